@@ -1,0 +1,35 @@
+# Raidline: the two set-up commands are `make run` and `make test`.
+#   make run [ROMS=path/to/raidline.zip]   install what is missing, build, start the emulator
+#   make test                              build and run every test suite
+#   make bench                             build and run the benchmarks
+
+BUILD := build
+JOBS  := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all deps build run test bench clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+build: deps
+	@cmake --preset default >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/src/app/raidline ]; then \
+	  exec $(BUILD)/src/app/raidline $(ROMS); \
+	else \
+	  echo "raidline: the application is not built yet: this checkout has the emulation"; \
+	  echo "libraries and their tests, but no window program so far. Try 'make test'."; \
+	fi
+
+test: build
+	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+bench: build
+	@set -e; for b in $(BUILD)/bench/*; do [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b"; done
+
+clean:
+	rm -rf $(BUILD)

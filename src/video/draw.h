@@ -1,0 +1,16 @@
+#pragma once
+
+#include "video/image.h"
+
+namespace video {
+
+// Sets the w x h pixels from (x, y) to c. No clipping: the rectangle must lie
+// inside the image.
+void Fill(Image& img, int x, int y, int w, int h, Color c);
+
+// Copies h rows of w raw pixels (alpha included, no blending) from src at
+// (sx, sy) to dst at (dx, dy), a whole row at a time. Both rectangles must lie
+// inside their images.
+void Blit(Image& dst, const Image& src, int sx, int sy, int w, int h, int dx, int dy);
+
+}  // namespace video

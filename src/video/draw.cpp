@@ -16,4 +16,14 @@ void Blit(Image& dst, const Image& src, int sx, int sy, int w, int h, int dx, in
   for (int i = 0; i < h; ++i) std::memcpy(dst.At(dx, dy + i), src.At(sx, sy + i), bytes);
 }
 
+void clipBlit(Image& dst, const Image& src, int sx, int sy, int w, int h, int dx, int dy, int lo, int hi) {
+  if (dx < lo) {
+    sx += lo - dx;
+    w -= lo - dx;
+    dx = lo;
+  }
+  if (dx + w > hi) w = hi - dx;
+  if (w > 0) Blit(dst, src, sx, sy, w, h, dx, dy);
+}
+
 }  // namespace video

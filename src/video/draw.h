@@ -13,4 +13,8 @@ void Fill(Image& img, int x, int y, int w, int h, Color c);
 // inside their images.
 void Blit(Image& dst, const Image& src, int sx, int sy, int w, int h, int dx, int dy);
 
+// Blit with the destination columns limited to lo <= x < hi: columns that
+// would land left of lo or at hi and beyond are dropped. Rows are not clipped.
+void clipBlit(Image& dst, const Image& src, int sx, int sy, int w, int h, int dx, int dy, int lo, int hi);
+
 }  // namespace video

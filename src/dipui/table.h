@@ -1,0 +1,11 @@
+#pragma once
+
+#include "dipui/model.h"
+
+namespace dipui {
+
+// The switch table of the Raidline board: two banks carrying switches 1 to 5
+// of one numbering, and the three settings the game reads from them.
+const Spec& GameSpec();
+
+}  // namespace dipui

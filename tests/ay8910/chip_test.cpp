@@ -1,0 +1,400 @@
+#include "ay8910/chip.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace ay8910 {
+namespace {
+
+// A chip as the board creates it: noise register seeded, everything disabled.
+Chip boardChip() {
+  Chip c;
+  c.lfsr = 1;
+  c.Reg[7] = 0xFF;
+  return c;
+}
+
+void set(Chip& c, uint8_t reg, uint8_t value) {
+  c.Address(reg);
+  c.Write(value);
+}
+
+uint8_t get(Chip& c, uint8_t reg) {
+  c.Address(reg);
+  return c.Read();
+}
+
+// Index of the level table entry a channel outputs, or -1 when it is none.
+int levelOf(double out) {
+  static constexpr double table[16] = {0.0,    0.0137, 0.0205, 0.0291, 0.0423, 0.0618, 0.0847, 0.1369,
+                                       0.1691, 0.2647, 0.3527, 0.4499, 0.5704, 0.6873, 0.8482, 1.0};
+  for (int i = 0; i < 16; i++) {
+    if (out == table[i]) return i;
+  }
+  return -1;
+}
+
+TEST(Chip, BoardStartStateIsSilent) {
+  Chip c = boardChip();
+  for (int i = 0; i < 100; i++) {
+    c.Tick();
+    EXPECT_EQ(c.Output(), (std::array<double, 3>{0.0, 0.0, 0.0}));
+  }
+}
+
+TEST(Chip, DefaultNoiseRegisterIsUsable) {
+  // A chip whose owner forgot to seed the shift register must still make noise.
+  Chip c;
+  c.Reg[7] = 0xFF;
+  uint32_t first = c.lfsr;
+  for (int i = 0; i < 4; i++) c.Tick();
+  EXPECT_NE(c.lfsr, 0u);
+  EXPECT_NE(c.lfsr, first);
+}
+
+TEST(Chip, ReadMasksAndStoresUnmasked) {
+  struct Case {
+    uint8_t reg, written, read;
+  };
+  const Case cases[] = {
+      {0, 0xFF, 0xFF},  {1, 0xFF, 0x0F},  {2, 0xA5, 0xA5},  {3, 0xF3, 0x03},  {4, 0xFF, 0xFF},  {5, 0xFF, 0x0F},
+      {6, 0xFF, 0x1F},  {7, 0xFF, 0xFF},  {8, 0xFF, 0x1F},  {9, 0xEA, 0x0A},  {10, 0xFF, 0x1F}, {11, 0xFF, 0xFF},
+      {12, 0xFF, 0xFF}, {13, 0xFF, 0x0F}, {14, 0x5A, 0x5A}, {15, 0xC3, 0xC3},
+  };
+  for (const Case& tc : cases) {
+    Chip c = boardChip();
+    set(c, tc.reg, tc.written);
+    EXPECT_EQ(get(c, tc.reg), tc.read) << "register " << int(tc.reg);
+    EXPECT_EQ(c.Reg[tc.reg], tc.written) << "register " << int(tc.reg);
+  }
+}
+
+TEST(Chip, AddressLatchKeepsLowFourBits) {
+  Chip c = boardChip();
+  c.Address(0x18);
+  EXPECT_EQ(c.Addr(), 0x08);
+  c.Write(0x0C);
+  EXPECT_EQ(c.Reg[8], 0x0C);
+  c.Address(0xF1);
+  EXPECT_EQ(c.Addr(), 0x01);
+}
+
+TEST(Chip, PortReads) {
+  struct Case {
+    const char* name;
+    uint8_t enable;  // register 7
+    uint8_t reg;
+    bool callback;
+    uint8_t want;
+  };
+  // Each port latch holds 0x11 (A) or 0x22 (B); the callbacks give 0x5A (A) and 0xA5 (B).
+  const Case cases[] = {
+      {"A input with callback", 0x3F, 14, true, 0x5A},
+      {"A output", 0x7F, 14, true, 0x11},
+      {"A input without callback", 0x3F, 14, false, 0x11},
+      {"B input with callback", 0x3F, 15, true, 0xA5},
+      {"B output", 0xBF, 15, true, 0x22},
+      {"B input without callback", 0x3F, 15, false, 0x22},
+      {"A input while B is an output", 0xBF, 14, true, 0x5A},
+      {"B input while A is an output", 0x7F, 15, true, 0xA5},
+  };
+  for (const Case& tc : cases) {
+    Chip c = boardChip();
+    set(c, 14, 0x11);
+    set(c, 15, 0x22);
+    set(c, 7, tc.enable);
+    if (tc.callback) {
+      c.PortARead = [] { return uint8_t{0x5A}; };
+      c.PortBRead = [] { return uint8_t{0xA5}; };
+    }
+    EXPECT_EQ(get(c, tc.reg), tc.want) << tc.name;
+  }
+}
+
+TEST(Chip, PortBWriteSeesEveryRegister15Write) {
+  for (uint8_t enable : {0x3F, 0xFF}) {
+    Chip c = boardChip();
+    set(c, 7, enable);
+    std::vector<uint8_t> seen;
+    c.PortBWrite = [&](uint8_t v) { seen.push_back(v); };
+    set(c, 15, 0x12);
+    set(c, 14, 0x34);  // port A: not reported
+    set(c, 15, 0x56);
+    EXPECT_EQ(seen, (std::vector<uint8_t>{0x12, 0x56})) << "register 7 = " << int(enable);
+  }
+  Chip c = boardChip();
+  set(c, 15, 0x99);  // no callback installed: nothing happens
+  EXPECT_EQ(c.Reg[15], 0x99);
+}
+
+// Ticks between successive flips of a channel's tone flip-flop.
+std::vector<int> toneFlipGaps(Chip& c, int channel, int flips) {
+  std::vector<int> gaps;
+  int since = 0;
+  while (static_cast<int>(gaps.size()) < flips) {
+    bool before = c.out[channel];
+    c.Tick();
+    since++;
+    if (c.out[channel] != before) {
+      gaps.push_back(since);
+      since = 0;
+    }
+  }
+  return gaps;
+}
+
+TEST(Chip, TonePeriods) {
+  struct Case {
+    uint8_t fine, coarse;
+    int halfPeriod;
+  };
+  const Case cases[] = {
+      {0x00, 0x00, 1},    {0x01, 0x00, 1},     {0x05, 0x00, 5},
+      {0x00, 0x01, 256},  {0x34, 0x02, 0x234}, {0x00, 0xF1, 256},  // upper coarse bits are not part of the period
+      {0xFF, 0x0F, 4095},
+  };
+  for (const Case& tc : cases) {
+    for (int ch = 0; ch < 3; ch++) {
+      Chip c = boardChip();
+      set(c, 2 * ch, tc.fine);
+      set(c, 2 * ch + 1, tc.coarse);
+      EXPECT_EQ(toneFlipGaps(c, ch, 3), std::vector<int>(3, tc.halfPeriod))
+          << "channel " << ch << " fine " << int(tc.fine) << " coarse " << int(tc.coarse);
+    }
+  }
+}
+
+TEST(Chip, PeriodWritesKeepTheCounters) {
+  Chip c = boardChip();
+  set(c, 0, 10);
+  for (int i = 0; i < 6; i++) c.Tick();
+  ASSERT_EQ(c.tone[0], 6);
+  set(c, 0, 3);  // already past the new period: flips on the next step
+  bool before = c.out[0];
+  c.Tick();
+  EXPECT_NE(c.out[0], before);
+  EXPECT_EQ(c.tone[0], 0);
+
+  c = boardChip();
+  set(c, 6, 20);
+  set(c, 13, 0x0E);
+  set(c, 11, 50);
+  for (int i = 0; i < 7; i++) c.Tick();
+  ASSERT_EQ(c.noiseC, 7);
+  ASSERT_EQ(c.envC, 7u);
+  set(c, 6, 5);
+  set(c, 11, 60);
+  set(c, 12, 1);
+  EXPECT_EQ(c.noiseC, 7);
+  EXPECT_EQ(c.envC, 7u);
+}
+
+TEST(Chip, ZeroTonePeriod) {
+  struct Case {
+    const char* name;
+    bool zeroSilent;
+    uint8_t enable;
+    uint8_t fine, coarse;
+    bool alwaysSilent, alwaysFull;
+  };
+  // Channel A at fixed level 15.
+  const Case cases[] = {
+      {"period 0 plays like period 1", false, 0xFE, 0, 0, false, false},
+      {"silenced when the option is on", true, 0xFE, 0, 0, true, false},
+      {"a coarse bit makes the period non-zero", true, 0xFE, 0, 1, false, false},
+      {"upper coarse bits do not", true, 0xFE, 0, 0xF0, true, false},
+      {"tone disabled: the option does not apply", true, 0xFF, 0, 0, false, true},
+  };
+  for (const Case& tc : cases) {
+    Chip c = boardChip();
+    c.ZeroPeriodSilent = tc.zeroSilent;
+    set(c, 0, tc.fine);
+    set(c, 1, tc.coarse);
+    set(c, 7, tc.enable);
+    set(c, 8, 0x0F);
+    bool sawSilent = false, sawFull = false;
+    for (int i = 0; i < 600; i++) {
+      c.Tick();
+      double a = c.Output()[0];
+      sawSilent |= a == 0.0;
+      sawFull |= a == 1.0;
+    }
+    EXPECT_EQ(sawFull, !tc.alwaysSilent) << tc.name;
+    EXPECT_EQ(sawSilent, !tc.alwaysFull) << tc.name;
+  }
+}
+
+TEST(Chip, NoisePeriods) {
+  struct Case {
+    uint8_t reg6;
+    int stepsPerShift;
+  };
+  const Case cases[] = {{0, 2}, {1, 2}, {2, 4}, {31, 62}, {0x20, 2}, {0xFF, 62}};
+  for (const Case& tc : cases) {
+    Chip c = boardChip();
+    set(c, 6, tc.reg6);
+    std::vector<int> shifts;
+    for (int t = 1; shifts.size() < 3; t++) {
+      uint32_t before = c.lfsr;
+      c.Tick();
+      if (c.lfsr != before) shifts.push_back(t);
+    }
+    EXPECT_EQ(shifts, (std::vector<int>{tc.stepsPerShift, 2 * tc.stepsPerShift, 3 * tc.stepsPerShift}))
+        << "register 6 = " << int(tc.reg6);
+  }
+}
+
+TEST(Chip, NoiseSequence) {
+  Chip c = boardChip();
+  // Seed 1: bit 0 XOR bit 3 is 1, shifted into bit 16.
+  c.Tick();
+  c.Tick();
+  EXPECT_EQ(c.lfsr, 0x10000u);
+  EXPECT_FALSE(c.noise);
+
+  // Taps 0 and 3 of a 17-bit register give the longest sequence, 2^17 - 1
+  // shifts, and the output bit follows bit 0.
+  c = boardChip();
+  int ones = 0;
+  for (int shift = 1; shift <= (1 << 17) - 1; shift++) {
+    c.Tick();
+    c.Tick();
+    ASSERT_NE(c.lfsr, 0u);
+    ASSERT_LT(c.lfsr, 1u << 17);
+    ASSERT_EQ(c.noise, (c.lfsr & 1) != 0);
+    ones += c.noise;
+    if (shift < (1 << 17) - 1) {
+      ASSERT_NE(c.lfsr, 1u) << "sequence repeats after " << shift << " shifts";
+    }
+  }
+  EXPECT_EQ(c.lfsr, 1u);
+  EXPECT_EQ(ones, 1 << 16);
+}
+
+TEST(Chip, Mixer) {
+  struct Case {
+    bool toneOn, noiseOn, out, noise;
+    bool sounds;
+  };
+  const Case cases[] = {
+      {false, false, false, false, true},  // both off: the level is output continuously
+      {true, false, false, true, false},  {true, false, true, false, true}, {false, true, true, false, false},
+      {false, true, false, true, true},   {true, true, true, false, false}, {true, true, false, true, false},
+      {true, true, true, true, true},
+  };
+  for (int ch = 0; ch < 3; ch++) {
+    for (const Case& tc : cases) {
+      Chip c = boardChip();
+      uint8_t enable = 0xFF;
+      if (tc.toneOn) enable &= ~(1 << ch);
+      if (tc.noiseOn) enable &= ~(8 << ch);
+      set(c, 7, enable);
+      set(c, 8, 3);
+      set(c, 9, 8);
+      set(c, 10, 15);
+      c.out = {tc.out, tc.out, tc.out};
+      c.noise = tc.noise;
+      const double full[3] = {0.0291, 0.1691, 1.0};
+      EXPECT_EQ(c.Output()[ch], tc.sounds ? full[ch] : 0.0)
+          << "channel " << ch << " tone " << tc.toneOn << " noise " << tc.noiseOn << " out " << tc.out << " noise bit "
+          << tc.noise;
+    }
+  }
+}
+
+TEST(Chip, EnvelopeBeforeFirstShapeWriteIsSilent) {
+  Chip c = boardChip();
+  set(c, 8, 0x10);
+  set(c, 9, 0x1F);
+  set(c, 10, 0x05);
+  for (int i = 0; i < 1000; i++) c.Tick();
+  EXPECT_EQ(c.envC, 0u);
+  EXPECT_EQ(c.Output(), (std::array<double, 3>{0.0, 0.0, 0.0618}));
+}
+
+// Envelope segments of 16 steps each.
+enum Seg { Up, Down, Hi, Lo };
+
+std::vector<int> expand(std::initializer_list<Seg> segs) {
+  std::vector<int> levels;
+  for (Seg s : segs) {
+    for (int i = 0; i < 16; i++) levels.push_back(s == Up ? i : s == Down ? 15 - i : s == Hi ? 15 : 0);
+  }
+  return levels;
+}
+
+TEST(Chip, EnvelopeShapes) {
+  struct Case {
+    uint8_t shape;
+    uint16_t period;
+    std::vector<int> steps;  // level at each envelope step after the shape write
+  };
+  const Case cases[] = {
+      {0x00, 0, expand({Down, Lo, Lo})},   {0x03, 0, expand({Down, Lo, Lo})},     {0x04, 0, expand({Up, Lo, Lo})},
+      {0x07, 0, expand({Up, Lo, Lo})},     {0x08, 0, expand({Down, Down, Down})}, {0x09, 0, expand({Down, Lo, Lo})},
+      {0x0A, 0, expand({Down, Up, Down})}, {0x0B, 0, expand({Down, Hi, Hi})},     {0x0C, 0, expand({Up, Up, Up})},
+      {0x0D, 0, expand({Up, Hi, Hi})},     {0x0E, 0, expand({Up, Down, Up})},     {0x0F, 0, expand({Up, Lo, Lo})},
+      {0x0E, 1, expand({Up, Down, Up})},   {0x0D, 3, expand({Up, Hi})},           {0x0A, 0x0102, expand({Down, Up})},
+  };
+  for (const Case& tc : cases) {
+    Chip c = boardChip();
+    set(c, 8, 0x10);  // channel A follows the envelope
+    set(c, 11, tc.period & 0xFF);
+    set(c, 12, tc.period >> 8);
+    set(c, 13, tc.shape);
+    const int ticksPerStep = 2 * std::max<int>(tc.period, 1);
+    std::vector<int> got;
+    for (size_t step = 0; step < tc.steps.size(); step++) {
+      for (int t = 0; t < ticksPerStep; t++) {
+        int level = levelOf(c.Output()[0]);
+        if (t == 0) {
+          got.push_back(level);
+        } else if (level != got.back()) {
+          ADD_FAILURE() << "shape " << int(tc.shape) << " period " << tc.period << ": level changed within step "
+                        << step;
+        }
+        c.Tick();
+      }
+    }
+    EXPECT_EQ(got, tc.steps) << "shape " << int(tc.shape) << " period " << tc.period;
+  }
+}
+
+TEST(Chip, ShapeWriteRestartsTheEnvelope) {
+  Chip c = boardChip();
+  set(c, 8, 0x10);
+  set(c, 13, 0x0C);
+  for (int i = 0; i < 21; i++) c.Tick();  // step 10, one tick into it
+  ASSERT_EQ(levelOf(c.Output()[0]), 10);
+  set(c, 13, 0x0C);
+  EXPECT_EQ(levelOf(c.Output()[0]), 0);
+  c.Tick();
+  EXPECT_EQ(levelOf(c.Output()[0]), 0);  // the counter restarted too: a full step to go
+  c.Tick();
+  EXPECT_EQ(levelOf(c.Output()[0]), 1);
+
+  set(c, 13, 0x0D);  // a held envelope starts again as well
+  for (int i = 0; i < 100; i++) c.Tick();
+  ASSERT_EQ(levelOf(c.Output()[0]), 15);
+  set(c, 13, 0x09);
+  EXPECT_EQ(levelOf(c.Output()[0]), 15);
+  for (int i = 0; i < 4; i++) c.Tick();
+  EXPECT_EQ(levelOf(c.Output()[0]), 13);
+}
+
+TEST(Chip, EnvelopeDrivesEveryChannelSelectingIt) {
+  Chip c = boardChip();
+  set(c, 8, 0x10);
+  set(c, 9, 0x07);
+  set(c, 10, 0x1F);  // bit 4 wins over the fixed level bits
+  set(c, 13, 0x0D);
+  for (int i = 0; i < 10; i++) c.Tick();  // step 5
+  auto out = c.Output();
+  EXPECT_EQ(levelOf(out[0]), 5);
+  EXPECT_EQ(levelOf(out[1]), 7);
+  EXPECT_EQ(levelOf(out[2]), 5);
+}
+
+}  // namespace
+}  // namespace ay8910

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <span>
+
+#include "assets/roms.h"
+#include "zip_fixture.h"
+
+namespace assets {
+namespace {
+
+using testing::Entry;
+using testing::TempDir;
+using testing::WriteZip;
+
+// Recognisable contents: byte i of a file differs per row and per copy, so a
+// misplaced, shifted or stale image shows.
+std::vector<uint8_t> content(size_t row, size_t size, int copy = 0) {
+  std::vector<uint8_t> data(size);
+  for (size_t i = 0; i < size; i++) data[i] = static_cast<uint8_t>(row * 29 + copy * 101 + i * 7 + (i >> 8) * 3 + 1);
+  return data;
+}
+
+size_t rowNamed(std::string_view name) {
+  for (size_t i = 0; i < romFiles.size(); i++) {
+    if (romFiles[i].Name == name) return i;
+  }
+  ADD_FAILURE() << "no row " << name;
+  return 0;
+}
+
+// The fourteen files at their exact sizes, except those named in `leaveOut`.
+std::vector<Entry> fullSet(int32_t method = ZIP_CM_DEFLATE, std::vector<std::string_view> leaveOut = {}) {
+  std::vector<Entry> entries;
+  for (size_t row = 0; row < romFiles.size(); row++) {
+    if (std::ranges::find(leaveOut, romFiles[row].Name) != leaveOut.end()) continue;
+    entries.push_back({std::string(romFiles[row].Name), content(row, romFiles[row].Size), method});
+  }
+  return entries;
+}
+
+// The bytes a row landed on.
+std::span<const uint8_t> placed(ROMs& roms, std::string_view name) {
+  const ROMFile& f = romFiles[rowNamed(name)];
+  return RegionBytes(roms, f.Dest).subspan(f.Offset, f.Size);
+}
+
+bool holds(ROMs& roms, std::string_view name, const std::vector<uint8_t>& data) {
+  std::span<const uint8_t> got = placed(roms, name);
+  return data.size() >= got.size() && std::equal(got.begin(), got.end(), data.begin());
+}
+
+std::vector<std::string> missingOf(const std::expected<ROMs, Error>& result) {
+  if (result.has_value()) return {};
+  const MissingError* m = result.error().Missing();
+  if (m == nullptr) {
+    ADD_FAILURE() << "not a missing-files error: " << result.error().Text();
+    return {};
+  }
+  return m->Missing;
+}
+
+TEST(Load, FullSetLandsInPlace) {
+  for (int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
+    TempDir dir;
+    WriteZip(dir.Path("set.zip"), fullSet(method));
+    auto roms = Load({dir.Path("set.zip")});
+    ASSERT_TRUE(roms.has_value()) << roms.error().Text();
+    for (size_t row = 0; row < romFiles.size(); row++) {
+      EXPECT_TRUE(holds(*roms, romFiles[row].Name, content(row, romFiles[row].Size)))
+          << romFiles[row].Name << " method " << method;
+    }
+    // Spot checks of the layout itself: the graphics halves are swapped
+    // against the file names, and the sound program's last 2 KiB stay empty.
+    EXPECT_EQ(roms->Gfx[0], content(rowNamed("c2.5f"), 1)[0]);
+    EXPECT_EQ(roms->Gfx[0x800], content(rowNamed("c1.5h"), 1)[0]);
+    EXPECT_EQ(roms->Main[0x3FFF], content(rowNamed("s8.2p"), 2048)[2047]);
+    EXPECT_TRUE(std::all_of(roms->Sound.begin() + 0x1800, roms->Sound.end(), [](uint8_t b) { return b == 0; }));
+  }
+}
+
+TEST(Load, NothingGivenMissesEverything) {
+  auto result = Load({});
+  ASSERT_FALSE(result.has_value());
+  EXPECT_EQ(missingOf(result),
+            (std::vector<std::string>{"c01s.6e", "c1.5h", "c2.5f", "ot1.5c", "ot2.5d", "ot3.5e", "s1.2d", "s2.2e",
+                                      "s3.2f", "s4.2h", "s5.2j", "s6.2l", "s7.2m", "s8.2p"}));
+  EXPECT_EQ(result.error().Text(),
+            "missing ROM files: c01s.6e c1.5h c2.5f ot1.5c ot2.5d ot3.5e s1.2d s2.2e s3.2f s4.2h s5.2j s6.2l s7.2m "
+            "s8.2p");
+  EXPECT_EQ(result.error().Open(), nullptr);
+}
+
+TEST(Load, EntryNames) {
+  struct Case {
+    std::string stored;
+    bool fills;
+  };
+  const Case cases[] = {
+      {"s1.2d", true},      {"S1.2D", true}, {"roms/s1.2d", true}, {"Set/ROMS/S1.2d", true}, {"roms\\S1.2d", true},
+      {"s1.2d.bak", false}, {"s1.2", false}, {"xs1.2d", false},    {"s1.2d/x", false},       {" s1.2d", false},
+  };
+  for (const Case& tc : cases) {
+    TempDir dir;
+    std::vector<Entry> entries = fullSet(ZIP_CM_DEFLATE, {"s1.2d"});
+    entries.push_back({tc.stored, content(0, 2048)});
+    WriteZip(dir.Path("set.zip"), entries);
+    auto roms = Load({dir.Path("set.zip")});
+    if (tc.fills) {
+      ASSERT_TRUE(roms.has_value()) << tc.stored << ": " << roms.error().Text();
+      EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048))) << tc.stored;
+    } else {
+      EXPECT_EQ(missingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.stored;
+    }
+  }
+}
+
+TEST(Load, FileSizes) {
+  struct Case {
+    std::string_view name;
+    size_t size;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"s1.2d", 4096, true}, {"s1.2d", 2048, true},  {"s1.2d", 2047, false},  {"s1.2d", 0, false},
+      {"c01s.6e", 32, true}, {"c01s.6e", 31, false}, {"c01s.6e", 2048, true}, {"ot3.5e", 65536, true},
+  };
+  for (const Case& tc : cases) {
+    TempDir dir;
+    std::vector<Entry> entries = fullSet(ZIP_CM_DEFLATE, {tc.name});
+    const std::vector<uint8_t> data = content(rowNamed(tc.name), tc.size);
+    entries.push_back({std::string(tc.name), data});
+    WriteZip(dir.Path("set.zip"), entries);
+    auto roms = Load({dir.Path("set.zip")});
+    if (tc.loads) {
+      ASSERT_TRUE(roms.has_value()) << tc.name << " " << tc.size << ": " << roms.error().Text();
+      EXPECT_TRUE(holds(*roms, tc.name, data)) << tc.name << " " << tc.size;
+    } else {
+      EXPECT_EQ(missingOf(roms), std::vector<std::string>{std::string(tc.name)}) << tc.name << " " << tc.size;
+    }
+  }
+}
+
+TEST(Load, LaterEntryWins) {
+  struct Copy {
+    std::string stored;
+    size_t size;
+    int tag;  // which copy, to tell them apart
+  };
+  struct Case {
+    const char* name;
+    std::vector<Copy> first, second;  // s1.2d entries in each archive
+    int wantTag;                      // -1: reported missing
+  };
+  const Case cases[] = {
+      {"later archive", {{"s1.2d", 2048, 1}}, {{"s1.2d", 2048, 2}}, 2},
+      {"later archive even when too short", {{"s1.2d", 2048, 1}}, {{"S1.2D", 2047, 2}}, -1},
+      {"later archive fixes a short one", {{"s1.2d", 100, 1}}, {{"s1.2d", 2048, 2}}, 2},
+      {"later archive without the file", {{"s1.2d", 2048, 1}}, {}, 1},
+      {"later entry in one archive", {{"s1.2d", 2048, 1}, {"roms/S1.2D", 2048, 2}}, {}, 2},
+      {"later entry in one archive, too short", {{"s1.2d", 2048, 1}, {"old/s1.2d", 10, 2}}, {}, -1},
+  };
+  for (const Case& tc : cases) {
+    TempDir dir;
+    // libzip writes no file for an archive without entries, so b.zip always holds one more.
+    std::vector<Entry> first = fullSet(ZIP_CM_DEFLATE, {"s1.2d"}), second = {{"readme.txt", {'h', 'i'}}};
+    for (const Copy& c : tc.first) first.push_back({c.stored, content(0, c.size, c.tag)});
+    for (const Copy& c : tc.second) second.push_back({c.stored, content(0, c.size, c.tag)});
+    WriteZip(dir.Path("a.zip"), first);
+    WriteZip(dir.Path("b.zip"), second);
+    auto roms = Load({dir.Path("a.zip"), dir.Path("b.zip")});
+    if (tc.wantTag < 0) {
+      EXPECT_EQ(missingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.name;
+    } else {
+      ASSERT_TRUE(roms.has_value()) << tc.name << ": " << roms.error().Text();
+      EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048, tc.wantTag))) << tc.name;
+    }
+  }
+}
+
+TEST(Load, UnreadableEntriesAreSkipped) {
+  struct Case {
+    const char* name;
+    int32_t method;
+    uint16_t encryption;
+    void (*damage)(std::vector<uint8_t>& archive);
+  };
+  const Case cases[] = {
+      {"checksum mismatch", ZIP_CM_STORE, ZIP_EM_NONE,
+       [](std::vector<uint8_t>& a) { a[testing::FirstEntryData(a) + 100] ^= 0x40; }},
+      {"broken deflate stream", ZIP_CM_DEFLATE, ZIP_EM_NONE,
+       [](std::vector<uint8_t>& a) { a[testing::FirstEntryData(a)] = 0xFF; }},  // reserved block type
+      {"unknown compression method", ZIP_CM_DEFLATE, ZIP_EM_NONE,
+       [](std::vector<uint8_t>& a) { testing::SetFirstEntryMethod(a, 80); }},
+      {"AES encrypted", ZIP_CM_DEFLATE, ZIP_EM_AES_256, nullptr},
+      {"PKWARE encrypted", ZIP_CM_DEFLATE, ZIP_EM_TRAD_PKWARE, nullptr},
+  };
+  for (const Case& tc : cases) {
+    if (tc.encryption != ZIP_EM_NONE && !zip_encryption_method_supported(tc.encryption, 1)) {
+      GTEST_LOG_(INFO) << tc.name << ": this libzip cannot write it, case left out";
+      continue;
+    }
+    TempDir dir;
+    // The damaged s1.2d comes first, so that its data starts right after the
+    // archive's first header.
+    std::vector<Entry> entries = {{"s1.2d", content(0, 2048, 7), tc.method, tc.encryption}};
+    for (Entry& e : fullSet(ZIP_CM_DEFLATE, {"s1.2d"})) entries.push_back(std::move(e));
+    WriteZip(dir.Path("bad.zip"), entries);
+    if (tc.damage != nullptr) {
+      std::vector<uint8_t> bytes = testing::ReadFile(dir.Path("bad.zip"));
+      tc.damage(bytes);
+      testing::WriteFile(dir.Path("bad.zip"), bytes);
+    }
+    WriteZip(dir.Path("good.zip"), fullSet());
+
+    EXPECT_EQ(missingOf(Load({dir.Path("bad.zip")})), std::vector<std::string>{"s1.2d"}) << tc.name;
+    // A skipped entry replaces nothing: the earlier good copy stays.
+    auto roms = Load({dir.Path("good.zip"), dir.Path("bad.zip")});
+    ASSERT_TRUE(roms.has_value()) << tc.name << ": " << roms.error().Text();
+    EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048))) << tc.name;
+  }
+}
+
+TEST(Load, ArchivesThatCannotBeOpened) {
+  TempDir dir;
+  WriteZip(dir.Path("good.zip"), fullSet());
+  testing::WriteFile(dir.Path("notes.zip"), {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p', '\n'});
+  testing::WriteFile(dir.Path("empty.zip"), {});
+  std::filesystem::create_directory(dir.Path("folder.zip"));
+
+  struct Case {
+    std::vector<std::string> paths;
+    std::string text;
+    int code;
+  };
+  const Case cases[] = {
+      {{dir.Path("absent/nope.zip")}, "nope.zip: No such file", ZIP_ER_NOENT},
+      {{dir.Path("notes.zip")}, "notes.zip: Not a zip archive", ZIP_ER_NOZIP},
+      {{dir.Path("empty.zip")}, "empty.zip: Not a zip archive", ZIP_ER_NOZIP},
+      {{dir.Path("folder.zip") + "/"}, "folder.zip: Operation not supported", ZIP_ER_OPNOTSUPP},
+      // One bad archive fails the whole load, wherever it stands.
+      {{dir.Path("good.zip"), dir.Path("nope.zip")}, "nope.zip: No such file", ZIP_ER_NOENT},
+      {{dir.Path("nope.zip"), dir.Path("good.zip")}, "nope.zip: No such file", ZIP_ER_NOENT},
+  };
+  for (const Case& tc : cases) {
+    auto result = Load(tc.paths);
+    ASSERT_FALSE(result.has_value()) << tc.text;
+    const OpenError* open = result.error().Open();
+    ASSERT_NE(open, nullptr) << tc.text;
+    EXPECT_EQ(result.error().Missing(), nullptr);
+    EXPECT_EQ(result.error().Text(), tc.text);
+    EXPECT_EQ(open->Cause.Code, tc.code) << tc.text;
+    EXPECT_EQ(open->Archive + ": " + open->Cause.Text, tc.text);
+  }
+}
+
+TEST(Load, HugeEntryLoadsItsFirstBytes) {
+  // 16 MiB that deflate into a few KiB: only the head of it is ever inflated.
+  TempDir dir;
+  std::vector<uint8_t> huge(16 << 20, 0);
+  const std::vector<uint8_t> head = content(0, 2048, 3);
+  std::ranges::copy(head, huge.begin());
+  std::vector<Entry> entries = fullSet(ZIP_CM_DEFLATE, {"s1.2d"});
+  entries.push_back({"s1.2d", std::move(huge)});
+  WriteZip(dir.Path("set.zip"), entries);
+  ASSERT_LT(std::filesystem::file_size(dir.Path("set.zip")), 1u << 20);
+
+  auto roms = Load({dir.Path("set.zip")});
+  ASSERT_TRUE(roms.has_value()) << roms.error().Text();
+  EXPECT_TRUE(holds(*roms, "s1.2d", head));
+}
+
+TEST(Load, ReadingStopsAt64KiB) {
+  // A stored entry's checksum is only compared once the reader reaches its
+  // end. Spoiling a byte past 64 KiB therefore shows whether anything read
+  // that far: an entry read to its end would be rejected.
+  struct Case {
+    size_t size, spoilAt;
+    bool loads;
+  };
+  const Case cases[] = {
+      {40 << 10, 30 << 10, false},  // small enough to be read whole: the damage is seen
+      {maxEntryBytes + 1, maxEntryBytes, true},
+      {1 << 20, 512 << 10, true},
+  };
+  for (const Case& tc : cases) {
+    TempDir dir;
+    std::vector<Entry> entries = {{"s1.2d", content(0, tc.size, 5), ZIP_CM_STORE}};
+    for (Entry& e : fullSet(ZIP_CM_DEFLATE, {"s1.2d"})) entries.push_back(std::move(e));
+    WriteZip(dir.Path("set.zip"), entries);
+    std::vector<uint8_t> bytes = testing::ReadFile(dir.Path("set.zip"));
+    bytes[testing::FirstEntryData(bytes) + tc.spoilAt] ^= 0x01;
+    testing::WriteFile(dir.Path("set.zip"), bytes);
+
+    auto roms = Load({dir.Path("set.zip")});
+    if (tc.loads) {
+      ASSERT_TRUE(roms.has_value()) << tc.size << ": " << roms.error().Text();
+      EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048, 5))) << tc.size;
+    } else {
+      EXPECT_EQ(missingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.size;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace assets

@@ -64,6 +64,10 @@ class CPU {
   // Set by EI and cleared at the start of the next Step: the Z80 accepts no
   // maskable interrupt between EI and the instruction that follows it.
   bool eiPending = false;
+  // The Z80's hidden address latch (WZ, known as MEMPTR): jumps, calls,
+  // indexed addressing and several loads leave an address in it, and BIT
+  // n,(HL) shows its high byte in flag bits 5 and 3.
+  uint16_t wz = 0;
 
   // Opcode fetches advance the low 7 bits of R; bit 7 only changes by LD R,A.
   void advanceR() { R = uint8_t((R & 0x80) | ((R + 1) & 0x7F)); }

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "art.h"
+#include "dipui/palette.h"
+#include "dipui/table.h"
+#include "rig.h"
+#include "video/png.h"
+
+// Counts every allocation of this test program, so that a test can tell
+// whether drawing allocated.
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  std::abort();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace dipui {
+namespace {
+
+using testing::Bounds;
+using testing::Count;
+using testing::Rig;
+using testing::Synthetic;
+
+constexpr Rect kWhole{0, 0, 384, 216};
+
+// The state of the golden picture: the machine started with bank 0 at 0x03
+// (255 lives, drawn as a warning), bank 1 changed since to 0x0C, and the
+// focus on "LIVES".
+struct Golden : Rig {
+  Golden() : Rig(GameSpec(), {0x03, 0x00}) {
+    banks[1] = 0x0C;
+    s.Focus = 5;
+    s.Open = true;
+  }
+};
+
+video::Image drawn(const Screen& s) {
+  video::Image img(384, 216);
+  s.Draw(img);
+  return img;
+}
+
+TEST(Draw, ScreenMatchesGoldenPicture) {
+  Golden g;
+  const video::Image img = drawn(g.s);
+  const std::string golden = DIPUI_GOLDEN_DIR "/dip_screen.png";
+  const std::string actual = DIPUI_ACTUAL_DIR "/dip_screen.actual.png";
+  auto want = video::ReadPNG(golden);
+  const bool same = want && want->W == img.W && want->H == img.H && want->Pix == img.Pix;
+  if (!same) {
+    ASSERT_TRUE(video::WritePNG(actual, img)) << "cannot write " << actual;
+    FAIL() << (want ? "picture differs from " : "cannot read ") << golden << "; the drawn picture is in " << actual;
+  }
+}
+
+// Where the parts of the game's screen stand, measured on the picture.
+TEST(Draw, GameScreenLayout) {
+  Golden g;
+  const video::Image img = drawn(g.s);
+  struct Case {
+    const char* what;
+    Rect area;
+    video::Color colour;
+    Rect want;
+  } cases[] = {
+      {"title", {0, 0, 384, 20}, kTitle, {14, 8, 4 * 21 * 2 - 2, 10}},
+      {"instructions", {0, 20, 384, 8}, kDim, {14, 22, 4 * 77 - 2, 5}},  // ends in "."
+      {"bank 0 heading", {0, 28, 130, 8}, kText, {14, 30, 4 * 16 - 1, 5}},
+      {"bank 0 box", {0, 36, 124, 34}, kBankOutline, {14, 38, 106, 30}},
+      {"bank 0 numbers", {0, 69, 124, 8}, kText, {24, 70, 15, 5}},
+      {"bank 1 heading", {0, 106, 84, 8}, kText, {14, 108, 4 * 16 - 1, 5}},
+      {"bank 1 CHANGED", {0, 106, 384, 8}, kWarning, {85, 108, 27, 5}},
+      {"bank 1 box", {0, 114, 124, 34}, kBankOutline, {14, 116, 106, 30}},
+      {"bank 1 numbers", {0, 147, 124, 8}, kText, {48, 148, 27, 5}},
+      {"bank 1 empty slots", {0, 147, 124, 8}, kDim, {24, 150, 87, 1}},
+      {"ON", {121, 30, 20, 16}, kLever, {124, 40, 7, 5}},
+      {"OFF", {121, 60, 20, 12}, kDim, {124, 61, 11, 5}},
+      {"focused LIVES row", {130, 30, 254, 18}, kFocus, {136, 34, 236, 13}},
+      {"LIVES name", {136, 34, 60, 13}, kFieldName, {140, 38, 19, 5}},
+      {"LIVES label", {200, 34, 80, 13}, kDim, {212, 38, 39, 5}},
+      {"LIVES value", {136, 34, 236, 13}, kWarning, {325, 38, 43, 5}},
+      {"COINAGE row", {130, 47, 254, 16}, kOutline, {136, 49, 236, 13}},
+      {"CABINET value", {280, 64, 90, 13}, kText, {337, 68, 31, 5}},   // COCKTAIL
+      {"notes", {136, 78, 248, 40}, kDim, {136, 83, 4 * 58 - 2, 29}},  // the key help is widest
+      {"reset hint", {0, 150, 130, 12}, kWarning, {14, 156, 4 * 22 - 1, 5}},
+      {"RESET button", {0, 160, 130, 25}, kResetOutline, {14, 164, 112, 18}},
+      {"RESET caption", {16, 166, 108, 14}, kLever, {51, 168, 38, 10}},
+      {"DEFAULTS and CLOSE", {0, 185, 140, 20}, kOutline, {14, 188, 112, 14}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Bounds(img, c.area, c.colour), c.want) << c.what;
+
+  // Bank 0 at 0x03: both levers at the OFF end. Bank 1 at 0x0C: switch 3 ON,
+  // switches 4 and 5 OFF.
+  struct Lever {
+    int p, bank;
+    bool off;
+  } levers[] = {{1, 0, true}, {2, 0, true}, {3, 1, false}, {4, 1, true}, {5, 1, true}};
+  for (const Lever& l : levers) {
+    const int sy = g.s.bankY(l.bank) + 8;
+    const int y = l.off ? sy + 11 : sy + 2;
+    EXPECT_EQ(Bounds(img, {12 * l.p + 8, sy, 10, 22}, kLever), (Rect{12 * l.p + 10, y, 6, 9})) << "switch " << l.p;
+  }
+}
+
+TEST(Draw, ResetHintBlinksEveryTwentyFrames) {
+  Golden g;
+  struct Case {
+    int64_t frames;
+    bool shown;
+  } cases[] = {{0, true}, {19, true}, {20, false}, {39, false}, {40, true}, {59, true}, {60, false}};
+  for (const Case& c : cases) {
+    g.s.Frames = c.frames;
+    EXPECT_EQ(Count(drawn(g.s), {0, 150, 130, 12}, kWarning) > 0, c.shown) << c.frames;
+  }
+  // After a reset nothing is pending: no hint and no "CHANGED", whatever the frame.
+  g.s.Reset();
+  g.s.Frames = 0;
+  const video::Image img = drawn(g.s);
+  EXPECT_EQ(Count(img, {0, 0, 384, 216}, kWarning), Count(img, {136, 34, 236, 13}, kWarning));
+  EXPECT_GT(Count(img, {136, 34, 236, 13}, kWarning), 0);  // the cheat setting still warns
+}
+
+TEST(Draw, ChangedMarksOnlyTheBanksThatDiffer) {
+  Rig rig(GameSpec(), {0x00, 0x00});
+  EXPECT_EQ(Count(drawn(rig.s), kWhole, kWarning), 0);
+  rig.banks[0] = 0x01;
+  const video::Image img = drawn(rig.s);
+  EXPECT_EQ(Bounds(img, {0, 28, 384, 8}, kWarning), (Rect{85, 30, 27, 5}));
+  EXPECT_EQ(Count(img, {0, 106, 384, 8}, kWarning), 0);
+}
+
+TEST(Draw, FocusFrameFollowsTheFocus) {
+  struct Case {
+    int focus;
+    Rect want;
+  } cases[] = {
+      {-1, {}},
+      {11, {}},  // beyond the last hit: no focus
+      {0, {19, 41, 12, 24}},
+      {4, {67, 119, 12, 24}},
+      {7, {136, 64, 236, 13}},
+      {8, {14, 164, 112, 18}},
+      {9, {14, 188, 54, 14}},
+      {10, {72, 188, 54, 14}},
+  };
+  for (const Case& c : cases) {
+    Rig rig(GameSpec(), {0x00, 0x00});
+    rig.s.Focus = c.focus;
+    const video::Image img = drawn(rig.s);
+    // The title shares the focus colour; look below it.
+    EXPECT_EQ(Bounds(img, {0, 24, 384, 192}, kFocus), c.want) << c.focus;
+    if (c.focus != 8) {
+      EXPECT_EQ(img.Get(14, 164), kResetOutline) << c.focus;
+    }
+    if (c.focus != 5) {
+      EXPECT_EQ(img.Get(136, 34), kOutline) << c.focus;
+    }
+    if (c.focus != 10) {
+      EXPECT_EQ(img.Get(72, 188), kOutline) << c.focus;
+    }
+  }
+}
+
+TEST(Draw, ManyBanksAndFieldsStayInsideThePicture) {
+  // Thirteen fields squeeze the rows to 11 pixels, leaving the notes room
+  // from y 181: four lines fit, and nothing is drawn past y 208.
+  Spec spec = Synthetic(2, 13);
+  spec.Notes = {"N1", "N2", "N3", "N4", "N5"};
+  Rig rig(spec, {0x00, 0x00});
+  video::Image img = drawn(rig.s);
+  EXPECT_EQ(Bounds(img, {136, 178, 248, 38}, kDim), (Rect{136, 181, 7, 29}));
+
+  // Three banks pack at 45-pixel steps with 26-pixel boxes, their slots 6
+  // pixels into the area; RESET moves down to 172.
+  Spec three = Synthetic(3, 3);
+  Rig rig3(three, {0x00, 0x00, 0xFF});
+  img = drawn(rig3.s);
+  EXPECT_EQ(Bounds(img, {0, 120, 124, 40}, kBankOutline), (Rect{14, 128, 106, 26}));
+  EXPECT_EQ(Bounds(img, {20, 120, 10, 40}, kSlot), (Rect{20, 130, 10, 22}));
+  EXPECT_EQ(Bounds(img, {20, 120, 10, 40}, kLever), (Rect{22, 141, 6, 9}));  // bit 0 of 0xFF: OFF
+  EXPECT_EQ(Bounds(img, {0, 165, 130, 25}, kResetOutline), (Rect{14, 172, 112, 18}));
+}
+
+TEST(Draw, EntryButton) {
+  const Rect r{3, 197, 73, 16};
+  struct Case {
+    std::vector<uint8_t> banks;
+    bool reset, hover, active;
+    video::Color fill, outline, caption;
+    Rect text;
+  } cases[] = {
+      {{0x00, 0x00}, false, false, false, kRowFill, kOutline, kText, {16, 202, 47, 5}},
+      {{0x00, 0x00}, false, true, false, kRowFill, kFocus, kText, {16, 202, 47, 5}},
+      // Off the factory values: " *", pending or already applied.
+      {{0x00, 0x08}, false, false, false, kRowFill, kOutline, kText, {12, 202, 55, 5}},
+      {{0x01, 0x00}, true, false, false, kRowFill, kOutline, kText, {12, 202, 55, 5}},
+      // While a game runs: dimmed, hover or not.
+      {{0x00, 0x00}, false, true, true, kIdleFill, kIdleOutline, kIdleCaption, {16, 202, 47, 5}},
+      {{0xFF, 0x00}, false, false, true, kIdleFill, kIdleOutline, kIdleCaption, {12, 202, 55, 5}},
+  };
+  for (const Case& c : cases) {
+    Rig rig(GameSpec(), {0x00, 0x00});
+    rig.banks = c.banks;
+    if (c.reset) rig.s.Reset();
+    video::Image img(384, 216);
+    rig.s.DrawButton(img, r, c.hover, c.active);
+    EXPECT_EQ(Bounds(img, kWhole, c.outline), r);
+    EXPECT_EQ(img.Get(5, 199), c.fill);
+    EXPECT_EQ(Bounds(img, kWhole, c.caption), c.text);
+  }
+}
+
+TEST(Draw, DrawingAllocatesNothing) {
+  Golden g;
+  video::Image img(384, 216);
+  const long before = allocations.load();
+  g.s.Draw(img);
+  g.s.DrawButton(img, {3, 197, 73, 16}, true, false);
+  EXPECT_EQ(allocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace dipui

@@ -1,0 +1,319 @@
+#include "dipui/screen.h"
+
+#include <gtest/gtest.h>
+
+#include "dipui/table.h"
+#include "rig.h"
+
+namespace dipui {
+namespace {
+
+using testing::Rig;
+using testing::Synthetic;
+using Calls = std::vector<std::string>;
+
+TEST(Screen, NewReadsBootAndStartsClosedWithoutFocus) {
+  Rig rig(GameSpec(), {0x03, 0x0C});
+  EXPECT_EQ(rig.s.Boot, (std::vector<uint8_t>{0x03, 0x0C}));
+  EXPECT_FALSE(rig.s.Open);
+  EXPECT_EQ(rig.s.Focus, -1);
+  EXPECT_EQ(rig.s.Frames, 0);
+  EXPECT_FALSE(rig.s.Pending());
+  EXPECT_FALSE(rig.s.AtDefaults());
+  EXPECT_TRUE(rig.calls.empty());
+}
+
+TEST(Screen, GameHitsInFocusOrder) {
+  Rig rig(GameSpec(), {0, 0});
+  const std::vector<Hit> want = {
+      {{14, 38, 17, 40}, kSwitch, 0, 0, 0},    {{31, 38, 12, 40}, kSwitch, 0, 1, 0},
+      {{43, 116, 12, 40}, kSwitch, 1, 1, 0},   {{55, 116, 12, 40}, kSwitch, 1, 2, 0},
+      {{67, 116, 12, 40}, kSwitch, 1, 3, 0},   {{136, 34, 236, 13}, kSetting, 0, 0, 0},
+      {{136, 49, 236, 13}, kSetting, 0, 0, 1}, {{136, 64, 236, 13}, kSetting, 0, 0, 2},
+      {{14, 164, 112, 18}, kReset, 0, 0, 0},   {{14, 188, 54, 14}, kDefaults, 0, 0, 0},
+      {{72, 188, 54, 14}, kClose, 0, 0, 0},
+  };
+  EXPECT_EQ(rig.s.Hits(), want);
+}
+
+TEST(Screen, AtFindsHitsByTheirEdges) {
+  Rig rig(GameSpec(), {0, 0});
+  struct Case {
+    int x, y, want;
+  } cases[] = {
+      {14, 38, 0},    {30, 77, 0},    {31, 38, 1},   {42, 77, 1},    {43, 38, -1},  // bank 0 has no switch 3
+      {13, 50, -1},   {14, 78, -1},   {14, 37, -1},  {43, 116, 2},   {78, 155, 4},  {79, 120, -1},
+      {136, 34, 5},   {371, 46, 5},   {372, 34, -1}, {200, 47, -1},  {200, 49, 6},  {200, 76, 7},
+      {14, 164, 8},   {125, 181, 8},  {67, 190, 9},  {68, 190, -1},  {71, 190, -1}, {72, 188, 10},
+      {125, 201, 10}, {125, 202, -1}, {0, 0, -1},    {383, 215, -1}, {-5, -5, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rig.s.At(c.x, c.y), c.want) << c.x << "," << c.y;
+}
+
+TEST(Screen, ClickingSwitchOneFlipsBitZeroOfTheFirstBank) {
+  Rig rig(GameSpec(), {0x00, 0x00});
+  ASSERT_TRUE(rig.s.ClickAt(20, 50));
+  EXPECT_EQ(rig.s.Focus, 0);
+  EXPECT_EQ(rig.banks, (std::vector<uint8_t>{0x01, 0x00}));
+  EXPECT_EQ(GameSpec().Fields[0].Describe(rig.banks[0]), "4");
+  EXPECT_TRUE(rig.s.Pending());
+  EXPECT_EQ(rig.calls, (Calls{"set 0 01", "changed"}));
+
+  // Flipping it back clears the pending change: only values are compared.
+  rig.s.Activate();
+  EXPECT_EQ(rig.banks[0], 0x00);
+  EXPECT_FALSE(rig.s.Pending());
+  EXPECT_EQ(rig.changed, 2);
+}
+
+TEST(Screen, SwitchesOfTheSecondBankFlipTheirOwnBits) {
+  Rig rig(GameSpec(), {0x00, 0xF0});
+  for (int hit : {2, 3, 4}) {
+    rig.s.Focus = hit;
+    rig.s.Activate();
+  }
+  EXPECT_EQ(rig.banks, (std::vector<uint8_t>{0x00, 0xFE}));
+}
+
+// Each click steps a field to its next setting, wrapping, and leaves the
+// bank's other bits as they were.
+TEST(Screen, FieldClicksCycleSettingsKeepingOtherBits) {
+  struct Case {
+    int hit;
+    int bank;
+    uint8_t start;
+    std::vector<uint8_t> seen;
+  } cases[] = {
+      {5, 0, 0x00, {0x01, 0x02, 0x03, 0x00}},
+      {5, 0, 0xFC, {0xFD, 0xFE, 0xFF, 0xFC}},
+      {6, 1, 0x00, {0x02, 0x04, 0x06, 0x00}},
+      {6, 1, 0xF9, {0xFB, 0xFD, 0xFF, 0xF9}},
+      {7, 1, 0x00, {0x08, 0x00}},
+      {7, 1, 0xF7, {0xFF, 0xF7}},
+  };
+  for (const Case& c : cases) {
+    Rig rig(GameSpec(), {0x5A, 0x5A});
+    rig.banks[c.bank] = c.start;
+    const uint8_t other = rig.banks[1 - c.bank];
+    std::vector<uint8_t> seen;
+    for (size_t i = 0; i < c.seen.size(); ++i) {
+      rig.s.Focus = c.hit;
+      rig.s.Activate();
+      seen.push_back(rig.banks[c.bank]);
+    }
+    EXPECT_EQ(seen, c.seen) << "hit " << c.hit << " from " << int(c.start);
+    EXPECT_EQ(rig.banks[1 - c.bank], other);
+    EXPECT_EQ(rig.changed, static_cast<int>(c.seen.size()));
+  }
+
+  // LIVES from 0x00 reads 4, 5, 255 (CHEAT) and 3 again.
+  Rig rig(GameSpec(), {0x00, 0x00});
+  std::vector<std::string> names;
+  for (int i = 0; i < 4; ++i) {
+    rig.s.ClickAt(200, 40);
+    names.push_back(GameSpec().Fields[0].Describe(rig.banks[0]));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"4", "5", "255 (CHEAT)", "3"}));
+}
+
+TEST(Screen, FieldWithoutAMatchingSettingStepsToTheFirst) {
+  Spec spec{.Title = "T",
+            .Banks = {{.Name = "B", .Port = "P", .Default = 0, .Switch = {1, 2, 0, 0, 0, 0, 0, 0}}},
+            .Fields = {{.Bank = 0,
+                        .Mask = 0x03,
+                        .Name = "F",
+                        .Settings = {{0x02, "TWO", false}, {0x01, "ONE", false}},
+                        .Other = ""}},
+            .Notes = {}};
+  Rig rig(spec, {0xF3});
+  rig.s.Click({.R = {}, .kind = kSetting, .fld = 0});
+  EXPECT_EQ(rig.banks[0], 0xF2);
+  rig.s.Click({.R = {}, .kind = kSetting, .fld = 0});
+  EXPECT_EQ(rig.banks[0], 0xF1);
+  rig.s.Click({.R = {}, .kind = kSetting, .fld = 0});
+  EXPECT_EQ(rig.banks[0], 0xF2);
+}
+
+TEST(Screen, DefaultsWritesEveryBankOnceAndWaitsForReset) {
+  // Already at the defaults: every bank is still written.
+  Rig rig(GameSpec(), {0x00, 0x00});
+  ASSERT_TRUE(rig.s.ClickAt(40, 195));
+  EXPECT_EQ(rig.s.Focus, 9);
+  EXPECT_EQ(rig.calls, (Calls{"set 0 00", "set 1 00", "changed", "say FACTORY SETTINGS"}));
+
+  // From changed values: Boot is left alone, so the change is pending.
+  Rig changed(GameSpec(), {0x03, 0x0E});
+  changed.s.Click({.R = {}, .kind = kDefaults});
+  EXPECT_EQ(changed.banks, (std::vector<uint8_t>{0x00, 0x00}));
+  EXPECT_EQ(changed.s.Boot, (std::vector<uint8_t>{0x03, 0x0E}));
+  EXPECT_TRUE(changed.s.Pending());
+  EXPECT_TRUE(changed.s.AtDefaults());
+  EXPECT_EQ(changed.changed, 1);
+
+  // Without the optional callbacks nothing is missed.
+  Screen bare = New(
+      GameSpec(), [&](int b) { return changed.banks[b]; }, [&](int b, uint8_t v) { changed.banks[b] = v + 1; });
+  bare.Click({.R = {}, .kind = kDefaults});
+  EXPECT_EQ(changed.banks, (std::vector<uint8_t>{0x01, 0x01}));
+}
+
+TEST(Screen, ResetRestartsThenSnapshotsThenSays) {
+  Rig rig(GameSpec(), {0x00, 0x00});
+  rig.banks = {0x02, 0x08};
+  // The machine restart comes first: whatever it leaves is the new snapshot.
+  rig.s.OnReset = [&] {
+    rig.calls.push_back("reset");
+    rig.banks[1] = 0x0A;
+  };
+  ASSERT_TRUE(rig.s.ClickAt(70, 170));
+  EXPECT_EQ(rig.s.Focus, 8);
+  EXPECT_EQ(rig.calls, (Calls{"reset", "say MACHINE RESET"}));
+  EXPECT_EQ(rig.s.Boot, (std::vector<uint8_t>{0x02, 0x0A}));
+  EXPECT_FALSE(rig.s.Pending());
+  EXPECT_EQ(rig.changed, 0);
+
+  // Only Get and Set: the snapshot is still taken.
+  std::vector<uint8_t> banks = {0x00, 0x00};
+  Screen bare = New(
+      GameSpec(), [&](int b) { return banks[b]; }, [&](int b, uint8_t v) { banks[b] = v; });
+  bare.ClickAt(20, 50);
+  EXPECT_TRUE(bare.Pending());
+  bare.Reset();
+  EXPECT_FALSE(bare.Pending());
+  EXPECT_EQ(bare.Boot, (std::vector<uint8_t>{0x01, 0x00}));
+}
+
+TEST(Screen, CloseButtonClosesOnly) {
+  Rig rig(GameSpec(), {0x00, 0x00});
+  rig.s.Open = true;
+  ASSERT_TRUE(rig.s.ClickAt(72, 188));
+  EXPECT_FALSE(rig.s.Open);
+  EXPECT_EQ(rig.s.Focus, 10);
+  EXPECT_TRUE(rig.calls.empty());
+
+  // A kind the screen does not know does nothing.
+  rig.s.Open = true;
+  rig.s.Click({.R = {}, .kind = 7});
+  EXPECT_TRUE(rig.s.Open);
+  EXPECT_TRUE(rig.calls.empty());
+}
+
+TEST(Screen, MoveWraps) {
+  struct Case {
+    int from, d, want;
+  } cases[] = {
+      {-1, +1, 0}, {-1, -1, 0}, {-7, +1, 0}, {0, -1, 10}, {10, +1, 0}, {4, +1, 5}, {5, -1, 4}, {20, +1, 10}, {0, 23, 1},
+  };
+  for (const Case& c : cases) {
+    Rig rig(GameSpec(), {0, 0});
+    rig.s.Focus = c.from;
+    rig.s.Move(c.d);
+    EXPECT_EQ(rig.s.Focus, c.want) << c.from << " by " << c.d;
+  }
+}
+
+TEST(Screen, ClickAtAndHoverOutsideKeepTheFocus) {
+  Rig rig(GameSpec(), {0x00, 0x00});
+  rig.s.Focus = 6;
+  EXPECT_FALSE(rig.s.ClickAt(100, 100));
+  rig.s.Hover(300, 150);
+  EXPECT_EQ(rig.s.Focus, 6);
+  EXPECT_TRUE(rig.calls.empty());
+  rig.s.Hover(60, 120);
+  EXPECT_EQ(rig.s.Focus, 3);
+  EXPECT_TRUE(rig.calls.empty());
+}
+
+TEST(Screen, ActivateWithoutAValidFocusDoesNothing) {
+  for (int focus : {-1, 11, 50}) {
+    Rig rig(GameSpec(), {0x00, 0x00});
+    rig.s.Open = true;
+    rig.s.Focus = focus;
+    rig.s.Activate();
+    EXPECT_TRUE(rig.calls.empty()) << focus;
+    EXPECT_TRUE(rig.s.Open) << focus;
+    EXPECT_EQ(rig.s.Focus, focus);
+  }
+}
+
+TEST(Screen, MissingGetReadsAllOnesAndMissingSetDropsWrites) {
+  Screen s = New(GameSpec(), nullptr, nullptr);
+  EXPECT_EQ(s.Boot, (std::vector<uint8_t>{0xFF, 0xFF}));
+  EXPECT_FALSE(s.AtDefaults());
+  EXPECT_FALSE(s.Pending());
+  s.ClickAt(20, 50);
+  s.Activate();
+  s.Click({.R = {}, .kind = kDefaults});
+  s.Reset();
+  EXPECT_EQ(s.Focus, 0);
+}
+
+TEST(Screen, SwitchRangeLabels) {
+  Spec spec{.Title = "T",
+            .Banks = {{.Name = "SW A", .Port = "P", .Default = 0, .Switch = {1, 2, 3, 4, 7, 0, 0, 8}}},
+            .Fields = {},
+            .Notes = {}};
+  Rig rig(spec, {0});
+  struct Case {
+    uint8_t mask;
+    std::string want;
+  } cases[] = {
+      {0x01, "SW A-1"},
+      {0x03, "SW A-1,2"},
+      {0x0F, "SW A-1..4"},
+      {0x05, "SW A-1..3"},  // the range names the ends, gaps or not
+      {0x18, "SW A-4..7"},
+      {0x90, "SW A-7,8"},
+      // Bits without a switch name none: the range covers the wired ones.
+      {0x60, "SW A"},
+      {0x21, "SW A-1"},
+      {0x00, "SW A"},
+  };
+  for (const Case& c : cases) {
+    Field f{.Bank = 0, .Mask = c.mask, .Name = "F", .Settings = {{0, "X", false}}, .Other = ""};
+    EXPECT_EQ(rig.s.switchRange(f), c.want) << int(c.mask);
+  }
+
+  Rig game(GameSpec(), {0, 0});
+  std::vector<std::string> labels;
+  for (const Field& f : GameSpec().Fields) labels.push_back(game.s.switchRange(f));
+  EXPECT_EQ(labels, (std::vector<std::string>{"SW IN1-1,2", "SW IN2-3,4", "SW IN2-5"}));
+}
+
+TEST(Screen, MetricsForManyFieldsAndBanks) {
+  struct Case {
+    int banks, fields;
+    int rowH, bankY2, bodyH, resetY;
+  } cases[] = {
+      {1, 1, 15, 34 + 156, 30, 164},  {2, 10, 15, 34 + 156, 30, 164}, {2, 11, 13, 34 + 156, 30, 164},
+      {2, 12, 12, 34 + 156, 30, 164}, {2, 13, 11, 34 + 156, 30, 164}, {2, 40, 11, 34 + 156, 30, 164},
+      {3, 3, 15, 34 + 90, 26, 172},   {4, 0, 15, 34 + 90, 26, 172},
+  };
+  for (const Case& c : cases) {
+    const Spec spec = Synthetic(c.banks, c.fields);
+    Screen s = New(spec, nullptr, nullptr);
+    EXPECT_EQ(s.rowH(), c.rowH) << c.banks << "/" << c.fields;
+    EXPECT_EQ(s.bankY(2), c.bankY2) << c.banks << "/" << c.fields;
+    EXPECT_EQ(s.bankBodyH(), c.bodyH) << c.banks << "/" << c.fields;
+    EXPECT_EQ(s.resetY(), c.resetY) << c.banks << "/" << c.fields;
+
+    // The hits follow: 8 switches a bank tiling x 14 to 119, a row per field,
+    // the three buttons last.
+    const std::vector<Hit> hits = s.Hits();
+    ASSERT_EQ(hits.size(), static_cast<size_t>(8 * c.banks + c.fields + 3));
+    const int last = c.banks - 1;
+    const Hit& first = hits[8 * last];
+    const Hit& eighth = hits[8 * last + 7];
+    EXPECT_EQ(first.R, (Rect{14, s.bankY(last) + 4, 17, c.bodyH + 10}));
+    EXPECT_EQ(eighth.R, (Rect{103, s.bankY(last) + 4, 17, c.bodyH + 10}));
+    if (c.fields > 0) {
+      EXPECT_EQ(hits[8 * c.banks + c.fields - 1].R, (Rect{136, 34 + c.rowH * (c.fields - 1), 236, c.rowH - 2}));
+    }
+    EXPECT_EQ(hits[hits.size() - 3].R, (Rect{14, c.resetY, 112, 18}));
+    EXPECT_EQ(hits[hits.size() - 1].R, (Rect{72, c.resetY + 24, 54, 14}));
+    for (int x = 14; x < 120; ++x) EXPECT_GE(s.At(x, s.bankY(0) + 10), 0) << "gap at x " << x;
+  }
+}
+
+}  // namespace
+}  // namespace dipui

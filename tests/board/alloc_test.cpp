@@ -1,0 +1,68 @@
+// The frame loop runs 60 times a second on the game-loop thread: RunFrame
+// must not touch the heap, and draining makes exactly the one list it hands
+// over. Every allocation of this test program is counted.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "rig.h"
+
+namespace {
+
+thread_local uint64_t allocations = 0;
+
+}  // namespace
+
+// g++ 12 takes free() in a replaced operator delete for a mismatch with
+// the replaced operator new; they are a matching pair.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+  allocations++;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace board {
+namespace {
+
+using testing::Rig;
+
+TEST(Allocation, FramesAllocateNothingButTheDrainedList) {
+  Rig r;
+  Board& b = *r.b;
+  // Busy sound CPU: out (0x40),a / out (0x80),a / inc a / jr -6, so the mixer
+  // runs from the bus as well as from the scheduler.
+  r.Sound(0, {0xD3, 0x40, 0xD3, 0x80, 0x3C, 0x18, 0xF9});
+  // Main CPU: write the sound command and control over and over.
+  r.Main(0, {0x3E, 0x80, 0x32, 0x03, 0x82,  // ld a,0x80 / ld (0x8203),a
+             0x32, 0x00, 0x82,              // loop: ld (0x8200),a
+             0x32, 0x01, 0x82,              // ld (0x8201),a
+             0x3C, 0x18, 0xF7});            // inc a / jr loop
+  int heard = 0;
+  b.OnSound = [&heard](uint8_t) { heard++; };
+  b.SetRate(48484);
+  for (int f = 0; f < 5; f++) {
+    const uint64_t before = allocations;
+    b.RunFrame();
+    EXPECT_EQ(allocations - before, 0u) << "frame " << f;
+    const std::vector<float> s = b.DrainSamples();
+    EXPECT_EQ(allocations - before, 1u) << "frame " << f;
+    EXPECT_GT(s.size(), 1500u);
+  }
+  EXPECT_GT(heard, 1000);
+
+  std::vector<float> mine;
+  mine.reserve(4096);
+  const uint64_t before = allocations;
+  b.RunFrame();
+  b.DrainSamples(mine);
+  EXPECT_EQ(allocations - before, 0u);
+}
+
+}  // namespace
+}  // namespace board

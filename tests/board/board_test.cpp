@@ -1,0 +1,251 @@
+#include "board/board.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rig.h"
+
+namespace board {
+namespace {
+
+using testing::Rig;
+
+TEST(Board, NewIsResetWiredAndQuiet) {
+  Rig r;
+  const Board& b = *r.b;
+  EXPECT_EQ(&b.ROM, r.roms.get());
+  EXPECT_EQ(b.Main.bus, &b.mainMap);
+  EXPECT_EQ(b.Sound.bus, &b.soundMap);
+  EXPECT_EQ(b.In0, 0xFF);
+  EXPECT_EQ(b.In1, 0xFF);
+  EXPECT_EQ(b.In2, 0xFF);
+  EXPECT_EQ(b.DSW1, 0);
+  EXPECT_EQ(b.DSW2, 0);
+  EXPECT_EQ(b.Main.PC, 0);
+  EXPECT_EQ(b.Main.SP, 0xFFFF);
+  EXPECT_EQ(b.Sound.SP, 0xFFFF);
+  EXPECT_EQ(b.Main.Cycles, 0u);
+  for (const ay8910::Chip& ay : b.AY) {
+    EXPECT_EQ(ay.lfsr, 1u);
+    EXPECT_EQ(ay.Reg[7], 0xFF);
+    EXPECT_EQ(ay.Output(), (std::array<double, 3>{0, 0, 0}));
+  }
+  EXPECT_EQ(b.snd.rate, 48000);
+  EXPECT_DOUBLE_EQ(b.snd.perSamp, 4.660864583333334);
+  EXPECT_TRUE(b.snd.out.empty());
+  EXPECT_FALSE(b.OnSound);
+  EXPECT_FALSE(b.nmiEnable || b.soundIRQ || b.Mute || b.StarsOn || b.BlueOn);
+  EXPECT_EQ(b.Frames, 0u);
+  for (uint8_t v : b.RAM) ASSERT_EQ(v, 0);
+}
+
+TEST(Board, ResetRestartsCpusAndLatchesButKeepsMemoryVideoAndSound) {
+  Rig r;
+  Board& b = *r.b;
+  int heard = 0;
+  b.OnSound = [&heard](uint8_t) { heard++; };
+  b.RunFrame();
+  b.RunFrame();
+  b.VideoRAM[7] = 0x70;
+  b.RAM[1] = 0x11;
+  b.SoundRAM[2] = 0x22;
+  b.ObjRAM[3] = 0x33;
+  b.mainMap.Write(0xC303, 0x80);  // both PPIs all outputs; PPI 1 reports the command 0
+  b.mainMap.Write(0xC200, 0x5C);
+  b.soundCtl = 0x18;
+  b.Mute = true;
+  b.soundIRQ = true;
+  b.nmiEnable = b.StarsOn = b.BlueOn = b.FlipX = b.FlipY = true;
+  b.Filter = 0x123;
+  b.starTick = 0.5;
+  b.StarBlnk = 9;
+  b.In0 = 0x7F;
+  b.DSW2 = 0x0E;
+  b.AY[1].Reg[3] = 0x0A;
+  const int heardBefore = heard;
+
+  b.Reset();
+
+  EXPECT_EQ(b.Main.Cycles, 0u);
+  EXPECT_EQ(b.Sound.Cycles, 0u);
+  EXPECT_EQ(b.Main.PC, 0);
+  EXPECT_EQ(b.frameMain, 0u);
+  EXPECT_EQ(b.frameSound, 0.0);
+  EXPECT_FALSE(b.nmiEnable || b.soundIRQ || b.Mute);
+  EXPECT_EQ(b.soundCtl, 0);
+  for (const ppi& p : b.ppi) {
+    EXPECT_TRUE(p.inA && p.inB && p.inCHi && p.inCLo);
+    EXPECT_EQ(p.out, (std::array<uint8_t, 3>{0, 0, 0}));
+  }
+  EXPECT_EQ(heard, heardBefore) << "resetting the PPIs tells no listener";
+  EXPECT_EQ(b.soundCmd, 0x5C);
+  EXPECT_EQ(b.VideoRAM[7], 0x70);
+  EXPECT_EQ(b.RAM[1], 0x11);
+  EXPECT_EQ(b.SoundRAM[2], 0x22);
+  EXPECT_EQ(b.ObjRAM[3], 0x33);
+  EXPECT_TRUE(b.StarsOn && b.BlueOn && b.FlipX && b.FlipY);
+  EXPECT_EQ(b.Filter, 0x123);
+  EXPECT_EQ(b.starTick, 0.5);
+  EXPECT_EQ(b.StarBlnk, 9);
+  EXPECT_EQ(b.Frames, 2u);
+  EXPECT_EQ(b.In0, 0x7F);
+  EXPECT_EQ(b.DSW2, 0x0E);
+  EXPECT_EQ(b.AY[1].Reg[3], 0x0A);
+  EXPECT_TRUE(b.OnSound);
+}
+
+TEST(Board, PowerOnClearsTheFourRams) {
+  Rig r;
+  Board& b = *r.b;
+  b.RAM.fill(1);
+  b.VideoRAM.fill(2);
+  b.ObjRAM.fill(3);
+  b.SoundRAM.fill(4);
+  b.StarsOn = true;
+  b.Main.PC = 0x1234;
+  b.PowerOn();
+  for (uint8_t v : b.RAM) ASSERT_EQ(v, 0);
+  for (uint8_t v : b.VideoRAM) ASSERT_EQ(v, 0);
+  for (uint8_t v : b.ObjRAM) ASSERT_EQ(v, 0);
+  for (uint8_t v : b.SoundRAM) ASSERT_EQ(v, 0);
+  EXPECT_EQ(b.Main.PC, 0);
+  EXPECT_TRUE(b.StarsOn);
+}
+
+// PPI 0's ports carry the controls with the switch banks mixed in; the
+// images are read live, so a host change shows at the next read.
+TEST(Wiring, Ppi0ReadsInputsAndSwitches) {
+  struct Case {
+    std::string name;
+    uint8_t in0, in1, in2, dsw1, dsw2;
+    uint8_t a, b, c;
+  };
+  const Case cases[] = {
+      {"released, switches off", 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFC, 0xF1},
+      {"bank 1 bit 1", 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0xFF, 0xFE, 0xF1},
+      {"bank 1 beyond bit 1 ignored", 0xFF, 0xFF, 0xFF, 0xFC, 0x00, 0xFF, 0xFC, 0xF1},
+      {"bank 2 supplies bits 1-3", 0x00, 0x00, 0x00, 0x00, 0x0E, 0x00, 0x00, 0x0E},
+      {"bank 2 beyond bits 1-3 ignored", 0xFF, 0xFF, 0x00, 0x00, 0xF1, 0xFF, 0xFC, 0x00},
+      {"input bits pass", 0x5A, 0xA7, 0x11, 0x00, 0x00, 0x5A, 0xA4, 0x11},
+  };
+  Rig r;
+  Board& b = *r.b;
+  for (const Case& tc : cases) {
+    b.In0 = tc.in0, b.In1 = tc.in1, b.In2 = tc.in2, b.DSW1 = tc.dsw1, b.DSW2 = tc.dsw2;
+    EXPECT_EQ(b.mainMap.Read(0x8100), tc.a) << tc.name;
+    EXPECT_EQ(b.mainMap.Read(0x8101), tc.b) << tc.name;
+    EXPECT_EQ(b.mainMap.Read(0x8102), tc.c) << tc.name;
+  }
+}
+
+TEST(Wiring, SoundCommandLatchReportsEveryByteIncludingModeSets) {
+  Rig r;
+  Board& b = *r.b;
+  std::vector<int> heard;
+  b.OnSound = [&heard](uint8_t v) { heard.push_back(v); };
+  b.mainMap.Write(0x8200, 0x42);  // port A still an input: the latch sees 0xFF
+  b.mainMap.Write(0x8203, 0x80);  // all outputs: latches and reports 0
+  b.mainMap.Write(0x8200, 0x06);
+  b.mainMap.Write(0x8200, 0x06);  // repeats are reported too
+  EXPECT_EQ(heard, (std::vector<int>{0xFF, 0x00, 0x06, 0x06}));
+  EXPECT_EQ(b.soundCmd, 0x06);
+  b.OnSound = nullptr;
+  b.mainMap.Write(0x8200, 0x02);  // no listener: latched all the same
+  EXPECT_EQ(b.soundCmd, 0x02);
+}
+
+// The sound CPU's interrupt is clocked by a falling edge on PPI 1 port B
+// bit 3; bit 4 mutes the output.
+TEST(Wiring, SoundControlEdgesAndMute) {
+  struct Case {
+    std::string name;
+    std::vector<uint8_t> writes;  // after making port B an output
+    bool irq, mute;
+  };
+  const Case cases[] = {
+      {"falling edge", {0x08, 0x00}, true, false},
+      {"rising edge", {0x00, 0x08}, false, false},
+      {"held high", {0x08, 0x08}, false, false},
+      {"other bits falling", {0xF7, 0x00}, false, false},
+      {"mute", {0x10}, false, true},
+      {"unmute", {0x10, 0x00}, false, false},
+      {"edge with mute", {0x08, 0x10}, true, true},
+      {"pending survives a rising edge", {0x08, 0x00, 0x08}, true, false},
+  };
+  for (const Case& tc : cases) {
+    Rig r;
+    Board& b = *r.b;
+    b.mainMap.Write(0x8203, 0x80);
+    for (uint8_t v : tc.writes) b.mainMap.Write(0x8201, v);
+    EXPECT_EQ(b.soundIRQ, tc.irq) << tc.name;
+    EXPECT_EQ(b.Mute, tc.mute) << tc.name;
+    EXPECT_EQ(b.soundCtl, tc.writes.back()) << tc.name;
+  }
+}
+
+TEST(Wiring, ModeSetOnPpi1DrivesControlLow) {
+  Rig r;
+  Board& b = *r.b;
+  b.mainMap.Write(0x8203, 0x80);
+  b.mainMap.Write(0x8201, 0x08);
+  ASSERT_FALSE(b.soundIRQ);
+  b.mainMap.Write(0x8203, 0x80);  // clears port B's latch: a falling edge
+  EXPECT_TRUE(b.soundIRQ);
+  EXPECT_EQ(b.soundCtl, 0x00);
+
+  Rig r2;
+  r2.b->mainMap.Write(0x8203, 0x80);
+  r2.b->mainMap.Write(0x8201, 0x08);
+  r2.b->mainMap.Write(0x8203, 0x82);  // port B back to input: it floats high, no edge
+  EXPECT_FALSE(r2.b->soundIRQ);
+  EXPECT_EQ(r2.b->soundCtl, 0xFF);
+  EXPECT_TRUE(r2.b->Mute);
+}
+
+TEST(Wiring, SoundTimerByte) {
+  struct Case {
+    uint64_t cycles;
+    uint8_t want;
+  };
+  const Case cases[] = {
+      {0, 0x0E},
+      {255, 0x0E},
+      {256, 0x1E},
+      {511, 0x1E},
+      {512, 0x0E},
+      {1024, 0x2E},
+      {2048, 0x4E},
+      {2559, 0x5E},
+      {2560, 0x8E},
+      {2560 + 256, 0x9E},
+      {5119, 0xDE},
+      {5120, 0x0E},
+      {5120 * 1000 + 256, 0x1E},
+  };
+  for (const Case& tc : cases) EXPECT_EQ(soundTimer(tc.cycles), tc.want) << tc.cycles;
+}
+
+TEST(Wiring, Ay0PortsCarryCommandAndTimer) {
+  Rig r;
+  Board& b = *r.b;
+  b.soundCmd = 0x42;
+  b.Sound.Cycles = 2560;
+  b.AY[0].Address(7);
+  b.AY[0].Write(0x3F);  // both ports inputs
+  b.AY[0].Address(14);
+  EXPECT_EQ(b.soundMap.In(0x80), 0x42);
+  b.AY[0].Address(15);
+  EXPECT_EQ(b.soundMap.In(0x80), 0x8E);
+  b.Sound.Cycles = 256;
+  EXPECT_EQ(b.soundMap.In(0x80), 0x1E);
+  // AY 1 has nothing on its ports.
+  b.AY[1].Address(7);
+  b.AY[1].Write(0x3F);
+  b.AY[1].Address(14);
+  EXPECT_EQ(b.soundMap.In(0x20), 0x00);
+}
+
+}  // namespace
+}  // namespace board

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "rig.h"
+
+namespace board {
+namespace {
+
+using testing::Rig;
+
+TEST(MainBus, ReadsDecodeRomRamMirrorsAndOpenSpace) {
+  Rig r;
+  r.roms->Main[0x0000] = 0x18;
+  r.roms->Main[0x3FFF] = 0xC3;
+  r.b->RAM[0x005] = 0x11;
+  r.b->RAM[0x7FF] = 0x12;
+  r.b->VideoRAM[0x005] = 0x21;
+  r.b->VideoRAM[0x3FF] = 0x22;
+  r.b->ObjRAM[0x23] = 0x31;
+  r.b->ObjRAM[0xFF] = 0x32;
+  struct Case {
+    uint16_t addr;
+    uint8_t want;
+  };
+  const Case cases[] = {
+      {0x0000, 0x18}, {0x3FFF, 0xC3},                  // ROM
+      {0x4005, 0x11}, {0x47FF, 0x12},                  // work RAM
+      {0x4805, 0x21}, {0x4C05, 0x21}, {0x4FFF, 0x22},  // video RAM, 1 KB twice
+      {0x5023, 0x31}, {0x5123, 0x31}, {0x5723, 0x31},  // object RAM, 256 bytes eight times
+      {0x57FF, 0x32},                                  //
+      {0x5800, 0xFF}, {0x6000, 0xFF}, {0x6801, 0xFF},  // open space and the write-only latches
+      {0x7000, 0xFF}, {0x7FFF, 0xFF},                  //
+      {0x8000, 0xFF}, {0xFC00, 0xFF},                  // neither PPI selected
+  };
+  for (const Case& tc : cases) EXPECT_EQ(r.b->mainMap.Read(tc.addr), tc.want) << std::hex << tc.addr;
+}
+
+TEST(MainBus, WritesLandInTheirRamAndNeverInRom) {
+  Rig r;
+  const uint8_t before = r.roms->Main[0x1234];
+  r.b->mainMap.Write(0x1234, uint8_t(~before));
+  EXPECT_EQ(r.roms->Main[0x1234], before);
+  r.b->mainMap.Write(0x47FF, 0x01);
+  r.b->mainMap.Write(0x4C05, 0x02);
+  r.b->mainMap.Write(0x5123, 0x03);
+  EXPECT_EQ(r.b->RAM[0x7FF], 0x01);
+  EXPECT_EQ(r.b->VideoRAM[0x005], 0x02);
+  EXPECT_EQ(r.b->ObjRAM[0x23], 0x03);
+  // Open space swallows writes.
+  r.b->mainMap.Write(0x5800, 0x55);
+  r.b->mainMap.Write(0x7000, 0x55);
+  EXPECT_EQ(r.b->mainMap.Read(0x5800), 0xFF);
+}
+
+TEST(MainBus, LatchBlockDecodesAddressBitsZeroToTwoAndDataBitZero) {
+  struct Case {
+    std::string name;
+    uint16_t addr;
+    uint8_t data;
+    bool Board::*latch;
+    bool want;
+  };
+  const Case cases[] = {
+      {"NMI enable through a mirror", 0x6FF9, 0x01, &Board::nmiEnable, true},
+      {"only data bit 0 counts", 0x6801, 0x02, &Board::nmiEnable, false},
+      {"blue background", 0x6803, 0xFF, &Board::BlueOn, true},
+      {"stars", 0x6804, 0x01, &Board::StarsOn, true},
+      {"flip x", 0x6806, 0x01, &Board::FlipX, true},
+      {"flip y", 0x6807, 0x01, &Board::FlipY, true},
+  };
+  for (const Case& tc : cases) {
+    Rig r;
+    (*r.b).*tc.latch = !tc.want;
+    r.b->mainMap.Write(tc.addr, tc.data);
+    EXPECT_EQ((*r.b).*tc.latch, tc.want) << tc.name;
+  }
+}
+
+TEST(MainBus, UnusedLatchesChangeNothing) {
+  for (uint16_t addr : {0x6800, 0x6802, 0x6805, 0x6FF8}) {
+    Rig r;
+    Board& b = *r.b;
+    b.mainMap.Write(addr, 0x01);
+    EXPECT_FALSE(b.nmiEnable || b.BlueOn || b.StarsOn || b.FlipX || b.FlipY) << std::hex << addr;
+  }
+}
+
+TEST(MainBus, BothPpisSelectedAndTogetherOnTheBus) {
+  Rig r;
+  Board& b = *r.b;
+  b.In1 = 0xF3;
+  b.DSW1 = 0x02;
+  // PPI 1 port B as an output holding 0x0F.
+  b.mainMap.Write(0x8203, 0x80);
+  b.mainMap.Write(0x8201, 0x0F);
+  EXPECT_EQ(b.mainMap.Read(0x8101), 0xF2);         // PPI 0 port B alone
+  EXPECT_EQ(b.mainMap.Read(0x8201), 0x0F);         // PPI 1 port B alone
+  EXPECT_EQ(b.mainMap.Read(0x8301), 0xF2 & 0x0F);  // both drive the bus
+  EXPECT_EQ(b.mainMap.Read(0xFF05), 0xF2 & 0x0F);  // register from address bits 0-1
+
+  // A write with both selected reaches PPI 0, then PPI 1.
+  std::vector<std::string> order;
+  b.mainMap.Write(0x8103, 0x80);
+  b.ppi[0].written[1] = [&order](uint8_t v) { order.push_back("ppi0:" + std::to_string(v)); };
+  b.ppi[1].written[1] = [&order](uint8_t v) { order.push_back("ppi1:" + std::to_string(v)); };
+  b.mainMap.Write(0x8301, 0x42);
+  EXPECT_EQ(order, (std::vector<std::string>{"ppi0:66", "ppi1:66"}));
+  b.mainMap.Write(0x8001, 0x43);  // neither selected: dropped
+  EXPECT_EQ(order.size(), 2u);
+}
+
+TEST(MainBus, IoSpaceIsEmpty) {
+  Rig r;
+  for (uint16_t port : {0x0000, 0x00FF, 0x8100, 0xFFFF}) {
+    r.b->mainMap.Out(port, 0x00);
+    EXPECT_EQ(r.b->mainMap.In(port), 0xFF);
+  }
+}
+
+TEST(SoundBus, MemoryMap) {
+  Rig r;
+  Board& b = *r.b;
+  r.roms->Sound[0x1FFF] = 0x77;
+  b.soundMap.Write(0x0010, 0x55);  // ROM: ignored
+  b.soundMap.Write(0x83FF, 0x66);
+  b.soundMap.Write(0xA001, 0x67);  // 0xA001 AND 0x9000 = 0x8000: a RAM mirror
+  struct Case {
+    uint16_t addr;
+    uint8_t want;
+  };
+  const Case cases[] = {
+      {0x0010, 0x00}, {0x1FFF, 0x77},                  // ROM
+      {0x2000, 0xFF}, {0x7FFF, 0xFF},                  // nothing
+      {0x83FF, 0x66}, {0x8001, 0x67}, {0xE7FF, 0x66},  // RAM and mirrors
+      {0x9000, 0xFF}, {0xFFFF, 0xFF},                  // the filter latch reads open bus
+  };
+  for (const Case& tc : cases) EXPECT_EQ(b.soundMap.Read(tc.addr), tc.want) << std::hex << tc.addr;
+}
+
+TEST(SoundBus, FilterLatchTakesTheAddressAfterCatchingUp) {
+  Rig r;
+  Board& b = *r.b;
+  b.snd.pending = 20;
+  b.soundMap.Write(0x9ABC, 0x00);
+  EXPECT_EQ(b.Filter, 0xABC);
+  EXPECT_EQ(b.snd.pending, 4);  // two steps ran under the old filter
+  b.soundMap.Write(0xF123, 0xFF);
+  EXPECT_EQ(b.Filter, 0x123);
+}
+
+// Port bits 4-7 strobe the chips: 0x10 AY 1 address, 0x20 AY 1 data,
+// 0x40 AY 0 address, 0x80 AY 0 data. An address strobe wins over the data
+// strobe of the same chip.
+TEST(SoundBus, OutDecodesChipStrobes) {
+  struct Case {
+    std::string name;
+    uint16_t port;
+    uint8_t data;
+    int addr0, addr1;      // address latches after the write (both start at 2)
+    int reg2of0, reg2of1;  // register 2 of each chip after the write (both start at 0)
+  };
+  const Case cases[] = {
+      {"AY 0 address only", 0xC0, 0x1F, 15, 2, 0, 0}, {"AY 1 address only", 0x30, 0x05, 2, 5, 0, 0},
+      {"AY 0 data", 0x80, 0x99, 2, 2, 0x99, 0},       {"AY 1 data", 0x20, 0x98, 2, 2, 0, 0x98},
+      {"both data", 0xA0, 0x97, 2, 2, 0x97, 0x97},    {"both addresses", 0x50, 0x0C, 12, 12, 0, 0},
+      {"no strobe", 0x0F, 0x96, 2, 2, 0, 0},          {"high address byte ignored", 0xFF40, 0x03, 3, 2, 0, 0},
+  };
+  for (const Case& tc : cases) {
+    Rig r;
+    Board& b = *r.b;
+    b.AY[0].Address(2);
+    b.AY[1].Address(2);
+    b.snd.pending = 9;
+    b.soundMap.Out(tc.port, tc.data);
+    EXPECT_EQ(b.AY[0].Addr(), tc.addr0) << tc.name;
+    EXPECT_EQ(b.AY[1].Addr(), tc.addr1) << tc.name;
+    EXPECT_EQ(b.AY[0].Reg[2], tc.reg2of0) << tc.name;
+    EXPECT_EQ(b.AY[1].Reg[2], tc.reg2of1) << tc.name;
+    EXPECT_EQ(b.snd.pending, 1) << tc.name << ": every OUT catches the mixer up";
+  }
+}
+
+TEST(SoundBus, InReadsAyOneThenAndsAyZero) {
+  Rig r;
+  Board& b = *r.b;
+  b.AY[0].Address(0);
+  b.AY[0].Write(0x3C);
+  b.AY[1].Address(0);
+  b.AY[1].Write(0x0F);
+  b.snd.pending = 100;
+  EXPECT_EQ(b.soundMap.In(0x80), 0x3C);
+  EXPECT_EQ(b.soundMap.In(0x20), 0x0F);
+  EXPECT_EQ(b.soundMap.In(0xA0), 0x0C);
+  EXPECT_EQ(b.soundMap.In(0x40), 0xFF);  // an address strobe alone reads nothing
+  EXPECT_EQ(b.snd.pending, 100);         // reads do not run the mixer
+}
+
+}  // namespace
+}  // namespace board

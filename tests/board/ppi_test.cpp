@@ -1,0 +1,142 @@
+#include "board/ppi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace board {
+namespace {
+
+// A PPI with fixed external levels on all three ports and a log of what its
+// listeners were told.
+struct Wired {
+  ppi p;
+  std::vector<std::pair<int, uint8_t>> told;
+
+  explicit Wired(uint8_t a = 0x11, uint8_t b = 0x22, uint8_t c = 0xA5) {
+    p.read[0] = [a] { return a; };
+    p.read[1] = [b] { return b; };
+    p.read[2] = [c] { return c; };
+    for (int port = 0; port < 3; port++) {
+      p.written[port] = [this, port](uint8_t v) { told.emplace_back(port, v); };
+    }
+  }
+};
+
+TEST(PPI, ResetMakesEveryPortAnInputAndClearsLatchesSilently) {
+  Wired w;
+  w.p.Write(3, 0x80);
+  w.p.Write(1, 0x77);
+  w.told.clear();
+  w.p.reset();
+  EXPECT_TRUE(w.p.inA && w.p.inB && w.p.inCHi && w.p.inCLo);
+  EXPECT_EQ(w.p.out, (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_TRUE(w.told.empty());
+  EXPECT_EQ(w.p.Read(0), 0x11);
+  EXPECT_EQ(w.p.Read(1), 0x22);
+  EXPECT_EQ(w.p.Read(2), 0xA5);
+  EXPECT_EQ(w.p.Read(3), 0xFF);
+}
+
+TEST(PPI, UnwiredPortsReadHigh) {
+  ppi p;
+  for (uint8_t reg = 0; reg < 8; reg++) EXPECT_EQ(p.Read(reg), 0xFF) << int(reg);
+  p.Write(0, 0x12);  // no listener: nothing to call
+  EXPECT_EQ(p.out[0], 0x12);
+}
+
+// Reads after a control word and a write to every port: output groups give
+// back their latch, input groups the external level. Port C's halves are
+// chosen separately.
+TEST(PPI, ReadsFollowDirections) {
+  struct Case {
+    uint8_t control;
+    uint8_t a, b, c;
+  };
+  // Written values: A 0x5A, B 0x5B, C 0x03. External: A 0x11, B 0x22, C 0xA5.
+  const Case cases[] = {
+      {0x80, 0x5A, 0x5B, 0x03},  // all outputs
+      {0x9B, 0x11, 0x22, 0xA5},  // all inputs
+      {0x90, 0x11, 0x5B, 0x03},  // A in
+      {0x82, 0x5A, 0x22, 0x03},  // B in
+      {0x88, 0x5A, 0x5B, 0xA3},  // C upper in, lower out
+      {0x81, 0x5A, 0x5B, 0x05},  // C lower in, upper out
+  };
+  for (const Case& tc : cases) {
+    Wired w;
+    w.p.Write(3, tc.control);
+    w.p.Write(0, 0x5A);
+    w.p.Write(1, 0x5B);
+    w.p.Write(2, 0x03);
+    EXPECT_EQ(w.p.Read(0), tc.a) << std::hex << int(tc.control);
+    EXPECT_EQ(w.p.Read(1), tc.b) << std::hex << int(tc.control);
+    EXPECT_EQ(w.p.Read(2), tc.c) << std::hex << int(tc.control);
+    // Register numbers are taken modulo 4.
+    EXPECT_EQ(w.p.Read(5), tc.b);
+  }
+}
+
+TEST(PPI, PortCIsSampledWhateverItsDirection) {
+  int calls = 0;
+  ppi p;
+  p.read[2] = [&calls] {
+    calls++;
+    return uint8_t(0xFF);
+  };
+  p.Write(3, 0x80);
+  EXPECT_EQ(p.Read(2), 0x00);
+  EXPECT_EQ(calls, 1);
+}
+
+// What the listeners hear: input groups present 1s, as undriven pulled-up
+// lines would.
+TEST(PPI, ListenersHearWhatThePortDrives) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<uint8_t, uint8_t>> writes;  // (register, data)
+    std::vector<std::pair<int, uint8_t>> told;
+  };
+  const Case cases[] = {
+      {"mode set tells every port, latches cleared", {{3, 0x80}}, {{0, 0x00}, {1, 0x00}, {2, 0x00}}},
+      {"mode set with inputs tells 0xFF", {{3, 0x9B}}, {{0, 0xFF}, {1, 0xFF}, {2, 0xFF}}},
+      {"write to an input port latches but presents 0xFF", {{0, 0x42}}, {{0, 0xFF}}},
+      {"write to an output port", {{3, 0x80}, {1, 0x42}}, {{0, 0}, {1, 0}, {2, 0}, {1, 0x42}}},
+      {"port C split, upper half input", {{3, 0x88}, {2, 0x03}}, {{0, 0}, {1, 0}, {2, 0xF0}, {2, 0xF3}}},
+      {"port C split, lower half input", {{3, 0x81}, {2, 0x30}}, {{0, 0}, {1, 0}, {2, 0x0F}, {2, 0x3F}}},
+      {"bit set 7", {{3, 0x80}, {3, 0x0F}}, {{0, 0}, {1, 0}, {2, 0}, {2, 0x80}}},
+      {"bit set then reset 7", {{3, 0x80}, {3, 0x0F}, {3, 0x0E}}, {{0, 0}, {1, 0}, {2, 0}, {2, 0x80}, {2, 0x00}}},
+      {"bit set on an input half still tells the pull-ups", {{3, 0x0B}}, {{2, 0xFF}}},
+  };
+  for (const Case& tc : cases) {
+    Wired w;
+    for (auto [reg, data] : tc.writes) w.p.Write(reg, data);
+    EXPECT_EQ(w.told, tc.told) << tc.name;
+  }
+}
+
+TEST(PPI, ModeSetIgnoresModeBitsAndClearsLatches) {
+  Wired w;
+  w.p.Write(3, 0x80);
+  w.p.Write(0, 0x12);
+  w.p.Write(2, 0x34);
+  // 0xE4: mode 2 on group A, mode 1 on group B, all outputs: treated as basic I/O.
+  w.p.Write(3, 0xE4);
+  EXPECT_FALSE(w.p.inA || w.p.inB || w.p.inCHi || w.p.inCLo);
+  EXPECT_EQ(w.p.out, (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(w.p.Read(0), 0x00);
+}
+
+TEST(PPI, BitSetResetTouchesOnlyItsBit) {
+  ppi p;
+  p.Write(3, 0x80);
+  p.Write(2, 0x5A);
+  p.Write(3, 0x01);  // set bit 0
+  EXPECT_EQ(p.out[2], 0x5B);
+  p.Write(3, 0x08);  // reset bit 4
+  EXPECT_EQ(p.out[2], 0x4B);
+  EXPECT_FALSE(p.inA || p.inB || p.inCHi || p.inCLo);  // directions untouched
+}
+
+}  // namespace
+}  // namespace board

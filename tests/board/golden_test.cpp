@@ -1,0 +1,155 @@
+// One whole displayed frame, from the board's video state to the landscape
+// canvas, compared byte for byte with a reference picture.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "board/gfx.h"
+#include "board/render.h"
+#include "video/landscape.h"
+#include "video/png.h"
+
+namespace board {
+namespace {
+
+using Rows8 = std::array<const char*, 8>;
+
+// Pixel art to ROM bytes: '.' is 0, '1' to '3' the pixel value; plane 0 (the
+// first half of the ROM) holds the high bit, plane 1 the low bit.
+void putTileArt(std::array<uint8_t, 4096>& rom, int tile, const Rows8& rows) {
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const int v = rows[y][x] == '.' ? 0 : rows[y][x] - '0';
+      if (v & 2) rom[8 * tile + y] |= static_cast<uint8_t>(0x80 >> x);
+      if (v & 1) rom[2048 + 8 * tile + y] |= static_cast<uint8_t>(0x80 >> x);
+    }
+}
+
+// A 16 x 16 sprite n is the four tiles 4n (top-left), 4n + 1 (top-right),
+// 4n + 2 (bottom-left) and 4n + 3 (bottom-right).
+void putSpriteArt(std::array<uint8_t, 4096>& rom, int sprite, const std::array<const char*, 16>& rows) {
+  for (int q = 0; q < 4; ++q) {
+    std::array<std::string, 8> quarter;
+    Rows8 ptrs;
+    for (int y = 0; y < 8; ++y) {
+      quarter[y] = std::string(rows[(q / 2) * 8 + y] + (q % 2) * 8, 8);
+      ptrs[y] = quarter[y].c_str();
+    }
+    putTileArt(rom, 4 * sprite + q, ptrs);
+  }
+}
+
+assets::ROMs syntheticROMs() {
+  assets::ROMs roms;
+  auto& rom = roms.Gfx;
+  putTileArt(rom, 1, {"33333333", "3......3", "3.2222.3", "3.2..2.3", "3.2..2.3", "3.2222.3", "3......3", "33333333"});
+  putTileArt(rom, 2, {"1.......", "11......", "1.1.....", "1..1....", "1...1...", "1....1..", "1.....1.", "22222222"});
+  putTileArt(rom, 3, {"2.2.2.2.", ".3.3.3.3", "2.2.2.2.", ".3.3.3.3", "2.2.2.2.", ".3.3.3.3", "2.2.2.2.", ".3.3.3.3"});
+  putTileArt(rom, 4, {"........", ".333333.", ".3......", ".3333...", ".3......", ".3......", ".3...11.", "......11"});
+  // Sprite 10: a big F with a block in the lower right, lopsided both ways so
+  // that every mirror shows.
+  putSpriteArt(rom, 10,
+               {"................", ".33333333333....", ".32222222223....", ".32222222223....", ".3223333333.....",
+                ".3223...........", ".32233333333....", ".3222222223.....", ".3222222223.....", ".3223333333.....",
+                ".3223...........", ".3223...........", ".3223......1111.", ".3223......1111.", ".3333......1111.",
+                "................"});
+  // Sprite 11: a ring with a solid centre.
+  std::array<std::string, 16> ring;
+  std::array<const char*, 16> ringRows;
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      const int d2 = (2 * x - 15) * (2 * x - 15) + (2 * y - 15) * (2 * y - 15);
+      ring[y] += d2 <= 36 ? '3' : (d2 >= 100 && d2 <= 225 ? '2' : '.');
+    }
+    ringRows[y] = ring[y].c_str();
+  }
+  putSpriteArt(rom, 11, ringRows);
+
+  // Eight colour groups of three colours each; entry 0 of a group is never shown.
+  const uint8_t prom[32] = {0x00, 0x07, 0x3F, 0xFF, 0x00, 0x38, 0xC0, 0xF8, 0x00, 0xC7, 0x1F,
+                            0x52, 0x00, 0x3C, 0xE4, 0x80, 0x00, 0x2D, 0x92, 0xDB, 0x00, 0x05,
+                            0x28, 0x7F, 0x00, 0x48, 0x89, 0xB6, 0x00, 0x12, 0xA4, 0x6E};
+  std::memcpy(roms.PROM.data(), prom, 32);
+  return roms;
+}
+
+void sprite(Board& b, int n, uint8_t row, uint8_t attr, uint8_t colour, uint8_t column) {
+  uint8_t* rec = &b.ObjRAM[0x40 + 4 * n];
+  rec[0] = row, rec[1] = attr, rec[2] = colour, rec[3] = column;
+}
+
+void bullet(Board& b, int n, uint8_t row, uint8_t column) {
+  b.ObjRAM[0x60 + 4 * n + 1] = row;
+  b.ObjRAM[0x60 + 4 * n + 3] = column;
+}
+
+// The board state of the reference picture.
+void scene(Board& b) {
+  b.StarsOn = true;
+  b.BlueOn = true;
+  b.StarBlnk = 3;
+  for (int j = 0; j < 32; ++j) {
+    const bool hud = j < 5 || j >= 30;           // score and status columns: fixed, glyphs and boxes
+    b.ObjRAM[2 * j] = hud ? 0 : uint8_t(5 * j);  // the playfield columns each scroll their own amount
+    b.ObjRAM[2 * j + 1] = uint8_t(j % 8);
+    for (int r = 0; r < 32; ++r) {
+      uint8_t tile = 0;
+      if (hud) {
+        tile = (r + j) % 3 == 0 ? 4 : ((r + j) % 3 == 1 ? 1 : 0);
+      } else if ((r + j) % 5 == 0) {
+        tile = 1;
+      } else if ((r + 3 * j) % 13 == 0) {
+        tile = 2;
+      } else if (r % 7 == 3 && j % 3 == 0) {
+        tile = 3;
+      }
+      b.VideoRAM[r * 32 + j] = tile;
+    }
+  }
+  sprite(b, 0, 80, 10, 2, 100);         // F
+  sprite(b, 1, 80, 10 | 0x40, 3, 140);  // F mirrored left-right
+  sprite(b, 2, 80, 10 | 0x80, 4, 180);  // F mirrored top-bottom
+  sprite(b, 3, 80, 10 | 0xC0, 5, 210);  // both; one row higher than sprites 0-2
+  sprite(b, 4, 72, 11, 1, 108);         // ring under sprite 0
+  sprite(b, 5, 150, 11, 6, 5);          // ring cut at column 17
+  sprite(b, 6, 230, 10, 7, 60);         // F cut by the picture's top edge
+  sprite(b, 7, 226, 11, 0, 66);         // ring under sprite 6
+  bullet(b, 0, 240 - 50, 100);          // row 50
+  bullet(b, 1, 240 - 100, 200);
+  bullet(b, 2, 240 - 10, 20);
+  bullet(b, 3, 239 - 120, 30);  // row 120, hidden by bullet 5
+  bullet(b, 4, 239 - 160, 120);
+  bullet(b, 5, 239 - 120, 60);
+  bullet(b, 6, 239 - 180, 150);
+  bullet(b, 7, 239 - 200, 250);  // one pixel at column 0
+}
+
+TEST(Golden, LandscapeFrameOfABusyBoard) {
+  const assets::ROMs roms = syntheticROMs();
+  auto b = New(roms);
+  const auto gfx = NewGfx(roms);
+  scene(*b);
+
+  video::Image picture(kScreenW, kScreenH), hud(kScreenW, kScreenH);
+  video::Image upright(kScreenH, kScreenW), uprightHUD(kScreenH, kScreenW);
+  video::Image canvas(video::LandscapeW, video::LandscapeH);
+  Render(*b, *gfx, picture);
+  RenderHUD(*b, *gfx, hud);
+  Rotate(picture, upright);
+  Rotate(hud, uprightHUD);
+  video::Landscape(canvas, upright, uprightHUD);
+
+  const std::string golden = std::string(RAIDLINE_GOLDEN_DIR) + "/landscape.png";
+  const std::string actual = std::string(RAIDLINE_GOLDEN_OUT) + "/landscape_actual.png";
+  auto want = video::ReadPNG(golden);
+  const bool same = want.has_value() && want->W == canvas.W && want->H == canvas.H && want->Pix == canvas.Pix;
+  if (!same) {
+    auto written = video::WritePNG(actual, canvas);
+    ADD_FAILURE() << (want.has_value() ? "picture differs from " : "no reference picture: ") << golden
+                  << "\nthe rendered frame is in " << (written ? actual : written.error());
+  }
+}
+
+}  // namespace
+}  // namespace board

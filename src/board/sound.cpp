@@ -43,38 +43,57 @@ void sound::setRate(int samplesPerSecond) {
 }
 
 void sound::sync(Board& b) {
-  while (pending >= kCyclesPerTick) {
-    pending -= kCyclesPerTick;
+  if (pending < kCyclesPerTick) return;
+  // The filter latch and the mute line cannot change while the generators
+  // catch up, so the coefficients are picked once; the running state lives
+  // in locals so that the calls into the chips do not force it through
+  // memory on every step.
+  std::array<double, 6> a;
+  for (int k = 0; k < 6; k++) a[k] = alpha[(b.Filter >> kFilterShift[k]) & 3];
+  const bool mute = b.Mute;
+  std::array<double, 6> l = lp;
+  double s = sum, acc = tickAcc;
+  int steps = n;
+  int64_t left = pending;
+
+  while (left >= kCyclesPerTick) {
+    left -= kCyclesPerTick;
     b.AY[0].Tick();
     b.AY[1].Tick();
     const std::array<double, 3> x0 = b.AY[0].Output();
     const std::array<double, 3> x1 = b.AY[1].Output();
-    const std::array<double, 6> x = {x0[0], x0[1], x0[2], x1[0], x1[1], x1[2]};
 
-    // Each channel through its own RC low-pass, as the latch selects it now.
-    double total = 0;
-    for (int k = 0; k < 6; k++) {
-      lp[k] += (x[k] - lp[k]) * alpha[(b.Filter >> kFilterShift[k]) & 3];
-      total += lp[k];
-    }
-    sum += total;
-    n++;
+    // Each channel through its own RC low-pass.
+    l[0] += (x0[0] - l[0]) * a[0];
+    l[1] += (x0[1] - l[1]) * a[1];
+    l[2] += (x0[2] - l[2]) * a[2];
+    l[3] += (x1[0] - l[3]) * a[3];
+    l[4] += (x1[1] - l[4]) * a[4];
+    l[5] += (x1[2] - l[5]) * a[5];
+    s += l[0] + l[1] + l[2] + l[3] + l[4] + l[5];
+    steps++;
 
-    tickAcc += 1;
-    if (tickAcc < perSamp) continue;
+    acc += 1;
+    if (acc < perSamp) continue;
     // The fraction carries over, so samples keep their exact average spacing.
-    tickAcc -= perSamp;
-    const double a = sum / n * kMixGain;
-    sum = 0;
-    n = 0;
-    const double y = hpR * hpY + a - hpX;
-    hpX = a;
+    acc -= perSamp;
+    const double mixed = s / steps * kMixGain;
+    s = 0;
+    steps = 0;
+    const double y = hpR * hpY + mixed - hpX;
+    hpX = mixed;
     hpY = y;
     // Muting silences the output only; the filters keep running.
-    const double v = b.Mute ? 0.0 : std::clamp(kOutGain * y, -1.0, 1.0);
+    const double v = mute ? 0.0 : std::clamp(kOutGain * y, -1.0, 1.0);
     out.push_back(float(v));
     out.push_back(float(v));
   }
+
+  lp = l;
+  sum = s;
+  tickAcc = acc;
+  n = steps;
+  pending = left;
 }
 
 }  // namespace board

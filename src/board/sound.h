@@ -12,7 +12,8 @@ struct Board;
 // board time (a 1789772 Hz sound CPU clock divided by 8).
 inline constexpr int kCyclesPerTick = 8;
 inline constexpr double kTicksPerSecond = 223721.5;
-// Summing gain of the six channels, and the highest level of a sample.
+// Gain on the sum of the six channels, and on the DC-free output before it is
+// clamped to [-1, 1].
 inline constexpr double kMixGain = 0.45;
 inline constexpr double kOutGain = 1.0;
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <span>
+#include <vector>
+
+namespace cabinet {
+
+// The queue between the board's sound, produced one frame at a time on the
+// game-loop thread, and the audio player, which pulls bytes on a thread of its
+// own. It bounds the delay by dropping the oldest samples when the player
+// falls behind, and plays silence when it runs dry, so neither side ever
+// waits for the other.
+//
+// Values are left and right interleaved, nominally -1.0 to +1.0. The player
+// receives signed 16-bit little-endian stereo: 4 bytes per frame, left first.
+//
+// mu is the only lock in the program and guards only the queued values. The
+// storage is sized once, when the ring is made; write and Read allocate
+// nothing.
+class ring {
+ public:
+  // max: the most values kept queued (New uses half the output rate: 24000
+  // values, 250 ms of stereo at 48000 Hz). One value more can stay queued
+  // when a write leaves an odd excess, since frames are dropped whole.
+  explicit ring(size_t max);
+
+  ring(const ring&) = delete;
+  ring& operator=(const ring&) = delete;
+
+  // Appends the values (normally whole stereo frames), then, when more than
+  // max are queued, drops the oldest excess rounded down to an even count so
+  // that left and right stay paired. Game-loop thread.
+  void write(std::span<const float> samples);
+
+  // Fills dest with size/4 stereo frames, taking each frame's two values from
+  // the front of the queue, or silence when fewer than two are queued. Each
+  // value is scaled by 30000 and truncated toward zero. Returns the bytes
+  // written (dest's size rounded down to a multiple of 4); the rest of dest
+  // is left untouched. Never blocks waiting for data and never ends the
+  // stream. Audio thread.
+  size_t Read(std::span<uint8_t> dest);
+
+  // The number of values queued now.
+  size_t Queued();
+
+ private:
+  std::mutex mu;
+  // A circular buffer: count values starting at index start, wrapping at
+  // buf.size(). It holds max + 1 values, the most a write can leave queued.
+  std::vector<float> buf;
+  size_t start = 0;
+  size_t count = 0;
+  size_t max;
+};
+
+}  // namespace cabinet

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/roms.h"
+
+namespace cabinet {
+
+// The archive names looked for when no ROM zip is named on the command line.
+inline constexpr std::array<std::string_view, 1> romZipNames{"raidline.zip"};
+
+// The folders searched for the ROM zip, in order: "." (the working folder);
+// when the executable's path is known, its folder D, D/roms, the sibling
+// folder D/../Resources (an application bundle's resources) and D's third
+// ancestor D/../../.. (a build tree's top), with ".." resolved; then the
+// user's home folder when it is known.
+std::vector<std::string> searchDirs();
+
+// The same list for a given executable path and home folder; either may be
+// absent, which leaves its folders out.
+std::vector<std::string> searchDirs(const std::optional<std::string>& exePath, const std::optional<std::string>& home);
+
+// The absolute paths of the candidate zips that exist in searchDirs(), in
+// search order and each once (when the executable sits in the working folder,
+// "." and its folder name the same file). Possibly empty.
+std::vector<std::string> FindROMs();
+
+// The same over the given folders; relative ones are taken against the
+// working folder.
+std::vector<std::string> FindROMs(const std::vector<std::string>& dirs);
+
+// The text shown to the user when Load(zipPaths) failed with err: "ROM set not
+// found." with a hint when zipPaths is empty; the archive that would not open
+// when that was the reason; otherwise the archives that were read and the
+// files the set still lacks, four to a line.
+std::string romProblem(const assets::Error& err, const std::vector<std::string>& zipPaths);
+
+}  // namespace cabinet

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <z80ex/z80ex.h>
 
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -19,8 +19,12 @@ constexpr uint64_t kInstructions = 100'000'000;
 double ourMHz = 0;
 double z80exMHz = 0;
 
-double Seconds(std::chrono::steady_clock::time_point since) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+// CPU time of this thread: the machine is shared, and wall time would count
+// the other processes' turns as well.
+double ThreadSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 bool LoadZexdoc(benchmark::State& state, std::vector<uint8_t>& com) {
@@ -49,9 +53,9 @@ void BM_Raidline(benchmark::State& state) {
     state.PauseTiming();
     machine->Load(com);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     machine->Run(kInstructions, [](char) {});
-    seconds += Seconds(start);
+    seconds += ThreadSeconds() - start;
     tstates += machine->cpu.Cycles;
     instructions += machine->instructions;
   }
@@ -113,9 +117,9 @@ void BM_Z80ex(benchmark::State& state) {
     machine->Load(com);
     state.ResumeTiming();
     uint64_t n = 0, t = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     machine->Run(kInstructions, t, n);
-    seconds += Seconds(start);
+    seconds += ThreadSeconds() - start;
     tstates += t;
     instructions += n;
   }

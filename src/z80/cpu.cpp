@@ -21,33 +21,6 @@ void CPU::Reset() {
   SP = 0xFFFF;
 }
 
-int CPU::Step() {
-  const uint64_t start = Cycles;
-  eiPending = false;
-  if (Halted) {
-    // The halted Z80 keeps running NOP cycles (with their refresh) on the spot.
-    advanceR();
-    Cycles += 4;
-    return 4;
-  }
-  uint8_t op = fetch();
-  int mode = 0;
-  // Each DD/FD prefix is an opcode fetch of its own; the last one decides.
-  while (op == 0xDD || op == 0xFD) {
-    Cycles += 4;
-    mode = op == 0xDD ? 1 : 2;
-    op = fetch();
-  }
-  if (op == 0xCB) {
-    execCB(mode);
-  } else if (op == 0xED) {
-    execED();
-  } else {
-    exec(op, mode);
-  }
-  return int(Cycles - start);
-}
-
 bool CPU::IRQ(uint8_t data) {
   if (!IFF1 || eiPending) return false;
   if (Halted) {

@@ -25,61 +25,27 @@ inline constexpr std::array<uint8_t, 256> szpTable = [] {
 // A decoder fault, not a program fault: stops the emulator.
 [[noreturn]] void fatal(const char* what);
 
+// Registers B, C, D, E, H, L, -, A by their opcode index. Index 6 is the
+// memory operand; its slot is never read (getr and setr stop before it).
+inline constexpr uint8_t CPU::*kRegs[8] = {&CPU::B, &CPU::C, &CPU::D, &CPU::E, &CPU::H, &CPU::L, &CPU::A, &CPU::A};
+
 inline uint8_t CPU::getr(int index, int mode) const {
-  switch (index) {
-    case 0:
-      return B;
-    case 1:
-      return C;
-    case 2:
-      return D;
-    case 3:
-      return E;
-    case 4:
-      return mode == 0 ? H : uint8_t((mode == 1 ? IX : IY) >> 8);
-    case 5:
-      return mode == 0 ? L : uint8_t(mode == 1 ? IX : IY);
-    case 7:
-      return A;
+  if (unsigned(index) > 7 || index == 6) fatal("getr");
+  if (mode != 0 && (index & 6) == 4) {
+    const uint16_t xy = mode == 1 ? IX : IY;
+    return uint8_t(index == 4 ? xy >> 8 : xy);
   }
-  fatal("getr");
+  return this->*kRegs[index];
 }
 
 inline void CPU::setr(int index, int mode, uint8_t v) {
-  switch (index) {
-    case 0:
-      B = v;
-      return;
-    case 1:
-      C = v;
-      return;
-    case 2:
-      D = v;
-      return;
-    case 3:
-      E = v;
-      return;
-    case 4:
-      if (mode == 0) {
-        H = v;
-      } else {
-        uint16_t& xy = mode == 1 ? IX : IY;
-        xy = uint16_t((xy & 0x00FF) | v << 8);
-      }
-      return;
-    case 5:
-      if (mode == 0) {
-        L = v;
-      } else {
-        uint16_t& xy = mode == 1 ? IX : IY;
-        xy = uint16_t((xy & 0xFF00) | v);
-      }
-      return;
-    case 7:
-      A = v;
-      return;
+  if (unsigned(index) > 7 || index == 6) fatal("setr");
+  if (mode != 0 && (index & 6) == 4) {
+    uint16_t& xy = mode == 1 ? IX : IY;
+    xy = index == 4 ? uint16_t((xy & 0x00FF) | v << 8) : uint16_t((xy & 0xFF00) | v);
+    return;
   }
-  fatal("setr");
+  this->*kRegs[index] = v;
 }
 
 inline void CPU::setHlx(int mode, uint16_t v) {
@@ -132,25 +98,11 @@ inline uint16_t CPU::disp(int mode) {
   return wz;
 }
 
+// Conditions NZ, Z, NC, C, PO, PE, P, M: a flag, tested clear (even cc) or
+// set (odd cc).
 inline bool CPU::cond(int cc) const {
-  switch (cc) {
-    case 0:
-      return !(F & FlagZ);
-    case 1:
-      return F & FlagZ;
-    case 2:
-      return !(F & FlagC);
-    case 3:
-      return F & FlagC;
-    case 4:
-      return !(F & FlagPV);
-    case 5:
-      return F & FlagPV;
-    case 6:
-      return !(F & FlagS);
-    default:
-      return F & FlagS;
-  }
+  static constexpr uint8_t kFlag[4] = {FlagZ, FlagC, FlagPV, FlagS};
+  return ((F & kFlag[cc >> 1]) != 0) == bool(cc & 1);
 }
 
 }  // namespace z80

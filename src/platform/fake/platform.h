@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/fake/audio.h"
+#include "platform/fake/input.h"
+#include "platform/fake/screen.h"
+#include "platform/fake/window.h"
+#include "platform/game.h"
+
+namespace platform::fake {
+
+// All of the fake platform, and the loop that drives a game on it one tick at
+// a time, in the order a real loop uses: input, Update, Layout, Draw, and the
+// audio thread's pull of one tick of sound.
+struct Platform {
+  Input input;
+  Window window;
+  Audio audio;
+  Screen screen{1152, 648};
+  // The window's outside size handed to Layout each tick.
+  int OutsideW = 1152, OutsideH = 648;
+
+  // Runs one tick. Layout, Draw and the pull are skipped when Update ends the
+  // loop (Terminate or an error), as a real loop stops there.
+  UpdateResult Tick(Game& g);
+};
+
+}  // namespace platform::fake

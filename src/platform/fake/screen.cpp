@@ -1,0 +1,33 @@
+#include "platform/fake/screen.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::fake {
+
+void Texture::Upload(std::span<const uint8_t> rgba, int stride) {
+  const size_t row = static_cast<size_t>(w_) * 4;
+  for (int y = 0; y < h_; y++) {
+    const size_t at = static_cast<size_t>(y) * stride;
+    if (at + row > rgba.size()) break;  // a short buffer fills what it has
+    std::memcpy(pix_.data() + y * row, rgba.data() + at, row);
+  }
+  Uploads++;
+}
+
+std::unique_ptr<platform::Texture> Screen::NewTexture(int w, int h) {
+  TexturesMade++;
+  return std::make_unique<Texture>(w, h);
+}
+
+void Screen::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) {
+  // Only fake textures can be drawn here, as on a real renderer only its own.
+  const auto& t = static_cast<const Texture&>(tex);
+  LastW = t.Width();
+  LastH = t.Height();
+  Last.assign(t.Pixels().begin(), t.Pixels().end());
+  LastOpts = opts;
+  Draws++;
+}
+
+}  // namespace platform::fake

@@ -1,0 +1,26 @@
+#include "platform/input.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
+    "Digit1", "Digit2",      "Digit5",  "Digit6", "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Z", "X",
+    "Space",  "ControlLeft", "AltLeft", "Enter",  "Tab",       "Escape",     "F3",      "F11",       "L", "P",
+};
+
+}  // namespace
+
+std::string_view KeyName(Key k) {
+  int i = static_cast<int>(k);
+  return i >= 0 && i < kKeyCount ? kKeyNames[i] : std::string_view{};
+}
+
+std::optional<Key> KeyByName(std::string_view name) {
+  for (int i = 0; i < kKeyCount; i++) {
+    if (kKeyNames[i] == name) return static_cast<Key>(i);
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

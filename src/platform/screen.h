@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace platform {
+
+// A picture held by the renderer (on the GPU, for a real window), filled from
+// RGBA bytes.
+class Texture {
+ public:
+  virtual ~Texture() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // Replaces every pixel: Height() rows of Width() RGBA pixels (8 bits per
+  // component, R first), each row starting `stride` bytes after the previous
+  // one. `rgba` holds at least (Height() - 1) * stride + Width() * 4 bytes.
+  virtual void Upload(std::span<const uint8_t> rgba, int stride) = 0;
+};
+
+// Where a texture lands: each texture pixel (x, y) covers the surface area
+// from (x * ScaleX + TX, y * ScaleY + TY), one scaled pixel wide and high.
+// Sampling is always nearest-neighbour, so integer scales stay pixel-exact.
+struct DrawOptions {
+  double ScaleX = 1;
+  double ScaleY = 1;
+  double TX = 0;
+  double TY = 0;
+};
+
+// The drawing surface of one frame, with the size Layout asked for. The parts
+// not drawn on in a frame are black.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  // A new texture of w by h pixels, all zero, drawable on this screen and on
+  // those of later frames.
+  virtual std::unique_ptr<Texture> NewTexture(int w, int h) = 0;
+  // Draws the whole texture scaled and then translated.
+  virtual void DrawTexture(const Texture& tex, const DrawOptions& opts) = 0;
+};
+
+}  // namespace platform

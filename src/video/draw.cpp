@@ -4,11 +4,15 @@
 
 namespace video {
 
+static_assert(sizeof(Color) == 4, "a Color is laid out as one RGBA pixel");
+
 void Fill(Image& img, int x, int y, int w, int h, Color c) {
-  for (int row = y; row < y + h; ++row) {
-    uint8_t* p = img.At(x, row);
-    for (int i = 0; i < w; ++i, p += 4) p[0] = c.R, p[1] = c.G, p[2] = c.B, p[3] = c.A;
-  }
+  if (w <= 0 || h <= 0) return;
+  // Paint the first row pixel by pixel, then copy it to the others.
+  uint8_t* first = img.At(x, y);
+  for (int i = 0; i < w; ++i) std::memcpy(first + i * 4, &c, 4);
+  const size_t bytes = static_cast<size_t>(w) * 4;
+  for (int row = y + 1; row < y + h; ++row) std::memcpy(img.At(x, row), first, bytes);
 }
 
 void Blit(Image& dst, const Image& src, int sx, int sy, int w, int h, int dx, int dy) {

@@ -129,6 +129,21 @@ TEST_F(RenderTest, StarsByColumnGroupBlinkPhaseAndColour) {
   }
 }
 
+TEST_F(RenderTest, StarsShowOnlyThroughTransparentTilePixels) {
+  // Every tile row alternates transparent and value-1 pixels; a star sits in
+  // each examined column of row 0 (columns 8-15, 24-31, ...).
+  for (int i = 0; i < 64; ++i) gfx->Tiles[0][i] = static_cast<uint8_t>(i % 2);
+  for (int x = 0; x < kScreenW; ++x) gfx->Stars[starEntry(x, 0)] = 0x83;
+  b->StarsOn = true;
+  b->StarBlnk = 3;
+  render();
+  for (int x = 0; x < kScreenW; ++x) {
+    const bool examined = (x & 8) != 0;
+    const video::Color want = x % 2 == 1 ? pal(1) : (examined ? gfx->StarRGB[3] : kBackground);
+    EXPECT_EQ(img.Get(x, 0), want) << x;
+  }
+}
+
 TEST_F(RenderTest, NoStarsWhenSwitchedOffOrInTheHUD) {
   gfx = NewGfx(roms);  // the real star field
   for (int i = 0; i < 32; ++i) gfx->Palette[i] = pal(i);

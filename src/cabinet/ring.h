@@ -6,13 +6,15 @@
 #include <span>
 #include <vector>
 
+#include "platform/audio.h"
+
 namespace cabinet {
 
 // The queue between the board's sound, produced one frame at a time on the
 // game-loop thread, and the audio player, which pulls bytes on a thread of its
 // own. It bounds the delay by dropping the oldest samples when the player
 // falls behind, and plays silence when it runs dry, so neither side ever
-// waits for the other.
+// waits for the other. The audio player reads it as its AudioSource.
 //
 // Values are left and right interleaved, nominally -1.0 to +1.0. The player
 // receives signed 16-bit little-endian stereo: 4 bytes per frame, left first.
@@ -20,7 +22,7 @@ namespace cabinet {
 // mu is the only lock in the program and guards only the queued values. The
 // storage is sized once, when the ring is made; write and Read allocate
 // nothing.
-class ring {
+class ring : public platform::AudioSource {
  public:
   // max: the most values kept queued (New uses half the output rate: 24000
   // values, 250 ms of stereo at 48000 Hz). One value more can stay queued
@@ -41,7 +43,7 @@ class ring {
   // written (dest's size rounded down to a multiple of 4); the rest of dest
   // is left untouched. Never blocks waiting for data and never ends the
   // stream. Audio thread.
-  size_t Read(std::span<uint8_t> dest);
+  size_t Read(std::span<uint8_t> dest) override;
 
   // The number of values queued now.
   size_t Queued();

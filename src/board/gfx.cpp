@@ -53,6 +53,7 @@ video::Color paletteColor(uint8_t prom) {
 }  // namespace
 
 std::vector<std::vector<uint8_t>> decode(std::span<const uint8_t> data, int n) {
+  if (n != 8 && n != 16) return {};  // the only element layouts the board has
   const size_t half = data.size() / 2;
   const auto plane0 = data.subspan(0, half), plane1 = data.subspan(half, half);
   const int bitsPerElement = n * n;

@@ -36,6 +36,7 @@ std::unique_ptr<Gfx> NewGfx(const assets::ROMs& roms);
 // Splits planar graphics data into n x n elements (n = 8 or 16) of pixel
 // values 0-3 in row-major order. Plane 0 is the first half of the data and
 // gives the high bit of each pixel, plane 1 the second half the low bit.
+// Other element sizes give an empty list.
 std::vector<std::vector<uint8_t>> decode(std::span<const uint8_t> data, int n);
 
 }  // namespace board

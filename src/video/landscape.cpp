@@ -37,19 +37,26 @@ constexpr int squeezeDX = 6, squeezeDY = 175;
 constexpr int cellCount = 6, cellW = 32, cellH = 16;
 constexpr int cellSX = 16, cellSY = 24, cellDX = 328, cellDY = 116;
 
+bool fits(const Image& img, int w, int h) {
+  return img.W >= w && img.H >= h && img.Stride >= w * 4 && img.Pix.size() >= static_cast<size_t>(img.Stride) * h;
+}
+
 }  // namespace
 
 void frame(Image& canvas, const Image& picture) {
+  if (!fits(canvas, LandscapeW, LandscapeH) || !fits(picture, 224, 256)) return;
   Fill(canvas, 0, 0, LandscapeW, LandscapeH, LandscapeBackground);
   Blit(canvas, picture, 0, 40, 224, 200, 80, 8);
 }
 
 void dividers(Image& canvas) {
+  if (!fits(canvas, LandscapeW, LandscapeH)) return;
   Fill(canvas, 79, 0, 1, LandscapeH, DividerColor);
   Fill(canvas, 304, 0, 1, LandscapeH, DividerColor);
 }
 
 void Landscape(Image& canvas, const Image& picture, const Image& hud) {
+  if (!fits(canvas, LandscapeW, LandscapeH) || !fits(picture, 224, 256) || !fits(hud, 224, 256)) return;
   frame(canvas, picture);
   for (const Strip& s : strips) clipBlit(canvas, hud, s.sx, s.sy, s.w, s.h, s.dx, s.dy, s.lo, s.hi);
   for (int i = 0; i < squeezeH; ++i) {

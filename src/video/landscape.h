@@ -15,6 +15,8 @@ inline constexpr Color DividerColor{30, 40, 90, 255};
 
 // Composes the whole canvas (384 x 216) from the rotated game picture and the
 // rotated HUD layer of the same frame (both 224 x 256). Allocates nothing.
+// Images smaller than that leave the canvas untouched (here and in frame and
+// dividers).
 void Landscape(Image& canvas, const Image& picture, const Image& hud);
 
 // Clears the canvas and places the picture's rows 40-239 at (80, 8).

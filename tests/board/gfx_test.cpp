@@ -78,6 +78,7 @@ TEST(Gfx, TilesAreBytesAndSpritesAreFourTiles) {
   EXPECT_EQ(decode(rom, 8).size(), 256u);
   EXPECT_EQ(decode(rom, 16).size(), 64u);
   EXPECT_EQ(decode(std::span(rom).first(64), 8).size(), 4u);
+  EXPECT_TRUE(decode(rom, 4).empty());
 }
 
 TEST(Gfx, PaletteLevelsOfTheResistorNetworks) {

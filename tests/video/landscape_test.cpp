@@ -109,5 +109,21 @@ TEST(Landscape, BlackHUDLeavesPanelsBlackButTheDividers) {
   }
 }
 
+TEST(Landscape, ImagesTooSmallLeaveTheCanvasUntouched) {
+  const Image picture = tagged(pictureTag), hud = tagged(hudTag), short_(224, 255);
+  Image canvas(LandscapeW, LandscapeH);
+  Fill(canvas, 0, 0, LandscapeW, LandscapeH, {9, 9, 9, 9});
+  const auto before = canvas.Pix;
+  Landscape(canvas, short_, hud);
+  Landscape(canvas, picture, short_);
+  frame(canvas, short_);
+  EXPECT_EQ(canvas.Pix, before);
+  Image small(LandscapeW - 1, LandscapeH);
+  const auto smallBefore = small.Pix;
+  Landscape(small, picture, hud);
+  dividers(small);
+  EXPECT_EQ(small.Pix, smallBefore);
+}
+
 }  // namespace
 }  // namespace video

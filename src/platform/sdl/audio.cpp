@@ -1,0 +1,102 @@
+#include "platform/sdl/audio.h"
+
+#include <cmath>
+#include <cstring>
+#include <span>
+#include <string>
+
+namespace platform::sdl {
+
+namespace {
+
+Error sdlError(std::string_view what) { return Error{std::string(what) + ": " + SDL_GetError()}; }
+
+int framesFor(std::chrono::nanoseconds d, int rate) {
+  double f = std::round(double(d.count()) * rate / 1e9);
+  return f < 1 ? 1 : f > 65535 ? 65535 : int(f);  // SDL counts a buffer in 16 bits
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<Player>, Error> Player::Open(int rate, AudioSource& src) {
+  std::unique_ptr<Player> p(new Player(rate, src));
+  if (!p->open(framesFor(kDefaultAudioBuffer, rate))) return std::unexpected(sdlError("cannot open the sound device"));
+  return p;
+}
+
+Player::~Player() { Close(); }
+
+bool Player::open(int frames) {
+  SDL_AudioSpec want{};
+  want.freq = rate_;
+  want.format = AUDIO_S16LSB;
+  want.channels = 2;
+  want.samples = Uint16(frames);
+  want.callback = &Player::fill;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // Rate, format and channels are ours (SDL converts if the hardware differs);
+  // only the buffer size may be what the device prefers.
+  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (dev == 0) return false;
+  dev_ = dev;
+  frames_ = have.samples;
+  SDL_PauseAudioDevice(dev_, playing_ ? 0 : 1);
+  return true;
+}
+
+void SDLCALL Player::fill(void* self, Uint8* stream, int len) {
+  auto* p = static_cast<Player*>(self);
+  size_t n = p->src_->Read(std::span<uint8_t>(stream, size_t(len)));
+  // Whatever the source left unfilled plays as silence.
+  if (n < size_t(len)) std::memset(stream + n, 0, size_t(len) - n);
+}
+
+void Player::SetBufferSize(std::chrono::nanoseconds d) {
+  if (dev_ == 0) return;
+  int frames = framesFor(d, rate_);
+  if (frames == frames_) return;
+  int old = frames_;
+  SDL_CloseAudioDevice(dev_);  // waits for a running callback to finish
+  dev_ = 0;
+  if (!open(frames)) open(old);
+}
+
+void Player::Play() {
+  if (dev_ == 0) return;
+  playing_ = true;
+  SDL_PauseAudioDevice(dev_, 0);
+}
+
+void Player::Pause() {
+  playing_ = false;
+  if (dev_ != 0) SDL_PauseAudioDevice(dev_, 1);
+}
+
+void Player::Close() {
+  playing_ = false;
+  if (dev_ == 0) return;
+  SDL_CloseAudioDevice(dev_);  // after this the callback never runs again
+  dev_ = 0;
+}
+
+std::expected<std::unique_ptr<platform::AudioPlayer>, Error> AudioContext::NewPlayer(AudioSource& src) {
+  auto p = Player::Open(rate_, src);
+  if (!p) return std::unexpected(p.error());
+  return std::unique_ptr<platform::AudioPlayer>(std::move(*p));
+}
+
+Audio::~Audio() {
+  if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+std::expected<std::unique_ptr<platform::AudioContext>, Error> Audio::NewContext(int sampleRate) {
+  if (sampleRate <= 0) return std::unexpected(Error{"invalid sample rate " + std::to_string(sampleRate)});
+  if (!started_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::unexpected(sdlError("cannot start the sound output"));
+    started_ = true;
+  }
+  return std::make_unique<AudioContext>(sampleRate);
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,19 @@
+#include "platform/sdl/clock.h"
+
+namespace platform::sdl {
+
+int TickClock::Due(Clock::time_point now) {
+  if (now < At(n_)) return 0;
+  // Ticks whose time has come and that have not run: n_ up to the last tick
+  // starting at or before now.
+  auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start_).count();
+  int64_t owed = since * kRate / 1'000'000'000 + 1 - n_;
+  if (owed <= kMaxCatchUp) return static_cast<int>(owed);
+  // A stall: start counting again from now, with the one tick due at once.
+  total_ += n_;
+  n_ = 0;
+  start_ = now;
+  return 1;
+}
+
+}  // namespace platform::sdl

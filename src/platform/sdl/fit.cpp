@@ -1,0 +1,27 @@
+#include "platform/sdl/fit.h"
+
+#include <algorithm>
+
+namespace platform::sdl {
+
+SurfaceFit SurfaceFit::Make(int winW, int winH, int outW, int outH, Size surface) {
+  SurfaceFit f;
+  f.WinW = winW;
+  f.WinH = winH;
+  f.OutW = outW;
+  f.OutH = outH;
+  f.Surface = {std::max(surface.W, 1), std::max(surface.H, 1)};
+  f.Scale = std::min(double(outW) / f.Surface.W, double(outH) / f.Surface.H);
+  if (!(f.Scale > 0)) f.Scale = 1;  // a minimised window has no drawable
+  f.OffX = (outW - f.Surface.W * f.Scale) / 2;
+  f.OffY = (outH - f.Surface.H * f.Scale) / 2;
+  return f;
+}
+
+Point SurfaceFit::FromWindow(double x, double y) const {
+  double rx = WinW > 0 ? double(OutW) / WinW : 1;
+  double ry = WinH > 0 ? double(OutH) / WinH : 1;
+  return {(x * rx - OffX) / Scale, (y * ry - OffY) / Scale};
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <SDL.h>
+
+#include "platform/screen.h"
+#include "platform/sdl/fit.h"
+
+namespace platform::sdl {
+
+// A streaming texture: the picture is re-sent every frame. Sampled
+// nearest-neighbour, so integer scales stay pixel-exact. It belongs to the
+// renderer that made it and must be destroyed before the Platform.
+class Texture : public platform::Texture {
+ public:
+  Texture(SDL_Texture* tex, int w, int h) : tex_(tex), w_(w), h_(h) {}
+  ~Texture() override;
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  int Width() const override { return w_; }
+  int Height() const override { return h_; }
+  void Upload(std::span<const uint8_t> rgba, int stride) override;
+
+  SDL_Texture* Raw() const { return tex_; }
+
+ private:
+  SDL_Texture* tex_;
+  int w_, h_;
+};
+
+// The drawing surface of one frame on the window's renderer.
+class Screen : public platform::Screen {
+ public:
+  explicit Screen(SDL_Renderer* r) : r_(r) {}
+
+  // Starts a frame: everything black, drawing confined to the surface's area.
+  void Begin(const SurfaceFit& fit);
+
+  int Width() const override { return fit_.Surface.W; }
+  int Height() const override { return fit_.Surface.H; }
+  std::unique_ptr<platform::Texture> NewTexture(int w, int h) override;
+  void DrawTexture(const platform::Texture& tex, const DrawOptions& opts) override;
+
+ private:
+  SDL_Renderer* r_;
+  SurfaceFit fit_;
+};
+
+}  // namespace platform::sdl

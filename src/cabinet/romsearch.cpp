@@ -34,6 +34,15 @@ std::string baseName(std::string_view path) {
   return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
+// The path with "." and ".." steps resolved and no trailing separator, as
+// the user would write it ("/opt/", which lexically_normal leaves after a
+// "..", becomes "/opt"; the root stays the root).
+fs::path clean(const fs::path& p) {
+  fs::path n = p.lexically_normal();
+  if (!n.has_filename() && n.has_relative_path()) n = n.parent_path();
+  return n;
+}
+
 // Where this program's executable lives, when the system tells.
 std::optional<std::string> executablePath() {
   std::error_code ec;
@@ -81,11 +90,11 @@ std::vector<std::string> searchDirs(const std::optional<std::string>& exePath, c
   if (exePath) {
     const fs::path d = fs::path(*exePath).parent_path();
     dirs.push_back(d.string());
-    dirs.push_back((d / "roms").lexically_normal().string());
+    dirs.push_back(clean(d / "roms").string());
     // Beside the executable in an application bundle's Contents folder.
-    dirs.push_back((d / ".." / "Resources").lexically_normal().string());
+    dirs.push_back(clean(d / ".." / "Resources").string());
     // The top of a build tree, three levels above the binary.
-    dirs.push_back((d / ".." / ".." / "..").lexically_normal().string());
+    dirs.push_back(clean(d / ".." / ".." / "..").string());
   }
   if (home) dirs.push_back(*home);
   return dirs;

@@ -1,0 +1,192 @@
+#include "cabinet/ring.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace cabinet {
+namespace {
+
+int16_t pcmAt(const std::vector<uint8_t>& bytes, size_t i) {
+  return static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
+}
+
+struct ReadCase {
+  const char* name;
+  std::vector<float> queued;
+  size_t request;             // bytes asked for
+  size_t want;                // bytes Read reports
+  std::vector<uint8_t> head;  // the first bytes of the buffer afterwards
+  size_t queuedAfter;
+};
+
+TEST(Ring, ReadFillsWholeFramesAndPlaysSilenceWhenDry) {
+  const ReadCase cases[] = {
+      {"empty ring gives silence", {}, 1024, 1024, {0, 0, 0, 0}, 0},
+      {"full scale", {1.0f, -1.0f}, 4, 4, {0x30, 0x75, 0xD0, 0x8A}, 0},
+      {"half scale", {0.5f, -0.5f}, 4, 4, {0x98, 0x3A, 0x68, 0xC5}, 0},
+      // 29999.7 and -0.6 truncate toward zero.
+      {"truncation toward zero", {0.99999f, -0.00002f}, 4, 4, {0x2F, 0x75, 0x00, 0x00}, 0},
+      {"unpaired value stays queued", {0.5f, 0.5f, 1.0f}, 8, 8, {0x98, 0x3A, 0x98, 0x3A, 0, 0, 0, 0}, 1},
+      {"partial frame is not written", {1.0f, 1.0f}, 7, 4, {0x30, 0x75, 0x30, 0x75, 0xEE, 0xEE, 0xEE}, 0},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ring r(1600);
+    r.write(c.queued);
+    std::vector<uint8_t> dest(c.request, 0xEE);
+    EXPECT_EQ(r.Read(dest), c.want);
+    EXPECT_EQ(std::vector<uint8_t>(dest.begin(), dest.begin() + c.head.size()), c.head);
+    EXPECT_EQ(r.Queued(), c.queuedAfter);
+  }
+}
+
+TEST(Ring, ReadOf1023BytesWrites1020AndLeavesTheRest) {
+  ring r(1600);
+  std::vector<float> loud(600, 1.0f);
+  r.write(loud);
+  std::vector<uint8_t> dest(1023, 0xEE);
+  EXPECT_EQ(r.Read(dest), 1020u);
+  for (size_t i = 0; i < 510; i++) ASSERT_EQ(pcmAt(dest, i), 30000) << i;
+  EXPECT_EQ(dest[1020], 0xEE);
+  EXPECT_EQ(dest[1021], 0xEE);
+  EXPECT_EQ(dest[1022], 0xEE);
+  EXPECT_EQ(r.Queued(), 600u - 510u);
+}
+
+// Values numbered 1, 2, 3 ... so that what was dropped shows in what is read.
+std::vector<float> numbered(size_t from, size_t n) {
+  std::vector<float> v(n);
+  for (size_t i = 0; i < n; i++) v[i] = static_cast<float>(from + i) / 30000.0f;
+  return v;
+}
+
+std::vector<int> drain(ring& r) {
+  std::vector<uint8_t> bytes(((r.Queued() + 1) / 2) * 4);
+  r.Read(bytes);
+  std::vector<int> out;
+  for (size_t i = 0; i < bytes.size() / 2; i++) out.push_back(pcmAt(bytes, i));
+  return out;
+}
+
+TEST(Ring, WriteDropsTheOldestWholeFramesOverTheLimit) {
+  struct Case {
+    const char* name;
+    size_t max;
+    std::vector<size_t> writes;  // lengths of successive writes of numbered values
+    size_t queued;               // values kept
+    int first;                   // the number of the oldest value kept
+  };
+  const Case cases[] = {
+      {"1601 into 1600: excess 1 rounds down, nothing dropped", 1600, {1601}, 1601, 1},
+      {"1602 into 1600: the oldest two go", 1600, {1602}, 1600, 3},
+      {"at the limit exactly", 1600, {800, 800}, 1600, 1},
+      {"drop reaches into the old values only", 1600, {1600, 800}, 1600, 801},
+      {"one write larger than the whole ring", 4, {11}, 5, 7},
+      {"odd excess then a frame more", 4, {5, 2}, 5, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ring r(c.max);
+    size_t next = 1;
+    for (size_t n : c.writes) {
+      r.write(numbered(next, n));
+      next += n;
+    }
+    ASSERT_EQ(r.Queued(), c.queued);
+    const std::vector<int> got = drain(r);
+    // The kept values are the newest ones, in order.
+    for (size_t i = 0; i < c.queued / 2 * 2; i++) {
+      ASSERT_NEAR(got[i], c.first + static_cast<int>(i), 1) << i;
+    }
+  }
+}
+
+// The circular storage wraps many times under writes and reads of every
+// size; a plain queue with the same rules must agree value for value.
+TEST(Ring, AgreesWithAPlainQueueAcrossWrapArounds) {
+  const size_t max = 50;
+  ring r(max);
+  std::deque<int> model;
+  std::mt19937 rng(7);
+  int next = 0;
+  std::vector<float> chunk;
+  for (int step = 0; step < 5000; step++) {
+    if (rng() % 2 == 0) {
+      chunk.clear();
+      for (size_t n = rng() % 70; n > 0; n--) {
+        const int id = next++ % 20000 + 1;
+        chunk.push_back(static_cast<float>(id) / 30000.0f);
+        model.push_back(id);
+      }
+      r.write(chunk);
+      if (model.size() > max) {
+        const size_t drop = (model.size() - max) & ~size_t{1};
+        model.erase(model.begin(), model.begin() + static_cast<ptrdiff_t>(drop));
+      }
+    } else {
+      std::vector<uint8_t> dest(rng() % 90);
+      ASSERT_EQ(r.Read(dest), dest.size() / 4 * 4);
+      for (size_t i = 0; i < dest.size() / 4 * 2; i += 2) {
+        int left = 0, right = 0;
+        if (model.size() >= 2) {
+          left = model[0];
+          right = model[1];
+          model.erase(model.begin(), model.begin() + 2);
+        }
+        ASSERT_NEAR(pcmAt(dest, i), left, 1) << "step " << step;
+        ASSERT_NEAR(pcmAt(dest, i + 1), right, 1) << "step " << step;
+      }
+    }
+    ASSERT_EQ(r.Queued(), model.size());
+  }
+}
+
+// The game-loop thread writes frames while the audio thread reads: every frame
+// the reader gets is whole (left and right from the same write) and frames
+// arrive oldest first, with drops and silence but never a reordering; the
+// newest frame is never dropped.
+TEST(Ring, ProducerAndConsumerThreadsAtOnce) {
+  ring r(2000);
+  constexpr int frames = 16000;
+  std::atomic<bool> done{false};
+  std::thread producer([&] {
+    std::vector<float> chunk;
+    for (int k = 2; k < frames; k += 100) {
+      chunk.clear();
+      for (int j = k; j < k + 100 && j < frames; j++) {
+        const float v = static_cast<float>(j) / 32768.0f;
+        chunk.push_back(v);
+        chunk.push_back(-v);
+      }
+      r.write(chunk);
+      std::this_thread::yield();
+    }
+    done = true;
+  });
+  int last = 0;
+  int heard = 0;
+  std::vector<uint8_t> dest(4 * 137);
+  while (!done || r.Queued() > 0) {
+    ASSERT_EQ(r.Read(dest), dest.size());
+    for (size_t i = 0; i < dest.size() / 2; i += 2) {
+      const int left = pcmAt(dest, i), right = pcmAt(dest, i + 1);
+      ASSERT_EQ(right, -left);
+      if (left == 0) continue;  // silence: the queue ran dry
+      ASSERT_GE(left, last);
+      last = left;
+      heard++;
+    }
+  }
+  producer.join();
+  EXPECT_GT(heard, 0);
+  EXPECT_EQ(last, static_cast<int>((frames - 1) / 32768.0f * 30000.0f));
+}
+
+}  // namespace
+}  // namespace cabinet

@@ -1,0 +1,175 @@
+#include "cabinet/romsearch.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace cabinet {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Paths = std::vector<std::string>;
+
+TEST(SearchDirs, OrderAndCleaning) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> exe;
+    std::optional<std::string> home;
+    Paths want;
+  };
+  const Case cases[] = {
+      {"executable and home known",
+       "/opt/games/raidline/bin/raidline",
+       "/home/ann",
+       {".", "/opt/games/raidline/bin", "/opt/games/raidline/bin/roms", "/opt/games/raidline/Resources", "/opt",
+        "/home/ann"}},
+      {"ancestors stop at the root", "/bin/raidline", std::nullopt, {".", "/bin", "/bin/roms", "/Resources", "/"}},
+      {"executable unknown", std::nullopt, "/home/ann", {".", "/home/ann"}},
+      {"nothing known", std::nullopt, std::nullopt, {"."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(searchDirs(c.exe, c.home), c.want);
+  }
+}
+
+#if defined(__linux__)
+TEST(SearchDirs, StartsWithTheWorkingFolderThenTheExecutablesFolder) {
+  const Paths dirs = searchDirs();
+  ASSERT_GE(dirs.size(), 5u);
+  EXPECT_EQ(dirs[0], ".");
+  EXPECT_EQ(dirs[1], fs::read_symlink("/proc/self/exe").parent_path().string());
+}
+#endif
+
+// A folder layout under a fresh temporary folder; the working folder is moved
+// into it for the test and back afterwards.
+class FindROMsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "raidline-search-XXXXXX").string();
+    root = fs::path(::mkdtemp(tmpl.data())).lexically_normal();
+    oldCwd = fs::current_path();
+  }
+  void TearDown() override {
+    fs::current_path(oldCwd);
+    fs::remove_all(root);
+  }
+  std::string zipAt(const std::string& dir) {
+    fs::create_directories(root / dir);
+    const fs::path p = root / dir / "raidline.zip";
+    std::ofstream(p) << "PK";
+    return p.string();
+  }
+  void enter(const std::string& dir) {
+    fs::create_directories(root / dir);
+    fs::current_path(root / dir);
+  }
+  fs::path root;
+  fs::path oldCwd;
+};
+
+TEST_F(FindROMsTest, FindsEachExistingZipOnceInSearchOrder) {
+  const std::string inHome = zipAt("home");
+  const std::string inTop = zipAt("");
+  const std::string inResources = zipAt("build/app/Resources");
+  const std::string inRoms = zipAt("build/app/bin/roms");
+  const std::string inBin = zipAt("build/app/bin");
+  const std::string inWork = zipAt("work");
+  zipAt("build/app");  // not a searched folder
+  enter("work");
+  // The executable's folder is three levels down, so its third ancestor is
+  // the root of the layout.
+  const Paths dirs = searchDirs((root / "build/app/bin/raidline").string(), (root / "home").string());
+  EXPECT_EQ(FindROMs(dirs), (Paths{inWork, inBin, inRoms, inResources, inTop, inHome}));
+}
+
+TEST_F(FindROMsTest, TheWorkingFolderAndTheExecutablesFolderCountOnce) {
+  const std::string inBin = zipAt("app/bin");
+  enter("app/bin");
+  const Paths dirs = searchDirs((root / "app/bin/raidline").string(), (root / "app/bin/../bin").string());
+  EXPECT_EQ(FindROMs(dirs), Paths{inBin});
+}
+
+TEST_F(FindROMsTest, NothingFoundIsAnEmptyList) {
+  zipAt("work/sub");
+  enter("work");
+  EXPECT_EQ(FindROMs(searchDirs((root / "build/app/bin/raidline").string(), (root / "home").string())), Paths{});
+}
+
+// An archive with no entries at all: the end-of-directory record alone.
+void writeEmptyZip(const std::string& path) {
+  std::string eocd = "PK\x05\x06";
+  eocd.append(18, '\0');
+  std::ofstream(path, std::ios::binary) << eocd;
+}
+
+TEST(RomProblem, Texts) {
+#if defined(_WIN32)
+  const std::string notFound =
+      "ROM set not found.\n\nPut raidline.zip next to\nraidline.exe, or drag the zip\nonto the exe.";
+#else
+  const std::string notFound =
+      "ROM set not found.\n\nPut raidline.zip next to\nraidline, or pass the zip's path\non the command line.";
+#endif
+  struct Case {
+    const char* name;
+    assets::Error err;
+    Paths paths;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"no archive found", assets::Error{assets::MissingError{{"c01s.6e"}}}, {}, notFound},
+      {"the worked example: two files short",
+       assets::Error{assets::MissingError{{"c01s.6e", "c1.5h"}}},
+       {"/home/ann/raidline.zip"},
+       "Found:\n  raidline.zip\n\nbut these files are missing:\n c01s.6e c1.5h"},
+      {"four missing end with a line break",
+       assets::Error{assets::MissingError{{"c01s.6e", "c1.5h", "c2.5f", "ot1.5c"}}},
+       {"a/one.zip", "b/two.zip/"},
+       "Found:\n  one.zip\n  two.zip\n\nbut these files are missing:\n c01s.6e c1.5h c2.5f ot1.5c\n"},
+      {"an archive that would not open",
+       assets::Error{assets::OpenError{"set.zip", assets::ZipError{9, 0, "Not a zip archive"}}},
+       {"/roms/set.zip"},
+       "Could not load the ROMs:\nset.zip: Not a zip archive"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(romProblem(c.err, c.paths), c.want);
+  }
+}
+
+TEST(RomProblem, AllFourteenMissingFromAnEmptyArchive) {
+  const fs::path zip = fs::temp_directory_path() / ("raidline-empty-" + std::to_string(::getpid()) + ".zip");
+  writeEmptyZip(zip.string());
+  const Paths paths{zip.string()};
+  const auto roms = assets::Load(paths);
+  fs::remove(zip);
+  ASSERT_FALSE(roms.has_value());
+  EXPECT_EQ(romProblem(roms.error(), paths), "Found:\n  " + zip.filename().string() +
+                                                 "\n\nbut these files are missing:\n"
+                                                 " c01s.6e c1.5h c2.5f ot1.5c\n"
+                                                 " ot2.5d ot3.5e s1.2d s2.2e\n"
+                                                 " s3.2f s4.2h s5.2j s6.2l\n"
+                                                 " s7.2m s8.2p");
+}
+
+// A path named on the command line that does not exist is a load error, not
+// "ROM set not found": the list of paths is not empty.
+TEST(RomProblem, AMissingArchivePathIsALoadError) {
+  const Paths paths{"/nonexistent/folder/mine.zip"};
+  const auto roms = assets::Load(paths);
+  ASSERT_FALSE(roms.has_value());
+  const std::string text = romProblem(roms.error(), paths);
+  EXPECT_TRUE(text.starts_with("Could not load the ROMs:\nmine.zip: ")) << text;
+  EXPECT_GT(text.size(), std::string("Could not load the ROMs:\nmine.zip: ").size()) << text;
+}
+
+}  // namespace
+}  // namespace cabinet

@@ -1,0 +1,241 @@
+#include "cabinet/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "stats/tracker.h"
+
+namespace cabinet {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder, removed with its contents at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "raidline-settings-XXXXXX").string();
+    dir_ = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  const fs::path& Dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Settings, LoadTakesWhatTheFileHoldsOverTheDefaults) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // absent: no file at all
+    settings want;
+  };
+  const Case cases[] = {
+      {"no file: landscape, enhanced mode on, no switches", std::nullopt, {0, true, {}, {}}},
+      {"only Plus", R"({"Plus": false})", {0, false, {}, {}}},
+      {"only DSW1", R"({"DSW1": 3})", {0, true, 3, {}}},
+      {"everything", R"({"View": 1, "Plus": false, "DSW1": 3, "DSW2": 6})", {1, false, 3, 6}},
+      {"View 5 is out of range", R"({"View": 5})", {0, true, {}, {}}},
+      {"View -1 is out of range", R"({"View": -1, "Plus": false})", {0, false, {}, {}}},
+      {"a string View is ignored, the other keys still count",
+       R"({"View": "1", "Plus": false, "DSW2": 9})",
+       {0, false, {}, 9}},
+      {"switch values are kept as read", R"({"DSW1": 259, "DSW2": -1})", {0, true, 259, -1}},
+      {"null switches are absent", R"({"View": 1, "DSW1": null, "DSW2": null})", {1, true, {}, {}}},
+      {"a later null clears an earlier value", R"({"DSW1": 4, "dsw1": null})", {0, true, {}, {}}},
+      {"keys ignore letter case", R"({"view": 1, "PLUS": false, "dsw1": 7, "Dsw2": 8})", {1, false, 7, 8}},
+      {"unknown keys are skipped", R"({"Volume": 3, "View": 1, "Extra": {"DSW1": 5}})", {1, true, {}, {}}},
+      {"wrong types all round", R"({"View": 1.0, "Plus": 1, "DSW1": 3.5, "DSW2": "6"})", {0, true, {}, {}}},
+      {"null View and Plus keep the defaults", R"({"View": null, "Plus": null})", {0, true, {}, {}}},
+      {"a switch value beyond 64 bits is ignored", R"({"DSW1": 18446744073709551616, "DSW2": 2})", {0, true, {}, 2}},
+      {"not valid JSON changes nothing", R"({"View": 1, "Plus": false,)", {0, true, {}, {}}},
+      {"trailing text makes it invalid", R"({"View": 1} x)", {0, true, {}, {}}},
+      {"not an object", R"([{"View": 1}])", {0, true, {}, {}}},
+      {"empty file", "", {0, true, {}, {}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const std::string path = tmp.Path("settings.json");
+    if (c.file) writeText(path, *c.file);
+    EXPECT_EQ(loadSettings(path), c.want);
+  }
+}
+
+TEST(Settings, SavedBytesAreExactAndReadBack) {
+  TempDir tmp;
+  const std::string path = tmp.Path("settings.json");
+  const settings s{1, false, 3, 6};
+  ::umask(022);
+  ASSERT_TRUE(saveSettings(path, s));
+  EXPECT_EQ(readText(path), "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}");
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));
+  EXPECT_EQ(loadSettings(path), s);
+
+  // A second save replaces the whole content, and nothing is left beside it.
+  ASSERT_TRUE(saveSettings(path, settings{0, true, 255, 0}));
+  EXPECT_EQ(readText(path), "{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 255,\n \"DSW2\": 0\n}");
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Dir()), fs::directory_iterator()), 1);
+}
+
+TEST(Settings, SaveCreatesTheMissingFolders) {
+  TempDir tmp;
+  const std::string path = tmp.Path("a/b/raidline/settings.json");
+  ::umask(022);
+  ASSERT_TRUE(saveSettings(path, settings{}));
+  EXPECT_EQ(fs::status(tmp.Path("a/b/raidline")).permissions(), fs::perms(0755));
+  EXPECT_EQ(loadSettings(path), settings{});
+}
+
+// The disk fills in the middle of a save (the file size limit stands in for
+// it): the old file must still be there, whole, and no half-written file may
+// be left beside it. The next save, with room again, goes through.
+TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {
+  TempDir tmp;
+  const std::string path = tmp.Path("settings.json");
+  ASSERT_TRUE(saveSettings(path, settings{1, false, 3, 6}));
+  const std::string before = readText(path);
+
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tight = old;
+  tight.rlim_cur = 20;  // shorter than any settings file
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+  const bool saved = saveSettings(path, settings{0, true, 100, 200});
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(readText(path), before);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Dir()), fs::directory_iterator()), 1);
+
+  ASSERT_TRUE(saveSettings(path, settings{0, true, 100, 200}));
+  EXPECT_EQ(loadSettings(path), (settings{0, true, 100, 200}));
+}
+
+TEST(Settings, AFolderThatCannotBeMadeFailsUntilItCan) {
+  TempDir tmp;
+  writeText(tmp.Path("cfg"), "a file where the folder should be");
+  const std::string path = tmp.Path("cfg/settings.json");
+  EXPECT_FALSE(saveSettings(path, settings{1, true, 1, 2}));
+  fs::remove(tmp.Path("cfg"));
+  EXPECT_TRUE(saveSettings(path, settings{1, true, 1, 2}));
+  EXPECT_EQ(loadSettings(path), (settings{1, true, 1, 2}));
+}
+
+// Sets or clears an environment variable for one test and restores it.
+class EnvVar {
+ public:
+  EnvVar(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    set(value);
+  }
+  ~EnvVar() { set(old_ ? old_->c_str() : nullptr); }
+
+ private:
+  void set(const char* value) {
+    if (value) {
+      ::setenv(name_, value, 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+#if defined(__linux__)
+TEST(ConfigFile, FollowsTheUsersConfigurationFolder) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"/x/cfg", "/home/ann", "/x/cfg/raidline/settings.json"},
+      {nullptr, "/home/ann", "/home/ann/.config/raidline/settings.json"},
+      {"", "/home/ann", "/home/ann/.config/raidline/settings.json"},
+      {"relative/cfg", "/home/ann", "/home/ann/.config/raidline/settings.json"},
+      {"/x/cfg/", nullptr, "/x/cfg/raidline/settings.json"},
+      {nullptr, nullptr, ""},
+      {"relative/cfg", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    EnvVar xdg("XDG_CONFIG_HOME", c.xdg);
+    EnvVar home("HOME", c.home);
+    EXPECT_EQ(configFile("settings.json"), c.want);
+  }
+}
+#endif
+
+// With the folder steered (as raidline-headless --config does), the settings
+// and the statistics land there and nowhere near the user's own files.
+TEST(ConfigFile, ASteeredFolderHoldsBothFiles) {
+  TempDir tmp;
+  TempDir home;
+  EnvVar xdg("XDG_CONFIG_HOME", home.Path("cfg").c_str());
+  const std::string dir = tmp.Path("run/config");
+  SetConfigDir(dir);
+  EXPECT_EQ(configFile("stats.json"), dir + "/stats.json");
+
+  const settings s{1, false, 0x55, 0xAA};
+  saveSettings(s);
+  EXPECT_EQ(loadSettings(), s);
+
+  stats::Tracker tr;
+  saveStats(tr);  // nothing changed: no file
+  EXPECT_FALSE(fs::exists(dir + "/stats.json"));
+  tr.Life.Games = 2;
+  tr.Dirty = true;
+  saveStats(tr);
+  EXPECT_FALSE(tr.Dirty);
+  stats::Tracker back;
+  back.Load(dir + "/stats.json");
+  EXPECT_EQ(back.Life.Games, 2);
+
+  SetConfigDir("");
+  EXPECT_EQ(configFile("stats.json"), home.Path("cfg") + "/raidline/stats.json");
+  EXPECT_FALSE(fs::exists(home.Path("cfg")));
+}
+
+TEST(SaveStats, CreatesTheFolderAndKeepsDirtyWhenTheWriteFails) {
+  TempDir tmp;
+  stats::Tracker tr;
+  tr.Life.Lasers = 150;
+  tr.Dirty = true;
+
+  writeText(tmp.Path("blocked"), "");
+  saveStats(tr, tmp.Path("blocked/stats.json"));
+  EXPECT_TRUE(tr.Dirty);
+
+  saveStats(tr, tmp.Path("new/raidline/stats.json"));
+  EXPECT_FALSE(tr.Dirty);
+  stats::Tracker back;
+  back.Load(tmp.Path("new/raidline/stats.json"));
+  EXPECT_EQ(back.Life.Lasers, 150);
+}
+
+}  // namespace
+}  // namespace cabinet

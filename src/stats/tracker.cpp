@@ -1,0 +1,107 @@
+#include "stats/tracker.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "stats/atomic_file.h"
+#include "stats/stats_file.h"
+
+namespace stats {
+
+namespace {
+
+// Two decimal digits packed in one byte, the higher one in the upper nibble.
+int64_t digits(uint8_t x) { return 10 * (x >> 4) + (x & 0x0F); }
+
+// A rise of the score by 50 to 9,999 between two frames is one target hit;
+// smaller steps and larger jumps count nothing.
+constexpr uint64_t kMinHit = 50;
+constexpr uint64_t kHitRange = 9950;
+
+}  // namespace
+
+int64_t ScoreIn(const std::array<uint8_t, 2048>& ram) {
+  return 10000 * digits(ram[kScoreAt + 2]) + 100 * digits(ram[kScoreAt + 1]) + digits(ram[kScoreAt]);
+}
+
+void Tracker::Attach(board::Board& board) {
+  b = &board;
+  board.OnSound = [this](uint8_t cmd) { onSound(cmd); };
+}
+
+void Tracker::Frame() {
+  if (b == nullptr) return;
+  const auto& ram = b->RAM;
+
+  const bool inGame = ram[kInGameAt] == 1;
+  if (inGame && !Active) {
+    Game = Counts{};
+    Score = 0;
+    flying = false;
+    ++Life.Games;
+    Dirty = true;
+  }
+  Active = inGame;
+  if (!inGame) return;  // the attract mode's demonstration plays too; none of it counts
+
+  // One target per frame at most: the difference is taken unsigned, so a
+  // falling score wraps far past the range and never counts.
+  const int64_t s = ScoreIn(ram);
+  if (static_cast<uint64_t>(s - Score) - kMinHit < kHitRange) {
+    ++Game.Targets;
+    ++Life.Targets;
+    Dirty = true;
+    if (Game.Targets > Life.BestTargets) Life.BestTargets = Game.Targets;
+  }
+  Score = s;
+
+  const bool f = ram[kFlyingAt] == 1;
+  if (flying && !f) {
+    ++Game.ShipsLost;
+    ++Life.ShipsLost;
+    Dirty = true;
+  }
+  flying = f;
+
+  if (Score > Game.BestScore) Game.BestScore = Score;
+  if (Score > Life.BestScore) {
+    Life.BestScore = Score;
+    Dirty = true;
+  }
+}
+
+void Tracker::onSound(uint8_t cmd) {
+  if (!Active) return;
+  switch (cmd) {
+    case kBombSound:
+      ++Game.Bombs;
+      ++Life.Bombs;
+      Dirty = true;
+      break;
+    case kLaserSound:
+      ++Game.Lasers;
+      ++Life.Lasers;
+      Dirty = true;
+      break;
+    default:
+      break;
+  }
+}
+
+std::expected<void, Error> Tracker::Save(const std::string& path) {
+  auto written = WriteFileAtomic(path, Encode(Life), 0644);
+  if (written) Dirty = false;
+  return written;
+}
+
+void Tracker::Load(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return;
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return;
+  Decode(text.str(), Life);
+}
+
+}  // namespace stats

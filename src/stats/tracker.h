@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <string>
+
+#include "board/board.h"
+#include "stats/counts.h"
+#include "stats/error.h"
+
+namespace stats {
+
+// Where the game keeps the facts the tracker watches, as offsets into the
+// main work RAM (CPU address 0x4000 + offset).
+inline constexpr size_t kInGameAt = 0x006;  // 1 while a game is in progress
+inline constexpr size_t kFlyingAt = 0x019;  // 1 while the player's ship is flying
+inline constexpr size_t kScoreAt = 0x0A2;   // three packed-decimal bytes, lowest two digits first
+
+// The sound commands the main CPU sends for the player's weapons.
+inline constexpr uint8_t kBombSound = 2;
+inline constexpr uint8_t kLaserSound = 6;
+
+// Counts how the player plays by watching the game's RAM once per frame and
+// the sound commands as they are written, without touching the machine.
+// After Attach the board's OnSound points at this tracker, so the tracker
+// must then stay where it is (as the one the cabinet owns does).
+struct Tracker {
+  board::Board* b = nullptr;  // the watched machine; Frame does nothing without one
+  bool Active = false;        // a game was in progress at the last Frame
+  Counts Game;                // the current (or last) game; Games and BestTargets stay 0
+  Counts Life;                // all games ever; the part that is stored
+  int64_t Score = 0;          // the score at the last Frame of a running game
+  bool Dirty = false;         // Life changed since the last successful Save
+  bool flying = false;        // the ship was flying at the last Frame
+
+  // Watches board from now on and installs onSound as its OnSound hook,
+  // replacing any earlier one.
+  void Attach(board::Board& board);
+
+  // Looks at the game's RAM; called once after every board frame.
+  void Frame();
+
+  // Told every byte the main CPU writes to the sound command latch.
+  void onSound(uint8_t cmd);
+
+  // Writes Life to path as "stats.json", replacing the old file only once the
+  // new one is safely on the disk. Dirty is cleared on success and kept on
+  // failure, so the next save tries again.
+  std::expected<void, Error> Save(const std::string& path);
+
+  // Reads Life from path. A missing or unreadable file or damaged text
+  // changes nothing; see Decode for how the keys are taken.
+  void Load(const std::string& path);
+};
+
+// The score held in RAM: six packed decimal digits, the highest two at
+// kScoreAt + 2.
+int64_t ScoreIn(const std::array<uint8_t, 2048>& ram);
+
+}  // namespace stats

@@ -1,0 +1,295 @@
+#include "stats/panels.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "dipui/font.h"
+#include "dipui/rect.h"
+#include "stats/num.h"
+#include "stats/palette.h"
+#include "stats/toast.h"
+#include "video/draw.h"
+#include "video/landscape.h"
+#include "video/png.h"
+
+// Counts every allocation of this test program, so that a test can tell
+// whether drawing allocated.
+namespace {
+std::atomic<long> allocations{0};
+}
+void* operator new(std::size_t n) {
+  ++allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  std::abort();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace dipui {
+inline void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "{" << r.X << ", " << r.Y << ", " << r.W << ", " << r.H << "}";
+}
+}  // namespace dipui
+
+namespace stats {
+namespace {
+
+using dipui::Rect;
+
+constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
+constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
+constexpr video::Color kStale{9, 9, 9, 9};  // what the canvas held before
+
+// The smallest rectangle holding every pixel inside r for which match holds;
+// empty when there is none.
+template <typename Match>
+Rect boundsWhere(const video::Image& img, Rect r, Match match) {
+  int x0 = r.X + r.W, y0 = r.Y + r.H, x1 = r.X - 1, y1 = r.Y - 1;
+  for (int y = r.Y; y < r.Y + r.H; ++y) {
+    for (int x = r.X; x < r.X + r.W; ++x) {
+      if (!match(img.Get(x, y))) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < x0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+Rect bounds(const video::Image& img, Rect r, video::Color c) {
+  return boundsWhere(img, r, [&](video::Color p) { return p == c; });
+}
+
+Rect whole(const video::Image& img) { return {0, 0, img.W, img.H}; }
+
+video::Image stale(int w, int h) {
+  video::Image img(w, h);
+  video::Fill(img, 0, 0, w, h, kStale);
+  return img;
+}
+
+TEST(Num, GroupsThousandsWithCommas) {
+  struct Case {
+    int64_t n;
+    const char* want;
+  } cases[] = {
+      {0, "0"},
+      {7, "7"},
+      {999, "999"},
+      {1000, "1,000"},
+      {12345, "12,345"},
+      {100000, "100,000"},
+      {1234567, "1,234,567"},
+      {kMax, "9,223,372,036,854,775,807"},
+      {-5, "-5"},
+      {-123, "-123"},  // no comma between the sign and the digits
+      {-1234, "-1,234"},
+      {kMin, "-9,223,372,036,854,775,808"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(num(c.n), c.want) << c.n;
+}
+
+TEST(HitRate, IsTruncatedToATenthOfAPercentAndCapped) {
+  struct Case {
+    Counts c;
+    const char* want;
+  } cases[] = {
+      {{}, "0.0%"},
+      {{.Targets = 4}, "0.0%"},  // hits without shots
+      {{.Lasers = 3, .Targets = 2}, "66.6%"},
+      {{.Lasers = 2, .Bombs = 1, .Targets = 1}, "33.3%"},
+      {{.Bombs = 3, .Targets = 3}, "100.0%"},
+      {{.Lasers = 3, .Targets = 5}, "100.0%"},
+      {{.Lasers = 1000, .Targets = 1}, "0.1%"},
+      {{.Lasers = 1001, .Targets = 1}, "0.0%"},
+      {{.Lasers = 7, .Targets = 0}, "0.0%"},
+      // Counters from a hand-edited file.
+      {{.Lasers = 10, .Targets = -3}, "0.0%"},
+      {{.Lasers = -10, .Targets = 3}, "0.0%"},
+      {{.Lasers = kMax, .Bombs = kMax, .Targets = kMax}, "50.0%"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HitRateText(c.c).View(), c.want) << c.c.Lasers << "+" << c.c.Bombs << " shots, " << c.c.Targets;
+  }
+}
+
+// A tracker in the middle of a game with a long history behind it.
+Tracker playing() {
+  Tracker t;
+  t.Active = true;
+  t.Game = {.Lasers = 12345, .Bombs = 7, .Targets = 988, .ShipsLost = 3, .BestScore = 45670};
+  t.Life = {.Games = 42,
+            .Lasers = 100000,
+            .Bombs = 23456,
+            .Targets = 5555,
+            .ShipsLost = 120,
+            .BestScore = 987650,
+            .BestTargets = 1204};
+  return t;
+}
+
+TEST(Panels, RowsStandWhereTheyBelong) {
+  video::Image canvas = stale(384, 216);
+  DrawPanels(canvas, playing());
+
+  struct Row {
+    int x, y;
+    const char* label;
+    const char* value;  // as drawn; its width fixes where it starts
+    video::Color colour;
+  } rows[] = {
+      {5, 44, "LASERS", "12,345", kValue},  // starts at x 51
+      {5, 51, "BOMBS", "7", kValue},
+      {5, 58, "TARGETS", "988", kValue},
+      {5, 65, "HIT RATE", "7.9%", kValue},  // 988 of 12352
+      {5, 72, "SHIPS LOST", "3", kValue},
+      {309, 55, "GAMES", "42", kValue},
+      {309, 62, "BEST", "987,650", kHighlight},
+      {309, 69, "TARGETS", "5,555", kValue},
+      {309, 76, "HIT RATE", "4.4%", kValue},  // 5555 of 123456
+      {309, 83, "BEST GAME", "1,204", kValue},
+      {309, 90, "SHOTS", "123,456", kValue},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.label);
+    const Rect band{r.x, r.y, 69, 5};
+    const int w = dipui::TextWidth(r.value);
+    EXPECT_EQ(bounds(canvas, band, kLabel), (Rect{r.x, r.y, dipui::TextWidth(r.label), 5}));
+    // Every value ends at column x + 68, so it starts at x + 69 - its width.
+    EXPECT_EQ(bounds(canvas, band, r.colour), (Rect{r.x + 69 - w, r.y, w, 5})) << r.value;
+  }
+  EXPECT_EQ(bounds(canvas, {5, 44, 69, 5}, kValue).X, 51);
+  EXPECT_EQ(bounds(canvas, {0, 20, 79, 146}, kPink), (Rect{5, 26, dipui::TextWidth("RAIDLINE+"), 5}));
+  EXPECT_EQ(bounds(canvas, {305, 40, 79, 14}, kHighlight), (Rect{309, 46, dipui::TextWidth("ALL TIME"), 5}));
+}
+
+TEST(Panels, HeadingTellsWhetherAGameIsRunning) {
+  for (bool active : {true, false}) {
+    SCOPED_TRACE(active);
+    Tracker t = playing();
+    t.Active = active;
+    video::Image canvas = stale(384, 216);
+    DrawPanels(canvas, t);
+    const Rect heading{0, 33, 79, 9};
+    const char* text = active ? "THIS GAME" : "INSERT COIN";
+    const video::Color colour = active ? kHighlight : kInsertCoin;
+    EXPECT_EQ(bounds(canvas, heading, colour), (Rect{5, 35, dipui::TextWidth(text), 5}));
+    EXPECT_EQ(bounds(canvas, heading, active ? kInsertCoin : kHighlight), Rect{});
+    // Between games the last game's counters stay on show.
+    EXPECT_EQ(bounds(canvas, {5, 44, 69, 5}, kValue), (Rect{51, 44, 23, 5}));
+  }
+}
+
+// The panels draw text only, between the HUD strips, and no background.
+TEST(Panels, TouchNothingButTheirText) {
+  video::Image canvas = stale(384, 216);
+  DrawPanels(canvas, playing());
+  const auto drawn = [](video::Color p) { return p != kStale; };
+  EXPECT_EQ(boundsWhere(canvas, {0, 0, 79, 216}, drawn), (Rect{5, 26, 69, 51}));
+  EXPECT_EQ(boundsWhere(canvas, {305, 0, 79, 216}, drawn), (Rect{309, 46, 69, 49}));
+  EXPECT_EQ(boundsWhere(canvas, {79, 0, 226, 216}, drawn), Rect{}) << "the picture and the dividers stay";
+}
+
+TEST(Toast, SitsCentredNearTheBottom) {
+  struct Case {
+    const char* name;
+    int w, h;
+    const char* text;
+    Rect box;                 // everything the toast changes
+    std::optional<Rect> ink;  // the letters
+  } cases[] = {
+      {"landscape", 384, 216, "MACHINE RESET", {162, 183, 59, 11}, Rect{166, 186, 51, 5}},
+      {"portrait", 224, 256, "MACHINE RESET", {82, 223, 59, 11}, Rect{86, 226, 51, 5}},
+      {"empty text", 384, 216, "", {188, 183, 8, 11}, Rect{}},
+      {"an odd leftover halved down", 384, 216, "A", {186, 183, 11, 11}, Rect{190, 186, 3, 5}},
+      {"wider than the image", 40, 40, "MACHINE RESET", {0, 7, 40, 11}, std::nullopt},
+      {"image too low for the box", 8, 8, "OK", {}, Rect{}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    video::Image img = stale(c.w, c.h);
+    DrawToast(img, c.text);
+    EXPECT_EQ(boundsWhere(img, whole(img), [](video::Color p) { return p != kStale; }), c.box);
+    if (c.ink) {
+      EXPECT_EQ(bounds(img, whole(img), kHighlight), *c.ink);
+    }
+    // Inside the box every pixel is either the box or the letters.
+    EXPECT_EQ(boundsWhere(img, c.box, [](video::Color p) { return p != kToastBox && p != kHighlight; }), Rect{});
+  }
+}
+
+TEST(Drawing, AllocatesNothing) {
+  Tracker t = playing();
+  t.Life = {kMax, kMax, kMax, kMax, kMax, kMax, kMax};  // texts too long for a string's own buffer
+  video::Image canvas(384, 216);
+  const long before = allocations.load();
+  DrawPanels(canvas, t);
+  DrawToast(canvas, "MACHINE RESET");
+  EXPECT_EQ(allocations.load(), before);
+}
+
+// A made-up frame: a picture with a few shapes and a HUD layer with the
+// score, status and bonus strips where the landscape composition takes them.
+video::Image syntheticPicture() {
+  video::Image p(224, 256);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 224; ++x) {
+      p.Set(x, y, {0, static_cast<uint8_t>(20 + y / 8), static_cast<uint8_t>(60 + x / 4), 255});  // sky
+    }
+  }
+  video::Fill(p, 0, 200, 224, 56, {90, 60, 30, 255});     // ground
+  video::Fill(p, 30, 170, 40, 30, {140, 140, 150, 255});  // a building
+  video::Fill(p, 150, 150, 24, 50, {200, 60, 60, 255});   // a tower
+  video::Fill(p, 104, 120, 16, 8, {240, 240, 240, 255});  // the ship
+  video::Fill(p, 118, 123, 30, 1, {255, 255, 0, 255});    // its laser
+  return p;
+}
+
+video::Image syntheticHUD() {
+  video::Image h(224, 256);
+  video::Fill(h, 0, 0, 224, 256, {0, 0, 0, 255});
+  const video::Color white{255, 255, 255, 255}, red{255, 60, 60, 255}, cyan{60, 220, 220, 255};
+  dipui::DrawText(h, 2, 2, "1UP", red);
+  dipui::DrawText(h, 2, 9, "045670", white);
+  dipui::DrawText(h, 74, 2, "HIGH SCORE", red);
+  dipui::DrawText(h, 74, 9, "987650", white);
+  dipui::DrawText(h, 160, 2, "2UP", red);
+  dipui::DrawText(h, 160, 9, "000000", white);
+  for (int i = 0; i < 6; ++i) {  // the bonus cells
+    video::Fill(h, 16 + 32 * i + 2, 26, 28, 12, {static_cast<uint8_t>(40 * i), 80, 160, 255});
+    dipui::DrawText(h, 16 + 32 * i + 12, 30, std::to_string(i + 1), white);
+  }
+  dipui::DrawText(h, 24, 241, "FUEL", cyan);
+  for (int x = 64; x < 192; ++x) {  // the fuel gauge
+    video::Fill(h, x, 241, 1, 6, x < 150 ? video::Color{60, 200, 60, 255} : video::Color{60, 60, 60, 255});
+  }
+  dipui::DrawText(h, 1, 249, "LIVES 3", white);
+  dipui::DrawText(h, 146, 249, "STAGE 2", cyan);
+  return h;
+}
+
+TEST(Panels, LandscapeFrameMatchesGoldenPicture) {
+  const video::Image picture = syntheticPicture(), hud = syntheticHUD();
+  video::Image canvas(video::LandscapeW, video::LandscapeH);
+  video::Landscape(canvas, picture, hud);
+  DrawPanels(canvas, playing());
+  DrawToast(canvas, "MACHINE RESET");
+
+  const std::string golden = STATS_GOLDEN_DIR "/landscape_panels.png";
+  const std::string actual = STATS_ACTUAL_DIR "/landscape_panels.actual.png";
+  auto want = video::ReadPNG(golden);
+  const bool same = want && want->W == canvas.W && want->H == canvas.H && want->Pix == canvas.Pix;
+  if (!same) {
+    ASSERT_TRUE(video::WritePNG(actual, canvas)) << "cannot write " << actual;
+    FAIL() << (want ? "picture differs from " : "cannot read ") << golden << "; the drawn picture is in " << actual;
+  }
+}
+
+}  // namespace
+}  // namespace stats

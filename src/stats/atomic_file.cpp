@@ -50,6 +50,7 @@ std::atomic<unsigned> serial{0};
 }  // namespace
 
 std::expected<void, Error> WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t mode) {
+  if (path.empty()) return std::unexpected(fail("create", path, ENOENT));
   // A name of our own beside the target: the process id keeps two running
   // programs apart, the serial number two saves of this one, and O_EXCL
   // steps past a leftover of an earlier crash.

@@ -287,6 +287,7 @@ TEST(AtomicFile, WritesBytesWithTheGivenModeBesideALeftoverTemporaryName) {
   ASSERT_TRUE(WriteFileAtomic(path, "", 0644));
   EXPECT_EQ(ReadAll(path), "");
   EXPECT_EQ(modeOf(path), 0644);
+  EXPECT_FALSE(WriteFileAtomic("", "x"));
 }
 
 }  // namespace

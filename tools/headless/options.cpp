@@ -1,0 +1,131 @@
+#include "options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace headless {
+
+const char* const kUsage =
+    "usage: raidline-headless [options] ZIP...\n"
+    "  --frames N           ticks to run (default 600)\n"
+    "  --classic | --plus   portrait view / landscape view with the statistics panels\n"
+    "  --config DIR         the configuration folder (settings.json, stats.json);\n"
+    "                       default: a new empty temporary folder\n"
+    "  --key NAME@A[-B]     hold a key from tick A to tick B inclusive (B defaults to A);\n"
+    "                       NAME: Digit5 Digit1 Digit2 Digit6 ArrowLeft ArrowRight ArrowUp\n"
+    "                       ArrowDown Z X Space ControlLeft AltLeft Enter Tab Escape F3 F11 L P\n"
+    "  --pad N@A[-B]        hold standard gamepad button N (0 to 15) from tick A to B\n"
+    "  --click X,Y@T        left mouse click at window position X,Y on tick T\n"
+    "  --size W,H           the drawing surface given to Layout/Draw (default 1152,648)\n"
+    "  --png FILE           after the last tick, write the picture Draw composed as a PNG\n"
+    "  --png-at T:FILE      the same after tick T (repeatable)\n"
+    "  --wav FILE           everything the audio player pulled, as a WAV file\n"
+    "  --bench              print ticks per second of Update plus Draw\n"
+    "Ticks are counted from 1, the first Update.\n";
+
+namespace {
+
+std::optional<int> number(std::string_view s) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// "A" or "A-B", ticks from 1, A <= B.
+std::optional<std::pair<int, int>> tickRange(std::string_view s) {
+  const size_t dash = s.find('-');
+  auto a = number(s.substr(0, dash));
+  auto b = dash == std::string_view::npos ? a : number(s.substr(dash + 1));
+  if (!a || !b || *a < 1 || *b < *a) return std::nullopt;
+  return std::pair{*a, *b};
+}
+
+// "X,Y" as two integers.
+std::optional<std::pair<int, int>> pair(std::string_view s) {
+  const size_t comma = s.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  auto x = number(s.substr(0, comma));
+  auto y = number(s.substr(comma + 1));
+  if (!x || !y) return std::nullopt;
+  return std::pair{*x, *y};
+}
+
+}  // namespace
+
+std::expected<Options, std::string> Parse(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); i++) {
+    const std::string& a = args[i];
+    if (a.empty() || a[0] != '-') {
+      o.Zips.push_back(a);
+      continue;
+    }
+    if (a == "--classic" || a == "-classic") {
+      o.Classic = true;
+      continue;
+    }
+    if (a == "--plus" || a == "-plus") {
+      o.Plus = true;
+      continue;
+    }
+    if (a == "--bench") {
+      o.Bench = true;
+      continue;
+    }
+    if (i + 1 >= args.size()) return std::unexpected(a + " needs a value");
+    const std::string v = args[++i];
+    auto bad = [&] { return std::unexpected(a + ": cannot read \"" + v + "\""); };
+
+    if (a == "--frames") {
+      auto n = number(v);
+      if (!n || *n < 0) return bad();
+      o.Frames = *n;
+    } else if (a == "--config") {
+      if (v.empty()) return bad();
+      o.Config = v;
+    } else if (a == "--key" || a == "--pad") {
+      const size_t at = v.find('@');
+      if (at == std::string::npos) return bad();
+      auto r = tickRange(std::string_view(v).substr(at + 1));
+      if (!r) return bad();
+      const std::string_view name = std::string_view(v).substr(0, at);
+      if (a == "--key") {
+        auto k = platform::KeyByName(name);
+        if (!k) return std::unexpected("--key: no key named \"" + std::string(name) + "\"");
+        o.Keys.push_back({*k, r->first, r->second});
+      } else {
+        auto n = number(name);
+        if (!n || *n < 0 || *n >= platform::kStandardButtons) return bad();
+        o.Pads.push_back({*n, r->first, r->second});
+      }
+    } else if (a == "--click") {
+      const size_t at = v.find('@');
+      if (at == std::string::npos) return bad();
+      auto xy = pair(std::string_view(v).substr(0, at));
+      auto t = number(std::string_view(v).substr(at + 1));
+      if (!xy || !t || *t < 1) return bad();
+      o.Clicks.push_back({xy->first, xy->second, *t});
+    } else if (a == "--size") {
+      auto wh = pair(v);
+      if (!wh || wh->first < 1 || wh->second < 1) return bad();
+      o.W = wh->first;
+      o.H = wh->second;
+    } else if (a == "--png") {
+      o.PNG = v;
+    } else if (a == "--png-at") {
+      const size_t colon = v.find(':');
+      if (colon == std::string::npos) return bad();
+      auto t = number(std::string_view(v).substr(0, colon));
+      if (!t || *t < 1 || colon + 1 == v.size()) return bad();
+      o.PNGAt.push_back({*t, v.substr(colon + 1)});
+    } else if (a == "--wav") {
+      o.WAV = v;
+    } else {
+      return std::unexpected("unknown option " + a);
+    }
+  }
+  return o;
+}
+
+}  // namespace headless

@@ -1,0 +1,68 @@
+// raidline: the emulator in a window. Reads the command line, builds the
+// cabinet on the SDL platform and runs it; when the cabinet cannot be built
+// (no ROM set, missing ROM files, an unreadable zip, no sound output) it
+// shows the problem in a small window instead and ends with status 1.
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/args.h"
+#include "app/errapp.h"
+#include "app/stdlog.h"
+#include "cabinet/cabinet.h"
+#include "platform/sdl/platform.h"
+
+namespace {
+
+using platform::sdl::Platform;
+
+// Logs msg, shows it until the user presses Escape or closes the window, and
+// ends the process with status 1.
+[[noreturn]] void showError(std::unique_ptr<Platform> p, const std::string& msg) {
+  app::Log(msg);
+  p->window().SetTitle("Raidline - ROM problem");
+  p->window().SetSize(960, 720);
+  {
+    app::errApp e(msg, p->input());
+    (void)p->Run(e);  // however it ends, the program ends the same way
+  }
+  p.reset();
+  std::exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  app::CommandLine cl = app::ParseArgs(args);
+
+  auto opened = Platform::Open();
+  if (!opened) {
+    // No window to show anything in: the log is all there is.
+    app::Log(opened.error().Text);
+    return 1;
+  }
+  std::unique_ptr<Platform> p = std::move(*opened);
+
+  auto built = cabinet::New(cl.ZipPaths, cl.Classic, cl.Plus, {p->input(), p->window(), p->audio()});
+  if (!built) showError(std::move(p), built.error().Text);
+  std::unique_ptr<cabinet::Cabinet> cab = std::move(*built);
+
+  // Three times the 384 by 216 landscape picture; the user may resize.
+  p->window().SetTitle("Raidline");
+  p->window().SetSize(1152, 648);
+  p->window().SetResizable(true);
+
+  auto ended = p->Run(*cab);
+  cab->Close();
+  cab.reset();  // its texture and sound player belong to the platform, which goes next
+  p.reset();
+  if (!ended) {
+    app::Log(ended.error().Text);
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,41 @@
+#include "app/args.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+struct ArgsCase {
+  std::vector<std::string_view> args;
+  std::vector<std::string> zips;
+  bool classic, plus;
+};
+
+TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
+  const ArgsCase cases[] = {
+      {{}, {}, false, false},
+      {{"-classic"}, {}, true, false},
+      {{"--classic"}, {}, true, false},
+      {{"-plus"}, {}, false, true},
+      {{"--plus"}, {}, false, true},
+      {{"-classic", "-plus"}, {}, true, true},
+      // Exact and case-sensitive: near misses are unknown dash arguments.
+      {{"-Classic", "---plus", "-classic=1", "-h", "--version", "-"}, {}, false, false},
+      {{"", "roms/a.zip", ""}, {"roms/a.zip"}, false, false},
+      // Paths keep their order and their text, flags may stand anywhere.
+      {{"b.zip", "-plus", "/abs/a.zip", "--help", "c d.zip"}, {"b.zip", "/abs/a.zip", "c d.zip"}, false, true},
+      // A path that merely contains a flag's text is a path.
+      {{"x-classic", "plus"}, {"x-classic", "plus"}, false, false},
+  };
+  for (const auto& c : cases) {
+    CommandLine cl = ParseArgs(c.args);
+    std::string what;
+    for (auto a : c.args) what += "[" + std::string(a) + "]";
+    EXPECT_EQ(cl.ZipPaths, c.zips) << what;
+    EXPECT_EQ(cl.Classic, c.classic) << what;
+    EXPECT_EQ(cl.Plus, c.plus) << what;
+  }
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,98 @@
+#include "app/debugfont.h"
+
+#include <gtest/gtest.h>
+
+namespace app {
+namespace {
+
+// The lit pixels of one cell as a string of '#' and '.', row by row.
+std::string cellAt(const Canvas& c, int x, int y) {
+  std::string s;
+  for (int py = 0; py < kCellH; py++) {
+    for (int px = 0; px < kCellW; px++) s += c.At(x + px, y + py) != 0 ? '#' : '.';
+  }
+  return s;
+}
+
+std::string glyph(char ch) {
+  Canvas c(kCellW, kCellH);
+  DebugPrint(c, std::string_view(&ch, 1), 0, 0);
+  return cellAt(c, 0, 0);
+}
+
+TEST(DebugFont, EveryPrintableCharacterStaysInItsCell) {
+  // Each character printed alone in the middle of a large canvas: nothing may
+  // spill outside its 6 by 16 cell, and only the space is blank.
+  for (int ch = 32; ch < 127; ch++) {
+    Canvas c(3 * kCellW, 3 * kCellH);
+    char s = char(ch);
+    DebugPrint(c, std::string_view(&s, 1), kCellW, kCellH);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < c.H; y++) {
+      for (int x = 0; x < c.W; x++) {
+        if (c.At(x, y) == 0) continue;
+        bool in = x >= kCellW && x < 2 * kCellW && y >= kCellH && y < 2 * kCellH;
+        (in ? inside : outside)++;
+      }
+    }
+    EXPECT_EQ(outside, 0) << "'" << s << "'";
+    EXPECT_EQ(inside == 0, ch == ' ') << "'" << s << "'";
+  }
+}
+
+TEST(DebugFont, HasLowerCaseLetters) {
+  for (char ch = 'a'; ch <= 'z'; ch++) EXPECT_NE(glyph(ch), glyph(char(ch - 'a' + 'A'))) << ch;
+}
+
+TEST(DebugFont, CellsLinesAndUnknownCharacters) {
+  Canvas c(60, 60);
+  // "é" is two bytes of UTF-8 and one unknown character: a single "?".
+  DebugPrint(c, "a\xC3\xA9z\nl\tx", 3, 5, 0x10203040);
+  EXPECT_EQ(cellAt(c, 3, 5), glyph('a'));
+  EXPECT_EQ(cellAt(c, 3 + kCellW, 5), glyph('?'));
+  EXPECT_EQ(cellAt(c, 3 + 2 * kCellW, 5), glyph('z'));
+  // A line break goes back to the left edge, one cell lower.
+  EXPECT_EQ(cellAt(c, 3, 5 + kCellH), glyph('l'));
+  EXPECT_EQ(cellAt(c, 3 + kCellW, 5 + kCellH), glyph('?'));
+  EXPECT_EQ(cellAt(c, 3 + 2 * kCellW, 5 + kCellH), glyph('x'));
+  // The colour is the one asked for, bytes in R, G, B, A order.
+  bool found = false;
+  for (int y = 0; y < c.H && !found; y++) {
+    for (int x = 0; x < c.W && !found; x++) {
+      if (c.At(x, y) != 0) {
+        found = true;
+        const uint8_t* p = &c.Pix[(size_t(y) * c.W + x) * 4];
+        EXPECT_EQ((std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]}), (std::array<uint8_t, 4>{0x10, 0x20, 0x30, 0x40}));
+      }
+    }
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST(DebugFont, TextBeyondTheCanvasIsClipped) {
+  Canvas c(8, 8);
+  DebugPrint(c, "WWWW\nWWWW", -3, -4);  // must not write outside the pixel buffer
+  EXPECT_EQ(c.Pix.size(), 8u * 8 * 4);
+}
+
+TEST(WrapText, BreaksLongLinesAtSpacesOrHard) {
+  struct Case {
+    std::string in;
+    int cols;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", 5, ""},
+      {"short\n\nlines stay", 10, "short\n\nlines stay"},
+      {"exactly10!", 10, "exactly10!"},
+      {"one two three", 8, "one two\nthree"},
+      {"abcdefghijkl", 5, "abcde\nfghij\nkl"},
+      {"ab cdefghijkl", 5, "ab\ncdefg\nhijkl"},
+      {"x: a-very-long-archive-name.zip", 12, "x:\na-very-long-\narchive-name\n.zip"},
+      {"ends with break\n", 20, "ends with break\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(WrapText(c.in, c.cols), c.out) << c.in;
+}
+
+}  // namespace
+}  // namespace app

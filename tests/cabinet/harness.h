@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cabinet/cabinet.h"
+#include "cabinet/settings.h"
+#include "platform/fake/platform.h"
+#include "romset.h"
+#include "video/image.h"
+
+namespace cabinet::testing {
+
+// A Cabinet on the fake platform over a ROM set written for the test, with
+// its configuration folder in a temporary folder. Ticks are numbered from 0
+// as the fake input counts them: the script says what happens in tick t, and
+// Tick runs the next one.
+struct Rig {
+  TempDir tmp;
+  std::string zip = tmp.Path("roms.zip");
+  std::string config = tmp.Path("config");
+  platform::fake::Platform p;
+  std::unique_ptr<Cabinet> c;
+
+  explicit Rig(Program prog = Program::Idle);
+
+  // Builds the cabinet; the script may be written before or after.
+  void Build(bool classic = false, bool plus = false);
+  // Writes "settings.json" as an earlier run would have left it.
+  void Store(const settings& s);
+  // The settings file as the next run would read it; nullopt when absent.
+  std::optional<settings> Stored() const;
+
+  // Runs one tick (input, Update and, unless the loop ends, Layout, Draw and
+  // one tick of sound).
+  platform::UpdateResult Tick();
+  // Runs until tick `last` has run; fails the test on anything but Continue.
+  void RunThrough(int last);
+  // The tick that runs next.
+  int Next() const { return p.input.Now() + 1; }
+
+  // The last picture drawn, before scaling.
+  video::Image Picture() const;
+  // A surface position for picture position (x, y) under the last Draw's
+  // scale, in the middle of that picture pixel.
+  platform::Point At(int x, int y) const;
+};
+
+}  // namespace cabinet::testing

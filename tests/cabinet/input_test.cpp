@@ -1,0 +1,276 @@
+// The input mapping: the gamepad tracker on its own, then keys and pads
+// through the Cabinet into the board's input bytes, the coin pulse, the
+// Select-and-Start hold, and the mouse idle rule.
+
+#include <gtest/gtest.h>
+
+#include "cabinet/pad.h"
+#include "harness.h"
+
+namespace cabinet::testing {
+namespace {
+
+using platform::Key;
+using platform::Step;
+
+platform::Gamepad stick(double x, double y) {
+  platform::Gamepad g{.Standard = true};
+  g.Axes = {x, y};
+  return g;
+}
+
+TEST(PadTracker, StickDirectionsNeedMoreThanHalfWay) {
+  struct Case {
+    double x, y;
+    bool left, right, up, down;
+  };
+  const Case cases[] = {
+      {0.5, 0, false, false, false, false},  {0.51, 0, false, true, false, false},
+      {-0.5, 0, false, false, false, false}, {-0.51, 0, true, false, false, false},
+      {0, 0.5, false, false, false, false},  {0, 0.51, false, false, false, true},
+      {0, -0.51, false, false, true, false}, {-1, 1, true, false, false, true},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(::testing::Message() << "axes " << tc.x << ", " << tc.y);
+    padTracker t;
+    const platform::Gamepad g = stick(tc.x, tc.y);
+    const padInput p = t.poll({&g, 1});
+    EXPECT_EQ(p.padLeft, tc.left);
+    EXPECT_EQ(p.padRight, tc.right);
+    EXPECT_EQ(p.padUp, tc.up);
+    EXPECT_EQ(p.padDown, tc.down);
+  }
+}
+
+TEST(PadTracker, OrsThePadsAndSkipsUnmappedOnes) {
+  platform::Gamepad pads[3] = {{.Standard = true}, {.Standard = true}, {.Standard = false}};
+  pads[0].Buttons[platform::kDpadLeft] = true;
+  pads[1].Axes[0] = 0.9;
+  pads[2].Buttons[platform::kButtonA] = true;
+  pads[2].Buttons[platform::kDpadUp] = true;
+  padTracker t;
+  const padInput p = t.poll(pads);
+  EXPECT_TRUE(p.padLeft);
+  EXPECT_TRUE(p.padRight);
+  EXPECT_FALSE(p.button1);
+  EXPECT_FALSE(p.padUp);
+}
+
+// One tick's pad state: which standard buttons are held.
+padInput pollHeld(padTracker& t, std::initializer_list<int> buttons) {
+  platform::Gamepad g{.Standard = true};
+  for (int b : buttons) g.Buttons[b] = true;
+  return t.poll({&g, 1});
+}
+
+TEST(PadTracker, SelectTapCoinsOnlyWhenShortAndAlone) {
+  struct Case {
+    const char* name;
+    int ticks;      // Select held this long
+    int startFrom;  // Start joins from this tick of the press; -1 never
+    bool coin;
+  };
+  const Case cases[] = {
+      {"39 ticks", 39, -1, true},
+      {"40 ticks", 40, -1, false},
+      {"one tick", 1, -1, true},
+      {"Start joined", 10, 5, false},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    padTracker t;
+    for (int i = 0; i < tc.ticks; i++) {
+      const padInput p = tc.startFrom >= 0 && i >= tc.startFrom ? pollHeld(t, {platform::kSelect, platform::kStart})
+                                                                : pollHeld(t, {platform::kSelect});
+      EXPECT_FALSE(p.coinTap);
+    }
+    EXPECT_EQ(pollHeld(t, {}).coinTap, tc.coin) << "on the release tick";
+    EXPECT_FALSE(pollHeld(t, {}).coinTap);
+  }
+}
+
+TEST(PadTracker, QuitFiresOnceOnThe60thTickOfSelectWithStart) {
+  padTracker t;
+  int quits = 0, quitTick = -1;
+  for (int i = 0; i < 200; i++) {
+    if (pollHeld(t, {platform::kSelect, platform::kStart}).quit) {
+      quits++;
+      quitTick = i;
+    }
+  }
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(quitTick, 59);
+
+  // 59 ticks, a release, and again: the count starts over.
+  padTracker u;
+  for (int i = 0; i < 59; i++) EXPECT_FALSE(pollHeld(u, {platform::kSelect, platform::kStart}).quit);
+  EXPECT_FALSE(pollHeld(u, {platform::kSelect}).quit);
+  for (int i = 0; i < 59; i++) EXPECT_FALSE(pollHeld(u, {platform::kSelect, platform::kStart}).quit);
+  EXPECT_TRUE(pollHeld(u, {platform::kSelect, platform::kStart}).quit);
+}
+
+// The board's three input bytes after the tick that just ran.
+std::array<uint8_t, 3> bytes(const Rig& rig) { return {rig.c->b->In0, rig.c->b->In1, rig.c->b->In2}; }
+
+constexpr std::array<uint8_t, 3> kNone{0xFF, 0xFF, 0xFF};
+
+// The byte with one bit cleared, at its place among the three.
+std::array<uint8_t, 3> low(int byte, int bit) {
+  std::array<uint8_t, 3> b = kNone;
+  b[byte] &= static_cast<uint8_t>(~(1 << bit));
+  return b;
+}
+
+TEST(InputBytes, EachHeldKeyClearsItsBit) {
+  struct Case {
+    Key key;
+    int byte, bit;
+  };
+  const Case cases[] = {
+      {Key::ArrowLeft, 0, 5},   {Key::ArrowRight, 0, 4}, {Key::Z, 0, 3},       {Key::Space, 0, 3},
+      {Key::ControlLeft, 0, 3}, {Key::X, 0, 1},          {Key::AltLeft, 0, 1}, {Key::Digit6, 0, 6},
+      {Key::Digit1, 1, 7},      {Key::Digit2, 1, 6},     {Key::ArrowUp, 2, 4}, {Key::ArrowDown, 2, 6},
+  };
+  Rig rig;
+  // Each key is held for two ticks, with a free tick after it.
+  for (size_t i = 0; i < std::size(cases); i++) rig.p.input.HoldKey(cases[i].key, 3 * i, 3 * i + 1);
+  rig.Build();
+  for (size_t i = 0; i < std::size(cases); i++) {
+    SCOPED_TRACE(platform::KeyName(cases[i].key));
+    const auto want = low(cases[i].byte, cases[i].bit);
+    rig.RunThrough(3 * i);
+    EXPECT_EQ(bytes(rig), want);
+    rig.RunThrough(3 * i + 1);
+    EXPECT_EQ(bytes(rig), want) << "held, not just pressed";
+    rig.RunThrough(3 * i + 2);
+    EXPECT_EQ(bytes(rig), kNone);
+  }
+}
+
+TEST(InputBytes, EachPadButtonClearsItsBit) {
+  struct Case {
+    int button;
+    int byte, bit;
+  };
+  const Case cases[] = {
+      {platform::kDpadLeft, 0, 5}, {platform::kDpadRight, 0, 4}, {platform::kButtonA, 0, 3},
+      {platform::kButtonB, 0, 1},  {platform::kStart, 1, 7},     {platform::kButtonX, 1, 6},
+      {platform::kButtonY, 1, 6},  {platform::kDpadUp, 2, 4},    {platform::kDpadDown, 2, 6},
+  };
+  Rig rig;
+  for (size_t i = 0; i < std::size(cases); i++) rig.p.input.HoldButton(0, cases[i].button, 2 * i, 2 * i);
+  rig.Build();
+  for (size_t i = 0; i < std::size(cases); i++) {
+    SCOPED_TRACE(::testing::Message() << "button " << cases[i].button);
+    rig.RunThrough(2 * i);
+    EXPECT_EQ(bytes(rig), low(cases[i].byte, cases[i].bit));
+    rig.RunThrough(2 * i + 1);
+    EXPECT_EQ(bytes(rig), kNone);
+  }
+}
+
+TEST(InputBytes, OppositeDirectionsFromTwoPadsBothCount) {
+  Rig rig;
+  rig.p.input.HoldButton(0, platform::kDpadLeft, 0, 0);
+  rig.p.input.SetAxis(1, 0, 1.0, 0, 0);
+  rig.Build();
+  rig.RunThrough(0);
+  EXPECT_EQ(rig.c->b->In0, 0xFF & ~(1 << 5) & ~(1 << 4));
+}
+
+TEST(InputBytes, StartHeldAloneKeepsStartingAndIsBlockedUntilSelectIsLetGo) {
+  Rig rig;
+  rig.p.input.HoldButton(0, platform::kStart, 0, 9);  // alone
+  rig.p.input.HoldButton(0, platform::kSelect, 20, 78);
+  rig.p.input.HoldButton(0, platform::kStart, 20, 90);  // 59 ticks together, then Start on its own
+  rig.p.input.HoldButton(0, platform::kButtonX, 30, 30);
+  rig.Build();
+  for (int t = 0; t <= 9; t++) {
+    rig.RunThrough(t);
+    EXPECT_EQ(rig.c->b->In1 & 0x80, 0) << "tick " << t;
+  }
+  rig.RunThrough(30);
+  EXPECT_EQ(bytes(rig), kNone) << "X does not start while Select and Start are both held";
+  rig.RunThrough(79);  // Select let go: the press was used, no coin, Start still blocked
+  EXPECT_EQ(bytes(rig), kNone);
+  EXPECT_EQ(rig.c->coin, 0);
+  rig.RunThrough(80);
+  EXPECT_EQ(bytes(rig), low(1, 7));
+}
+
+TEST(InputBytes, SelectAndStartQuitOnceAt60Ticks) {
+  Rig rig;
+  rig.p.input.HoldButton(0, platform::kSelect, 0, 100);
+  rig.p.input.HoldButton(0, platform::kStart, 0, 100);
+  rig.Build();
+  rig.RunThrough(58);
+  const uint64_t frames = rig.c->b->Frames;
+  auto r = rig.Tick();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(*r, Step::Terminate);
+  EXPECT_EQ(rig.c->b->Frames, frames) << "the board does not run in the quitting tick";
+  rig.RunThrough(100);  // holding on does not quit again
+}
+
+TEST(CoinPulse, FourTicksLowRestartedByANewPressOnceForAHeldKey) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> holds;  // Digit5 held over these ticks
+    int firstLow, lastLow;
+  };
+  const Case cases[] = {
+      {"one press", {{3, 3}}, 3, 6},
+      {"pressed again during the pulse", {{3, 3}, {5, 5}}, 3, 8},
+      {"held", {{3, 20}}, 3, 6},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Rig rig;
+    for (auto [a, b] : tc.holds) rig.p.input.HoldKey(Key::Digit5, a, b);
+    rig.Build();
+    for (int t = 0; t <= 24; t++) {
+      rig.RunThrough(t);
+      const bool lowNow = (rig.c->b->In0 & 0x80) == 0;
+      EXPECT_EQ(lowNow, t >= tc.firstLow && t <= tc.lastLow) << "tick " << t;
+    }
+  }
+}
+
+TEST(CoinPulse, SelectTapStartsItOnTheReleaseTick) {
+  for (int held : {39, 40}) {
+    SCOPED_TRACE(::testing::Message() << "Select held " << held << " ticks");
+    Rig rig;
+    rig.p.input.HoldButton(0, platform::kSelect, 0, held - 1);
+    rig.Build();
+    rig.RunThrough(held - 1);
+    EXPECT_EQ(rig.c->b->In0, 0xFF);
+    rig.RunThrough(held);
+    EXPECT_EQ(rig.c->b->In0 == 0x7F, held < 40);
+    rig.RunThrough(held + 3);
+    EXPECT_EQ(rig.c->b->In0 == 0x7F, held < 40);
+    rig.RunThrough(held + 4);
+    EXPECT_EQ(rig.c->b->In0, 0xFF);
+  }
+}
+
+TEST(MouseIdle, CursorHiddenAfter120StillTicksAndShownOnMovementOrClick) {
+  Rig rig;
+  rig.p.input.MoveCursor(400, 300, 0);
+  rig.p.input.MoveCursor(401, 300, 200);
+  rig.p.input.HoldMouse(400, 400);
+  rig.Build();
+  rig.RunThrough(120);  // ticks 1 to 120 without movement
+  EXPECT_EQ(rig.c->idle, 120);
+  EXPECT_TRUE(rig.p.window.CursorVisible);
+  rig.RunThrough(121);
+  EXPECT_FALSE(rig.p.window.CursorVisible);
+  rig.RunThrough(200);
+  EXPECT_TRUE(rig.p.window.CursorVisible);
+  rig.RunThrough(399);
+  EXPECT_FALSE(rig.p.window.CursorVisible);
+  rig.RunThrough(400);
+  EXPECT_TRUE(rig.p.window.CursorVisible) << "a click without movement wakes it";
+}
+
+}  // namespace
+}  // namespace cabinet::testing

@@ -1,0 +1,159 @@
+// Whole runs of raidline-headless over a ROM set written by the test: the
+// pictures and the sound it writes, its summary, its exit statuses and its
+// private configuration folder.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "romset.h"
+#include "video/png.h"
+
+namespace cabinet::testing {
+namespace {
+
+struct Result {
+  int status = -1;
+  std::string out;   // standard output and standard error together
+  std::string last;  // the last line of the output
+};
+
+// Runs the tool with args (already quoted where needed) and an environment prefix.
+Result run(const std::string& args, const std::string& env = "") {
+  Result r;
+  const std::string cmd = env + " " RAIDLINE_HEADLESS " " + args + " 2>&1";
+  FILE* f = popen(cmd.c_str(), "r");
+  if (!f) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
+  const int w = pclose(f);
+  r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) r.last = line;
+  return r;
+}
+
+uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+}
+uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+
+TEST(Headless, WritesPicturesSoundAndASummary) {
+  TempDir tmp;
+  WriteROMSet(tmp.Path("roms.zip"));
+  const Result r = run("--frames 120 --plus --config " + tmp.Path("cfg") + " --png " + tmp.Path("end.png") +
+                       " --png-at 60:" + tmp.Path("mid.png") + " --wav " + tmp.Path("run.wav") + " --key Digit5@10 " +
+                       tmp.Path("roms.zip"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(r.last.starts_with("120 ticks in ")) << r.last;
+  EXPECT_NE(r.last.find("ticks/s, 96000 audio frames"), std::string::npos) << r.last;
+
+  for (const char* name : {"end.png", "mid.png"}) {
+    auto img = video::ReadPNG(tmp.Path(name));
+    ASSERT_TRUE(img.has_value()) << name << ": " << img.error();
+    EXPECT_EQ(img->W, 384);
+    EXPECT_EQ(img->H, 216);
+  }
+
+  // 800 frames per tick of 16-bit stereo at 48000 Hz, with the tone in it.
+  const std::vector<uint8_t> wav = ReadFile(tmp.Path("run.wav"));
+  ASSERT_EQ(wav.size(), 44u + 120 * 800 * 4);
+  EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+  EXPECT_EQ(le32(wav, 4), wav.size() - 8);
+  EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+  EXPECT_EQ(le16(wav, 20), 1);  // PCM
+  EXPECT_EQ(le16(wav, 22), 2);  // stereo
+  EXPECT_EQ(le32(wav, 24), 48000u);
+  EXPECT_EQ(le32(wav, 28), 48000u * 4);
+  EXPECT_EQ(le16(wav, 32), 4);
+  EXPECT_EQ(le16(wav, 34), 16);
+  EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
+  EXPECT_EQ(le32(wav, 40), 120u * 800 * 4);
+  int16_t peak = 0;
+  for (size_t i = 44; i + 1 < wav.size(); i += 2) peak = std::max<int16_t>(peak, static_cast<int16_t>(le16(wav, i)));
+  EXPECT_GT(peak, 1000);
+
+  EXPECT_TRUE(std::filesystem::exists(tmp.Path("cfg") + "/settings.json")) << "Close saves into --config";
+}
+
+TEST(Headless, ThePortraitViewIsUpright) {
+  TempDir tmp;
+  WriteROMSet(tmp.Path("roms.zip"));
+  const Result r = run("--frames 2 --classic --png " + tmp.Path("p.png") + " " + tmp.Path("roms.zip"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  auto img = video::ReadPNG(tmp.Path("p.png"));
+  ASSERT_TRUE(img.has_value()) << img.error();
+  EXPECT_EQ(img->W, 224);
+  EXPECT_EQ(img->H, 256);
+}
+
+TEST(Headless, EndsEarlyWithStatus0WhenTheCabinetQuits) {
+  TempDir tmp;
+  WriteROMSet(tmp.Path("roms.zip"));
+  const Result r = run("--frames 600 --key Escape@50 --png " + tmp.Path("q.png") + " " + tmp.Path("roms.zip"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(r.last.starts_with("49 ticks in ")) << r.last;
+  EXPECT_TRUE(std::filesystem::exists(tmp.Path("q.png"))) << "the last picture drawn";
+}
+
+TEST(Headless, ClicksAndKeysReachTheDipScreen) {
+  // Click the DIP button (picture 10, 200 at scale 3), step onto the first
+  // switch and flip it: the switch bank saved on Close differs from a run
+  // without the script.
+  TempDir tmp;
+  WriteROMSet(tmp.Path("roms.zip"));
+  const std::string zip = tmp.Path("roms.zip");
+  ASSERT_EQ(run("--frames 20 --config " + tmp.Path("plain") + " " + zip).status, 0);
+  const Result r =
+      run("--frames 20 --config " + tmp.Path("clicked") + " --click 31,601@5 --key ArrowRight@8 --key Enter@10 " + zip);
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<uint8_t> plain = ReadFile(tmp.Path("plain") + "/settings.json");
+  const std::vector<uint8_t> clicked = ReadFile(tmp.Path("clicked") + "/settings.json");
+  ASSERT_FALSE(plain.empty());
+  EXPECT_NE(plain, clicked);
+}
+
+TEST(Headless, ReportsWhatStopsIt) {
+  TempDir tmp;
+  WriteROMSet(tmp.Path("partial.zip"), Program::Idle, "c01s.6e");
+  struct Case {
+    const char* name;
+    std::string args;
+    int status;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"missing ROM file", tmp.Path("partial.zip"), 1, "but these files are missing:\n c01s.6e"},
+      {"no such archive", tmp.Path("nothing.zip"), 1, "Could not load the ROMs:"},
+      {"unknown option", "--fast " + tmp.Path("partial.zip"), 2, "unknown option --fast"},
+      {"unknown key", "--key Shift@3 " + tmp.Path("partial.zip"), 2, "no key named \"Shift\""},
+      {"pad button out of range", "--pad 16@3 " + tmp.Path("partial.zip"), 2, "--pad"},
+      {"range backwards", "--key Z@9-3 " + tmp.Path("partial.zip"), 2, "--key"},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    const Result r = run(tc.args);
+    EXPECT_EQ(r.status, tc.status) << r.out;
+    EXPECT_NE(r.out.find(tc.says), std::string::npos) << r.out;
+  }
+}
+
+TEST(Headless, LeavesTheUsersConfigurationAlone) {
+  TempDir tmp;
+  WriteROMSet(tmp.Path("roms.zip"));
+  const std::string home = tmp.Path("home");
+  std::filesystem::create_directories(home);
+  const Result r = run("--frames 3 --bench --key L@1 " + tmp.Path("roms.zip"),
+                       "HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("ticks/s of Update plus Draw"), std::string::npos) << r.out;
+  EXPECT_TRUE(std::filesystem::is_empty(home)) << "nothing written into the user's folders";
+}
+
+}  // namespace
+}  // namespace cabinet::testing

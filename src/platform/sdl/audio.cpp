@@ -35,9 +35,11 @@ bool Player::open(int frames) {
   want.callback = &Player::fill;
   want.userdata = this;
   SDL_AudioSpec have{};
-  // Rate, format and channels are ours (SDL converts if the hardware differs);
-  // only the buffer size may be what the device prefers.
-  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  // Rate, format, channels and buffer are all ours: where the hardware wants
+  // something else SDL converts and re-buffers in between. (Letting the device
+  // pick its own buffer size also makes SDL 2.26 free a bad pointer when such
+  // a device is closed.)
+  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (dev == 0) return false;
   dev_ = dev;
   frames_ = have.samples;

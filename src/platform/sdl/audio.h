@@ -17,8 +17,8 @@ class Player : public platform::AudioPlayer {
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
 
-  // Reopens the device with the nearest buffer it grants to d; a device that
-  // will not reopen keeps its old buffer.
+  // Reopens the device with a buffer of d, rounded to whole frames; a device
+  // that will not reopen keeps its old buffer.
   void SetBufferSize(std::chrono::nanoseconds d) override;
   void Play() override;
   void Pause() override;

@@ -1,0 +1,99 @@
+#include "platform/sdl/audio.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace platform::sdl {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Counts the pulls and remembers the size asked for; fills only half of it,
+// as a source running dry would.
+struct Source : AudioSource {
+  std::atomic<int> reads{0};
+  std::atomic<size_t> asked{0};
+  size_t Read(std::span<uint8_t> dest) override {
+    reads++;
+    asked = dest.size();
+    size_t n = dest.size() / 8 * 4;
+    std::fill(dest.begin(), dest.begin() + n, uint8_t{0x55});
+    return n;
+  }
+};
+
+bool waitFor(const std::function<bool()>& cond) {
+  for (int i = 0; i < 300; i++) {
+    if (cond()) return true;
+    std::this_thread::sleep_for(10ms);
+  }
+  return cond();
+}
+
+// The sound device is SDL's dummy driver, which pulls like a real one and
+// plays nothing.
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+};
+
+TEST_F(AudioTest, PlayerPullsSixteenBitStereoInBuffersOfTheAskedSize) {
+  Source src;
+  {
+    Audio audio;
+    auto ctx = audio.NewContext(48000);
+    ASSERT_TRUE(ctx.has_value()) << ctx.error().Text;
+    EXPECT_EQ((*ctx)->SampleRate(), 48000);
+    auto made = (*ctx)->NewPlayer(src);
+    ASSERT_TRUE(made.has_value()) << made.error().Text;
+    auto& p = static_cast<Player&>(**made);
+
+    // Made paused: nothing is pulled.
+    EXPECT_FALSE(p.IsPlaying());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(src.reads, 0);
+
+    p.SetBufferSize(70ms);
+    EXPECT_EQ(p.BufferFrames(), 3360);
+    p.Play();
+    EXPECT_TRUE(p.IsPlaying());
+    ASSERT_TRUE(waitFor([&] { return src.reads > 0; }));
+    EXPECT_EQ(src.asked, 3360u * 4);  // 4 bytes a frame: two 16-bit channels
+
+    // Pausing stops the pulls (one may be under way).
+    p.Pause();
+    EXPECT_FALSE(p.IsPlaying());
+    std::this_thread::sleep_for(50ms);
+    int paused = src.reads;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(src.reads, paused);
+
+    // A new buffer size while playing keeps it playing at the new size.
+    p.Play();
+    p.SetBufferSize(20ms);
+    EXPECT_EQ(p.BufferFrames(), 960);
+    EXPECT_TRUE(waitFor([&] { return src.asked == 960u * 4; }));
+
+    // After Close the source is never read again and may go.
+    p.Close();
+    EXPECT_FALSE(p.IsPlaying());
+    int closed = src.reads;
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(src.reads, closed);
+    p.Play();  // a closed player stays closed
+    EXPECT_FALSE(p.IsPlaying());
+  }
+}
+
+TEST_F(AudioTest, ABadRateIsAnError) {
+  Audio audio;
+  auto ctx = audio.NewContext(0);
+  ASSERT_FALSE(ctx.has_value());
+  EXPECT_FALSE(ctx.error().Text.empty());
+}
+
+}  // namespace
+}  // namespace platform::sdl

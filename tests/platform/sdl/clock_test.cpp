@@ -1,0 +1,76 @@
+#include "platform/sdl/clock.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::sdl {
+namespace {
+
+using namespace std::chrono_literals;
+using TP = TickClock::Clock::time_point;
+
+// Runs what is due at `at`, as the loop does, and says how many that was.
+int runDue(TickClock& c, TP at) {
+  int n = c.Due(at);
+  for (int i = 0; i < n; i++) c.Ran();
+  return n;
+}
+
+TEST(TickClock, SixtyTicksASecondWhateverTheFrameRate) {
+  // Frames at 30, 60, 75, 144 and 240 per second for ten seconds: the game
+  // gets 600 ticks (one more for tick 0 at the start), never more per frame
+  // than it owes.
+  for (int hz : {30, 60, 75, 144, 240}) {
+    TP t0{};
+    TickClock c(t0);
+    int64_t total = 0;
+    int most = 0;
+    for (int f = 0; f <= 10 * hz; f++) {
+      int n = runDue(c, t0 + std::chrono::nanoseconds(int64_t(f) * 1'000'000'000 / hz));
+      total += n;
+      most = std::max(most, n);
+    }
+    EXPECT_EQ(total, 601) << hz << " Hz";
+    EXPECT_EQ(c.Ticks(), 601) << hz << " Hz";
+    EXPECT_EQ(most, hz >= 60 ? 1 : 2) << hz << " Hz";
+  }
+}
+
+TEST(TickClock, TickBoundaries) {
+  TP t0{};
+  TickClock c(t0);
+  EXPECT_EQ(runDue(c, t0), 1);  // tick 0 at once
+  EXPECT_EQ(runDue(c, t0 + 16ms), 0);
+  EXPECT_EQ(c.Next(), t0 + 16666666ns);
+  EXPECT_EQ(runDue(c, t0 + 16666665ns), 0);
+  EXPECT_EQ(runDue(c, t0 + 16666666ns), 1);
+  EXPECT_EQ(runDue(c, t0 + 16666667ns), 0);
+  // Tick 60 is due exactly one second in: no drift from rounding.
+  for (int f = 2; f < 60; f++) ASSERT_EQ(runDue(c, t0 + f * 16666667ns), 1) << f;
+  EXPECT_EQ(runDue(c, t0 + 999999999ns), 0);
+  EXPECT_EQ(c.Next(), t0 + 1s);
+  EXPECT_EQ(runDue(c, t0 + 1s), 1);
+  EXPECT_EQ(c.Ticks(), 61);
+}
+
+TEST(TickClock, LateFramesCatchUpButAStallIsForgotten) {
+  TP t0{};
+  TickClock c(t0);
+  runDue(c, t0);
+  // 50 ms late: the three owed ticks (at 16.7, 33.3 and 50 ms) run in one frame.
+  EXPECT_EQ(runDue(c, t0 + 50ms), 3);
+  // Four owed is the most that is made up.
+  EXPECT_EQ(runDue(c, t0 + 50ms + 4 * 16666667ns), 4);
+  // Frozen for two seconds: no burst of 120 ticks, one tick and the count
+  // starts again from the present.
+  TP after = t0 + 2050ms;
+  EXPECT_EQ(runDue(c, after), 1);
+  EXPECT_EQ(runDue(c, after + 10ms), 0);
+  EXPECT_EQ(c.Next(), after + 16666666ns);
+  int64_t later = 0;
+  for (int f = 1; f <= 60; f++) later += runDue(c, after + f * 16666667ns);
+  EXPECT_EQ(later, 60);
+  EXPECT_EQ(c.Ticks(), 1 + 3 + 4 + 1 + 60);
+}
+
+}  // namespace
+}  // namespace platform::sdl

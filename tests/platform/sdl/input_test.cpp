@@ -1,0 +1,156 @@
+#include "platform/sdl/input.h"
+
+#include <gtest/gtest.h>
+
+namespace platform::sdl {
+namespace {
+
+SDL_Event key(Uint32 type, SDL_Scancode sc, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = sc;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+SDL_Event down(SDL_Scancode sc, bool repeat = false) { return key(SDL_KEYDOWN, sc, repeat); }
+SDL_Event up(SDL_Scancode sc) { return key(SDL_KEYUP, sc); }
+
+SDL_Event mouse(Uint32 type, double x, double y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = int(x), e.motion.y = int(y), e.motion.which = which;
+  } else {
+    e.button.x = int(x), e.button.y = int(y), e.button.button = button, e.button.which = which;
+  }
+  return e;
+}
+
+const SurfaceFit kFit = SurfaceFit::Make(1152, 648, 1152, 648, {1152, 648});
+
+TEST(ButtonLatch, DurationsFromEventsBetweenTicks) {
+  // Each step is the events before one tick ('d' down, 'u' up, 'r' a
+  // repeated down from the key's auto-repeat), then the duration seen.
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    std::vector<int> want;
+  };
+  const Case cases[] = {
+      {"held", {"d", "", "", "u", ""}, {1, 2, 3, 0, 0}},
+      {"tap between two ticks", {"du", ""}, {1, 0}},
+      {"auto-repeat is no new press", {"d", "r", "rr", "u"}, {1, 2, 3, 0}},
+      {"let go and pressed again between ticks", {"d", "", "ud", ""}, {1, 2, 1, 2}},
+      {"release and tap", {"d", "udu", ""}, {1, 1, 0}},
+      {"a stray up", {"u", ""}, {0, 0}},
+  };
+  for (const auto& c : cases) {
+    Input in;
+    std::vector<int> got;
+    for (const auto& step : c.steps) {
+      for (char ev : step) {
+        if (ev == 'd') in.Handle(down(SDL_SCANCODE_Z));
+        if (ev == 'r') in.Handle(down(SDL_SCANCODE_Z, true));
+        if (ev == 'u') in.Handle(up(SDL_SCANCODE_Z));
+      }
+      in.BeginTick(kFit);
+      got.push_back(in.KeyDuration(Key::Z));
+    }
+    EXPECT_EQ(got, c.want) << c.name;
+  }
+}
+
+TEST(Input, KeysByPositionAndOnlyOurs) {
+  const std::pair<SDL_Scancode, Key> keys[] = {
+      {SDL_SCANCODE_1, Key::Digit1},
+      {SDL_SCANCODE_2, Key::Digit2},
+      {SDL_SCANCODE_5, Key::Digit5},
+      {SDL_SCANCODE_6, Key::Digit6},
+      {SDL_SCANCODE_LEFT, Key::ArrowLeft},
+      {SDL_SCANCODE_RIGHT, Key::ArrowRight},
+      {SDL_SCANCODE_UP, Key::ArrowUp},
+      {SDL_SCANCODE_DOWN, Key::ArrowDown},
+      {SDL_SCANCODE_Z, Key::Z},
+      {SDL_SCANCODE_X, Key::X},
+      {SDL_SCANCODE_SPACE, Key::Space},
+      {SDL_SCANCODE_LCTRL, Key::ControlLeft},
+      {SDL_SCANCODE_LALT, Key::AltLeft},
+      {SDL_SCANCODE_RETURN, Key::Enter},
+      {SDL_SCANCODE_TAB, Key::Tab},
+      {SDL_SCANCODE_ESCAPE, Key::Escape},
+      {SDL_SCANCODE_F3, Key::F3},
+      {SDL_SCANCODE_F11, Key::F11},
+      {SDL_SCANCODE_L, Key::L},
+      {SDL_SCANCODE_P, Key::P},
+  };
+  ASSERT_EQ(std::size(keys), size_t(kKeyCount));
+  for (auto [sc, k] : keys) {
+    Input in;
+    in.Handle(down(sc));
+    in.BeginTick(kFit);
+    for (int i = 0; i < kKeyCount; i++) {
+      EXPECT_EQ(in.KeyDuration(Key(i)), Key(i) == k ? 1 : 0) << SDL_GetScancodeName(sc) << " / " << KeyName(Key(i));
+    }
+  }
+  // The right-hand Control and Alt, and the keypad's Enter, are other keys.
+  for (SDL_Scancode sc : {SDL_SCANCODE_RCTRL, SDL_SCANCODE_RALT, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_5}) {
+    EXPECT_FALSE(KeyAt(sc).has_value()) << SDL_GetScancodeName(sc);
+  }
+}
+
+TEST(Input, MouseButtonAndCursorOnTheSurface) {
+  Input in;
+  auto hidpi = SurfaceFit::Make(1152, 648, 2304, 1296, {2304, 1296});
+  in.Handle(mouse(SDL_MOUSEMOTION, 100, 50));
+  in.BeginTick(hidpi);
+  EXPECT_DOUBLE_EQ(in.Cursor().X, 200);
+  EXPECT_DOUBLE_EQ(in.Cursor().Y, 100);
+  EXPECT_EQ(in.MouseLeftDuration(), 0);
+
+  // Right button: not read. Left: a press with its position.
+  in.Handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
+  in.BeginTick(hidpi);
+  EXPECT_EQ(in.MouseLeftDuration(), 0);
+  in.Handle(mouse(SDL_MOUSEBUTTONDOWN, 300, 200));
+  in.BeginTick(hidpi);
+  EXPECT_EQ(in.MouseLeftDuration(), 1);
+  EXPECT_DOUBLE_EQ(in.Cursor().X, 600);
+  in.BeginTick(hidpi);
+  EXPECT_EQ(in.MouseLeftDuration(), 2);
+  in.Handle(mouse(SDL_MOUSEBUTTONUP, 300, 200));
+  in.BeginTick(hidpi);
+  EXPECT_EQ(in.MouseLeftDuration(), 0);
+
+  // A click that SDL makes up from a touch is not a mouse click.
+  in.Handle(mouse(SDL_MOUSEMOTION, 1, 1, 0, SDL_TOUCH_MOUSEID));
+  in.Handle(mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+  in.BeginTick(hidpi);
+  EXPECT_EQ(in.MouseLeftDuration(), 0);
+  EXPECT_DOUBLE_EQ(in.Cursor().X, 600);
+}
+
+TEST(Input, TouchesBegunShowForOneTick) {
+  Input in;
+  // The error screen's layout: a 320 by 240 surface three times enlarged.
+  auto fit = SurfaceFit::Make(960, 720, 960, 720, {320, 240});
+  for (auto [x, y] : {std::pair{0.5f, 0.25f}, {0.0f, 1.0f}}) {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.x = x, e.tfinger.y = y;
+    in.Handle(e);
+  }
+  SDL_Event moved{};
+  moved.type = SDL_FINGERMOTION;  // only beginnings count
+  in.Handle(moved);
+  in.BeginTick(fit);
+  ASSERT_EQ(in.TouchesBegun().size(), 2u);
+  EXPECT_DOUBLE_EQ(in.TouchesBegun()[0].X, 160);
+  EXPECT_DOUBLE_EQ(in.TouchesBegun()[0].Y, 60);
+  EXPECT_DOUBLE_EQ(in.TouchesBegun()[1].X, 0);
+  EXPECT_DOUBLE_EQ(in.TouchesBegun()[1].Y, 240);
+  in.BeginTick(fit);
+  EXPECT_TRUE(in.TouchesBegun().empty());
+}
+
+}  // namespace
+}  // namespace platform::sdl

@@ -22,6 +22,15 @@ inline constexpr std::array<uint8_t, 256> szpTable = [] {
   return t;
 }();
 
+// Opcode fields: x = bits 7-6, y = bits 5-3, z = bits 2-0, p = bits 5-4,
+// q = bit 3. Taken where a case needs them rather than all up front, which
+// keeps them out of the registers on the paths that do not.
+constexpr int x(uint8_t op) { return op >> 6; }
+constexpr int y(uint8_t op) { return (op >> 3) & 7; }
+constexpr int z(uint8_t op) { return op & 7; }
+constexpr int p(uint8_t op) { return (op >> 4) & 3; }
+constexpr int q(uint8_t op) { return (op >> 3) & 1; }
+
 // A decoder fault, not a program fault: stops the emulator.
 [[noreturn]] void fatal(const char* what);
 

@@ -60,30 +60,29 @@ void CPU::execCB(int mode) {
     addr = wz = uint16_t((mode == 1 ? IX : IY) + d);
     op = fetch2();
   }
-  const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
-  const auto mask = uint8_t(1 << y);
+  const auto mask = uint8_t(1 << y(op));
 
   // BIT: Z and P/V both say "bit clear", S only for bit 7; bits 5 and 3 come
   // from `undoc`.
   auto bitFlags = [&](uint8_t v, uint8_t undoc) {
     F = uint8_t((undoc & 0x28) | (F & FlagC) | FlagH | ((v & mask) == 0 ? FlagZ | FlagPV : 0) |
-                (y == 7 && (v & 0x80) ? FlagS : 0));
+                (y(op) == 7 && (v & 0x80) ? FlagS : 0));
   };
 
-  if (mode == 0 && z != 6) {
-    const uint8_t v = getr(z, 0);
-    switch (x) {
+  if (mode == 0 && z(op) != 6) {
+    const uint8_t v = getr(z(op), 0);
+    switch (x(op)) {
       case 0:
-        setr(z, 0, rot(y, v));
+        setr(z(op), 0, rot(y(op), v));
         break;
       case 1:
         bitFlags(v, v);
         break;
       case 2:
-        setr(z, 0, v & uint8_t(~mask));
+        setr(z(op), 0, v & uint8_t(~mask));
         break;
       default:
-        setr(z, 0, v | mask);
+        setr(z(op), 0, v | mask);
         break;
     }
     Cycles += 8;
@@ -91,7 +90,7 @@ void CPU::execCB(int mode) {
   }
 
   const uint8_t v = rd(addr);
-  if (x == 1) {
+  if (x(op) == 1) {
     // Bits 5 and 3 leak the high byte of the address latch: for the indexed
     // form that is the high byte of IX+d, for (HL) whatever the instructions
     // before left there.
@@ -99,9 +98,9 @@ void CPU::execCB(int mode) {
     Cycles += mode == 0 ? 12 : 20;
     return;
   }
-  const uint8_t r = x == 0 ? rot(y, v) : x == 2 ? uint8_t(v & ~mask) : uint8_t(v | mask);
+  const uint8_t r = x(op) == 0 ? rot(y(op), v) : x(op) == 2 ? uint8_t(v & ~mask) : uint8_t(v | mask);
   wr(addr, r);
-  if (mode != 0 && z != 6) setr(z, 0, r);
+  if (mode != 0 && z(op) != 6) setr(z(op), 0, r);
   Cycles += mode == 0 ? 15 : 23;
 }
 

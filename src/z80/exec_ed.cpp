@@ -87,41 +87,40 @@ int CPU::blockOp(int y, int z) {
 
 void CPU::execED() {
   const uint8_t op = fetch();
-  const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
-  if (x == 2 && z <= 3 && y >= 4) {
-    Cycles += blockOp(y, z);
+  if (x(op) == 2 && z(op) <= 3 && y(op) >= 4) {
+    Cycles += blockOp(y(op), z(op));
     return;
   }
-  if (x != 1) {  // undefined: a two-byte no-operation
+  if (x(op) != 1) {  // undefined: a two-byte no-operation
     Cycles += 8;
     return;
   }
-  switch (z) {
+  switch (z(op)) {
     case 0: {  // IN r,(C); y = 6 sets the flags only
       const uint8_t v = bus->In(BC());
       wz = uint16_t(BC() + 1);
-      if (y != 6) setr(y, 0, v);
+      if (y(op) != 6) setr(y(op), 0, v);
       F = szpTable[v] | (F & FlagC);
       Cycles += 12;
       return;
     }
     case 1:  // OUT (C),r; y = 6 sends 0
-      bus->Out(BC(), y == 6 ? 0 : getr(y, 0));
+      bus->Out(BC(), y(op) == 6 ? 0 : getr(y(op), 0));
       wz = uint16_t(BC() + 1);
       Cycles += 12;
       return;
     case 2:
       wz = uint16_t(HL() + 1);
-      setHL(q == 0 ? sbc16(HL(), getrp(p, 0)) : adc16(HL(), getrp(p, 0)));
+      setHL(q(op) == 0 ? sbc16(HL(), getrp(p(op), 0)) : adc16(HL(), getrp(p(op), 0)));
       Cycles += 15;
       return;
     case 3: {
       const uint16_t nn = fetch16();
       wz = uint16_t(nn + 1);
-      if (q == 0) {
-        wr16(nn, getrp(p, 0));
+      if (q(op) == 0) {
+        wr16(nn, getrp(p(op), 0));
       } else {
-        setrp(p, 0, rd16(nn));
+        setrp(p(op), 0, rd16(nn));
       }
       Cycles += 20;
       return;
@@ -136,13 +135,13 @@ void CPU::execED() {
       Cycles += 14;
       return;
     case 6: {  // IM: the undocumented fourth encoding selects mode 0
-      const int m = y & 3;
+      const int m = y(op) & 3;
       IM = uint8_t(m <= 1 ? 0 : m - 1);
       Cycles += 8;
       return;
     }
     default:
-      switch (y) {
+      switch (y(op)) {
         case 0:  // LD I,A
           I = A;
           Cycles += 9;
@@ -153,7 +152,7 @@ void CPU::execED() {
           return;
         case 2:  // LD A,I: P/V shows IFF2
         case 3:  // LD A,R
-          A = y == 2 ? I : R;
+          A = y(op) == 2 ? I : R;
           F = uint8_t((szpTable[A] & ~FlagPV) | (F & FlagC) | (IFF2 ? FlagPV : 0));
           Cycles += 9;
           return;

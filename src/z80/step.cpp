@@ -102,10 +102,9 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
 
 // Step's body, kept apart for reading; inlined into Step, its only caller.
 [[gnu::always_inline]] inline void CPU::exec(uint8_t op, int mode) {
-  const int y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
   switch (op & xz(3, 7)) {
     case xz(0, 0):
-      switch (y) {
+      switch (y(op)) {
         case 0:  // NOP
           Cycles += 4;
           return;
@@ -132,7 +131,7 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
         }
         default: {  // JR cc,d
           const auto d = int8_t(fetch2());
-          if (cond(y - 4)) {
+          if (cond(y(op) - 4)) {
             PC = wz = uint16_t(PC + d);
             Cycles += 12;
           } else {
@@ -143,17 +142,17 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
       }
 
     case xz(0, 1):
-      if (q == 0) {  // LD rr,nn
-        setrp(p, mode, fetch16());
+      if (q(op) == 0) {  // LD rr,nn
+        setrp(p(op), mode, fetch16());
         Cycles += 10;
       } else {  // ADD HL,rr
-        addHlx(mode, getrp(p, mode));
+        addHlx(mode, getrp(p(op), mode));
         Cycles += 11;
       }
       return;
 
     case xz(0, 2):
-      switch (y) {
+      switch (y(op)) {
         case 0:  // LD (BC),A
           wr(BC(), A);
           wz = uint16_t(A << 8 | ((BC() + 1) & 0xFF));
@@ -205,47 +204,47 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
       }
 
     case xz(0, 3): {  // INC rr / DEC rr
-      const uint16_t v = getrp(p, mode);
-      setrp(p, mode, uint16_t(q == 0 ? v + 1 : v - 1));
+      const uint16_t v = getrp(p(op), mode);
+      setrp(p(op), mode, uint16_t(q(op) == 0 ? v + 1 : v - 1));
       Cycles += 6;
       return;
     }
 
     case xz(0, 4):  // INC r
-      if (y == 6) {
+      if (y(op) == 6) {
         const uint16_t addr = disp(mode);
         wr(addr, inc8(rd(addr)));
         Cycles += 11;
       } else {
-        setr(y, mode, inc8(getr(y, mode)));
+        setr(y(op), mode, inc8(getr(y(op), mode)));
         Cycles += 4;
       }
       return;
 
     case xz(0, 5):  // DEC r
-      if (y == 6) {
+      if (y(op) == 6) {
         const uint16_t addr = disp(mode);
         wr(addr, dec8(rd(addr)));
         Cycles += 11;
       } else {
-        setr(y, mode, dec8(getr(y, mode)));
+        setr(y(op), mode, dec8(getr(y(op), mode)));
         Cycles += 4;
       }
       return;
 
     case xz(0, 6):  // LD r,n
-      if (y == 6) {
+      if (y(op) == 6) {
         const uint16_t addr = disp(mode);  // d comes before n
         wr(addr, fetch2());
         Cycles += 10;
       } else {
-        setr(y, mode, fetch2());
+        setr(y(op), mode, fetch2());
         Cycles += 7;
       }
       return;
 
     case xz(0, 7):
-      switch (y) {
+      switch (y(op)) {
         case 0: {  // RLCA
           const int c = A >> 7;
           A = uint8_t(A << 1 | c);
@@ -294,30 +293,30 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
     case xz(1, 4):
     case xz(1, 5):
     case xz(1, 7):
-      if (y == 6) {  // LD (HL),r: the register side is the real H or L
+      if (y(op) == 6) {  // LD (HL),r: the register side is the real H or L
         const uint16_t addr = disp(mode);
-        wr(addr, getr(z, 0));
+        wr(addr, getr(z(op), 0));
         Cycles += 7;
       } else {  // LD r,r': under DD/FD both sides are index halves
-        setr(y, mode, getr(z, mode));
+        setr(y(op), mode, getr(z(op), mode));
         Cycles += 4;
       }
       return;
 
     case xz(1, 6):
-      if (y == 6) {  // HALT: PC stays on the opcode until an interrupt
+      if (y(op) == 6) {  // HALT: PC stays on the opcode until an interrupt
         Halted = true;
         PC--;
         Cycles += 4;
       } else {  // LD r,(HL)
         const uint16_t addr = disp(mode);
-        setr(y, 0, rd(addr));
+        setr(y(op), 0, rd(addr));
         Cycles += 7;
       }
       return;
 
     case xz(2, 6):  // ALU A,(HL)
-      alu(y, rd(disp(mode)));
+      alu(y(op), rd(disp(mode)));
       Cycles += 7;
       return;
 
@@ -328,12 +327,12 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
     case xz(2, 4):
     case xz(2, 5):
     case xz(2, 7):  // ALU A,r
-      alu(y, getr(z, mode));
+      alu(y(op), getr(z(op), mode));
       Cycles += 4;
       return;
 
     case xz(3, 0):  // RET cc
-      if (cond(y)) {
+      if (cond(y(op))) {
         PC = wz = pop();
         Cycles += 11;
       } else {
@@ -342,16 +341,16 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
       return;
 
     case xz(3, 1):
-      if (q == 0) {  // POP rr
-        if (p == 3) {
+      if (q(op) == 0) {  // POP rr
+        if (p(op) == 3) {
           setAF(pop());
         } else {
-          setrp(p, mode, pop());
+          setrp(p(op), mode, pop());
         }
         Cycles += 10;
         return;
       }
-      switch (p) {
+      switch (p(op)) {
         case 0:  // RET
           PC = wz = pop();
           Cycles += 10;
@@ -377,13 +376,13 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
 
     case xz(3, 2): {  // JP cc,nn
       const uint16_t nn = wz = fetch16();
-      if (cond(y)) PC = nn;
+      if (cond(y(op))) PC = nn;
       Cycles += 10;
       return;
     }
 
     case xz(3, 3):
-      switch (y) {
+      switch (y(op)) {
         case 0:  // JP nn (y = 1 is the CB prefix)
         case 1:
           PC = wz = fetch16();
@@ -429,7 +428,7 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
 
     case xz(3, 4): {  // CALL cc,nn
       const uint16_t nn = wz = fetch16();
-      if (cond(y)) {
+      if (cond(y(op))) {
         push(PC);
         PC = nn;
         Cycles += 17;
@@ -440,8 +439,8 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
     }
 
     case xz(3, 5):
-      if (q == 0) {  // PUSH rr
-        push(p == 3 ? AF() : getrp(p, mode));
+      if (q(op) == 0) {  // PUSH rr
+        push(p(op) == 3 ? AF() : getrp(p(op), mode));
         Cycles += 11;
       } else {  // CALL nn (p = 1, 2, 3 are the DD, ED, FD prefixes)
         const uint16_t nn = wz = fetch16();
@@ -452,13 +451,13 @@ constexpr int xz(int x, int z) { return x << 6 | z; }
       return;
 
     case xz(3, 6):  // ALU A,n
-      alu(y, fetch2());
+      alu(y(op), fetch2());
       Cycles += 7;
       return;
 
     default:  // RST
       push(PC);
-      PC = wz = uint16_t(y * 8);
+      PC = wz = uint16_t(y(op) * 8);
       Cycles += 11;
       return;
   }

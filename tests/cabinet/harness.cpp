@@ -39,7 +39,7 @@ void Rig::RunThrough(int last) {
 
 video::Image Rig::Picture() const {
   video::Image img(p.screen.LastW, p.screen.LastH);
-  img.Pix = p.screen.Last;
+  img.Pix = p.screen.Last();
   return img;
 }
 

@@ -10,7 +10,7 @@ void Texture::Upload(std::span<const uint8_t> rgba, int stride) {
   for (int y = 0; y < h_; y++) {
     const size_t at = static_cast<size_t>(y) * stride;
     if (at + row > rgba.size()) break;  // a short buffer fills what it has
-    std::memcpy(pix_.data() + y * row, rgba.data() + at, row);
+    std::memcpy(pix_->data() + y * row, rgba.data() + at, row);
   }
   Uploads++;
 }
@@ -20,12 +20,17 @@ std::unique_ptr<platform::Texture> Screen::NewTexture(int w, int h) {
   return std::make_unique<Texture>(w, h);
 }
 
+const std::vector<uint8_t>& Screen::Last() const {
+  static const std::vector<uint8_t> none;
+  return last_ ? *last_ : none;
+}
+
 void Screen::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) {
   // Only fake textures can be drawn here, as on a real renderer only its own.
   const auto& t = static_cast<const Texture&>(tex);
   LastW = t.Width();
   LastH = t.Height();
-  Last.assign(t.Pixels().begin(), t.Pixels().end());
+  last_ = t.Shared();
   LastOpts = opts;
   Draws++;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/screen.h"
@@ -10,22 +11,26 @@ namespace platform::fake {
 // A texture kept in memory.
 class Texture : public platform::Texture {
  public:
-  Texture(int w, int h) : w_(w), h_(h), pix_(static_cast<size_t>(w) * h * 4) {}
+  Texture(int w, int h) : w_(w), h_(h), pix_(std::make_shared<std::vector<uint8_t>>(static_cast<size_t>(w) * h * 4)) {}
   int Width() const override { return w_; }
   int Height() const override { return h_; }
   void Upload(std::span<const uint8_t> rgba, int stride) override;
   // The pixels, rows packed (stride Width() * 4).
-  const std::vector<uint8_t>& Pixels() const { return pix_; }
+  const std::vector<uint8_t>& Pixels() const { return *pix_; }
+  // The same buffer, shared, so that a screen can keep it without a copy.
+  std::shared_ptr<const std::vector<uint8_t>> Shared() const { return pix_; }
   int Uploads = 0;
 
  private:
   int w_, h_;
-  std::vector<uint8_t> pix_;
+  std::shared_ptr<std::vector<uint8_t>> pix_;
 };
 
-// A drawing surface that composes nothing: it keeps a copy of the last
-// texture drawn on it and where it went, which is what tests and the headless
-// tool look at.
+// A drawing surface that composes nothing: it keeps the last texture's
+// pixels and where they went, which is what tests and the headless tool look
+// at. The pixels are the texture's own buffer, not a copy, so they stay
+// readable after the texture is gone; a texture that is uploaded again after
+// its last draw shows its new content (a game uploads just before it draws).
 class Screen : public platform::Screen {
  public:
   Screen(int w, int h) : w_(w), h_(h) {}
@@ -38,14 +43,15 @@ class Screen : public platform::Screen {
 
   // The last texture drawn, before scaling: LastW by LastH RGBA pixels, rows
   // packed. Empty until the first draw.
+  const std::vector<uint8_t>& Last() const;
   int LastW = 0, LastH = 0;
-  std::vector<uint8_t> Last;
   DrawOptions LastOpts;
   int Draws = 0;         // textures drawn so far
   int TexturesMade = 0;  // textures created so far
 
  private:
   int w_, h_;
+  std::shared_ptr<const std::vector<uint8_t>> last_;
 };
 
 }  // namespace platform::fake

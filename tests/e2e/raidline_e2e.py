@@ -1,0 +1,409 @@
+#!/usr/bin/env python3
+"""Whole-program tests of the real raidline binary in a virtual X display.
+
+Each scenario starts its own Xvfb (on a display number Xvfb picks free), runs
+raidline there with a home and configuration folder of its own and SDL's
+silent sound driver, drives it with xdotool and reads the screen from the
+file Xvfb keeps it in. Screenshots of every window are written to the folder
+given by --shots.
+
+    raidline_e2e.py --exe build/src/app/raidline --shots DIR SCENARIO
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+sys.dont_write_bytecode = True  # keep the source folder clean of caches
+import xhelp  # noqa: E402
+import xwd  # noqa: E402
+
+# The fourteen files of the ROM set and their sizes.
+ROM_FILES = [
+    ("s1.2d", 2048), ("s2.2e", 2048), ("s3.2f", 2048), ("s4.2h", 2048),
+    ("s5.2j", 2048), ("s6.2l", 2048), ("s7.2m", 2048), ("s8.2p", 2048),
+    ("ot1.5c", 2048), ("ot2.5d", 2048), ("ot3.5e", 2048),
+    ("c2.5f", 2048), ("c1.5h", 2048), ("c01s.6e", 32),
+]
+
+# Both CPUs: DI, then JR to itself. The video RAM stays clear, so the whole
+# picture is tile 0, which the graphics below make a pattern of stripes.
+IDLE = bytes([0xF3, 0x18, 0xFE])
+
+LOG_ENTRY = re.compile(r"^\d{4}/\d\d/\d\d \d\d:\d\d:\d\d ")
+WAIT = 30  # seconds for anything to happen on a machine that may be busy
+
+
+class Failure(Exception):
+    pass
+
+
+def check(cond, what):
+    if not cond:
+        raise Failure(what)
+
+
+def make_roms(path):
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, size in ROM_FILES:
+            data = bytearray(size)
+            if name in ("s1.2d", "ot1.5c"):
+                data[: len(IDLE)] = IDLE
+            elif name.startswith("c") and size == 2048:
+                data[:] = bytes([0x0F, 0xF0, 0x33, 0xCC]) * 512
+            elif size == 32:
+                data[:] = bytes((i * 37 + 7) & 0xFF for i in range(32))
+            z.writestr(name, bytes(data))
+
+
+class Display:
+    """An Xvfb server of its own, 1280 by 800, whose screen is kept in a file."""
+
+    def __init__(self, workdir):
+        self.fbdir = os.path.join(workdir, "fb")
+        os.makedirs(self.fbdir)
+        r, w = os.pipe()
+        self.proc = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-fbdir", self.fbdir, "-nolisten", "tcp"],
+            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(w)
+        number = b""
+        with os.fdopen(r, "rb") as f:
+            while not number.endswith(b"\n"):
+                c = f.read(1)
+                if not c:
+                    raise Failure("Xvfb did not start")
+                number += c
+        self.name = ":" + number.decode().strip()
+
+    def stop(self):
+        self.proc.terminate()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+
+    def xdo(self, *args):
+        out = subprocess.run(["xdotool", *args], env={"DISPLAY": self.name, "PATH": os.environ["PATH"]},
+                             capture_output=True, text=True, timeout=WAIT)
+        return out.stdout
+
+    def shot(self):
+        return xwd.read(os.path.join(self.fbdir, "Xvfb_screen0"))
+
+
+class Program:
+    """raidline running on a display, with its own home and configuration."""
+
+    def __init__(self, display, exe, args, workdir, cwd=None):
+        self.display = display
+        self.home = os.path.join(workdir, "home")
+        self.config = os.path.join(workdir, "config")
+        os.makedirs(self.home, exist_ok=True)
+        os.makedirs(self.config, exist_ok=True)
+        env = {
+            "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
+            "DISPLAY": display.name,
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": self.config,
+            "SDL_AUDIODRIVER": "dummy",
+        }
+        self.errpath = os.path.join(workdir, "stderr.txt")
+        self.errfile = open(self.errpath, "wb")
+        self.proc = subprocess.Popen([exe, *args], cwd=cwd or workdir, env=env, stdout=subprocess.DEVNULL,
+                                     stderr=self.errfile)
+
+    def stderr(self):
+        self.errfile.flush()
+        with open(self.errpath, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def settings(self):
+        path = os.path.join(self.config, "raidline", "settings.json")
+        try:
+            with open(path) as f:
+                return json.load(f)
+        except (OSError, ValueError):
+            return None
+
+    def window(self, title):
+        """Waits for the window with exactly this title; returns its id."""
+        deadline = time.time() + WAIT
+        while time.time() < deadline:
+            check(self.proc.poll() is None, "raidline ended (status %s) before its window %r appeared:\n%s"
+                  % (self.proc.returncode, title, self.stderr()))
+            ids = self.display.xdo("search", "--onlyvisible", "--name", "^" + re.escape(title) + "$").split()
+            if ids:
+                return int(ids[0])
+            time.sleep(0.2)
+        raise Failure("no window %r after %d s" % (title, WAIT))
+
+    def geometry(self, win):
+        out = self.display.xdo("getwindowgeometry", "--shell", str(win))
+        g = dict(line.split("=", 1) for line in out.split())
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def key(self, win, name):
+        self.display.xdo("windowfocus", "--sync", str(win))
+        self.display.xdo("key", name)
+
+    def shot(self, win, path):
+        """The window's part of the screen, also written as a PNG."""
+        time.sleep(0.5)  # a few frames, so that the latest picture is shown
+        x, y, w, h = self.geometry(win)
+        s = self.display.shot().crop(x, y, w, h)
+        s.write_png(path)
+        return s
+
+    def wait(self, what):
+        try:
+            return self.proc.wait(WAIT)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+            raise Failure("raidline did not end after %s" % what)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait()
+        self.errfile.close()
+
+
+def lit(r, g, b):
+    return r > 24 or g > 24 or b > 24
+
+
+def white(r, g, b):
+    return r > 200 and g > 200 and b > 200
+
+
+def wait_for(cond, what):
+    deadline = time.time() + WAIT
+    while time.time() < deadline:
+        if cond():
+            return
+        time.sleep(0.1)
+    raise Failure("timed out waiting for " + what)
+
+
+# --- scenarios ---------------------------------------------------------------
+
+def scenario_window(ctx):
+    """A ROM zip on the command line: the game window, L, Escape."""
+    roms = os.path.join(ctx.work, "roms", "set.zip")
+    os.makedirs(os.path.dirname(roms))
+    make_roms(roms)
+    p = ctx.start([roms])
+    win = p.window("Raidline")
+    x, y, w, h = p.geometry(win)
+    check((w, h) == (1152, 648), "window is %dx%d, not 1152x648" % (w, h))
+    check(xhelp.resizable(ctx.display.name, win), "the game window cannot be resized")
+    time.sleep(1.5)
+    check(p.proc.poll() is None, "raidline ended on its own:\n" + p.stderr())
+
+    # The landscape view at three times 384 by 216 fills the window: side
+    # panels on the left, the DIP-switch button at the bottom left.
+    s = p.shot(win, ctx.png("window-landscape"))
+    check(s.crop(0, 0, 290, 648).count(lit) > 500, "no side panel in the landscape view")
+    check(s.crop(3 * 3 + 6, 197 * 3 + 6, 73 * 3 - 12, 16 * 3 - 12).count(lit) > 500, "no DIP-switch button")
+
+    # L: the portrait view, 224 by 256 twice enlarged and centred (x 352 to
+    # 800, y 68 to 580); nothing is drawn beside it.
+    before = p.settings()
+    p.key(win, "l")
+    wait_for(lambda: (p.settings() or {}).get("View") == 1, "settings.json to record the portrait view")
+    check(before is None or before.get("View") == 0, "the view was already portrait: %r" % before)
+    s = p.shot(win, ctx.png("window-portrait"))
+    check(s.crop(0, 0, 350, 648).count(lit) == 0, "something drawn left of the portrait picture")
+    check(s.crop(802, 0, 350, 648).count(lit) == 0, "something drawn right of the portrait picture")
+    check(s.crop(352, 68, 448, 512).count(lit) > 10000, "no game picture in the portrait view")
+
+    # Resized by the user: the landscape picture at the largest whole factor
+    # that fits (2 in 800 by 600: 768 by 432 at 16, 84).
+    p.key(win, "l")
+    wait_for(lambda: (p.settings() or {}).get("View") == 0, "settings.json to record the landscape view")
+    ctx.display.xdo("windowsize", "--sync", str(win), "800", "600")
+    time.sleep(0.5)
+    s = p.shot(win, ctx.png("window-resized"))
+    check((s.width, s.height) == (800, 600), "window is %dx%d after resizing" % (s.width, s.height))
+    check(s.crop(0, 0, 800, 82).count(lit) == 0, "something drawn above the picture")
+    check(s.crop(0, 518, 800, 82).count(lit) == 0, "something drawn below the picture")
+    check(s.crop(16 + 3 * 2 + 4, 84 + 197 * 2 + 4, 73 * 2 - 8, 16 * 2 - 8).count(lit) > 300,
+          "no DIP-switch button at twice the size")
+
+    p.key(win, "Escape")
+    status = p.wait("Escape")
+    check(status == 0, "status %d after Escape, not 0:\n%s" % (status, p.stderr()))
+    st = p.settings()
+    check(st is not None and st.get("View") == 0 and st.get("Plus") is True,
+          "settings.json does not hold the view shown last: %r" % st)
+
+
+def scenario_error_escape(ctx):
+    """No ROM set anywhere: the error window, its log entry, Escape."""
+    p = ctx.start_without_roms([])
+    win = p.window("Raidline - ROM problem")
+    _, _, w, h = p.geometry(win)
+    check((w, h) == (960, 720), "error window is %dx%d, not 960x720" % (w, h))
+    check(not xhelp.resizable(ctx.display.name, win), "the error window can be resized")
+
+    log = p.stderr()
+    check(LOG_ENTRY.match(log), "no date and time before the log entry: %r" % log)
+    check("ROM set not found." in log.splitlines()[0], "the problem is not in the log: %r" % log)
+
+    # The text: white, from (6, 6) on the 320 by 240 screen, three times
+    # enlarged: its first line lies between y 18 and 66.
+    s = p.shot(win, ctx.png("error"))
+    check(s.crop(0, 0, 960, 18).count(white) == 0, "something drawn above the text")
+    check(s.crop(0, 0, 18, 720).count(white) == 0, "something drawn left of the text")
+    check(s.crop(18, 18, 942, 48).count(white) > 300, "no first line of text")
+    check(s.crop(18, 66, 942, 654).count(white) > 300, "no further lines of text")
+
+    p.key(win, "Escape")
+    status = p.wait("Escape")
+    check(status == 1, "status %d after Escape on the error screen, not 1" % status)
+
+
+def scenario_error_close(ctx):
+    """The error window's close button ends the program with status 1 too."""
+    p = ctx.start_without_roms([])
+    win = p.window("Raidline - ROM problem")
+    time.sleep(0.5)
+    xhelp.close_window(ctx.display.name, win)
+    status = p.wait("the close button")
+    check(status == 1, "status %d after closing the error window, not 1" % status)
+
+
+def scenario_game_close(ctx):
+    """The game window's close button is a regular end: status 0, settings saved."""
+    roms = os.path.join(ctx.work, "set.zip")
+    make_roms(roms)
+    p = ctx.start(["-classic", roms])
+    win = p.window("Raidline")
+    time.sleep(0.5)
+    xhelp.close_window(ctx.display.name, win)
+    status = p.wait("the close button")
+    check(status == 0, "status %d after closing the game window, not 0:\n%s" % (status, p.stderr()))
+    st = p.settings()
+    check(st is not None and st.get("View") == 1, "settings not saved on closing: %r" % st)
+
+
+def scenario_args(ctx):
+    """Flags, unknown dash arguments and empty arguments."""
+    roms = os.path.join(ctx.work, "set.zip")
+    make_roms(roms)
+
+    # -classic wins over -plus; "--help", "-x" and "" are ignored.
+    p = ctx.start(["-plus", "--help", "", roms, "-x", "-classic"])
+    win = p.window("Raidline")
+    s = p.shot(win, ctx.png("args-classic"))
+    check(s.crop(0, 0, 350, 648).count(lit) == 0, "-classic did not start in the portrait view")
+    p.key(win, "Escape")
+    check(p.wait("Escape") == 0, "status not 0")
+    st = p.settings()
+    check(st is not None and st.get("View") == 1 and st.get("Plus") is False,
+          "-classic -plus should give the portrait view with the statistics off: %r" % st)
+    p.stop()
+
+    # Then "--plus" alone: landscape with statistics whatever was stored.
+    p = ctx.start(["--plus", roms])
+    win = p.window("Raidline")
+    s = p.shot(win, ctx.png("args-plus"))
+    check(s.crop(0, 0, 290, 648).count(lit) > 500, "--plus did not start in the landscape view")
+    p.key(win, "Escape")
+    check(p.wait("Escape") == 0, "status not 0")
+    st = p.settings()
+    check(st is not None and st.get("View") == 0 and st.get("Plus") is True, "--plus not applied: %r" % st)
+    p.stop()
+
+    # With no ROM set anywhere, an empty argument and a dash argument are not
+    # paths: the program searches and reports "not found", not an archive it
+    # could not open.
+    p = ctx.start_without_roms(["", "--version", "-"])
+    p.window("Raidline - ROM problem")
+    log = p.stderr()
+    check("ROM set not found." in log and "Could not load" not in log, "unexpected problem text: %r" % log)
+
+
+SCENARIOS = {
+    "window": scenario_window,
+    "error-escape": scenario_error_escape,
+    "error-close": scenario_error_close,
+    "game-close": scenario_game_close,
+    "args": scenario_args,
+}
+
+
+class Context:
+    def __init__(self, exe, shots, name, work, display):
+        self.exe = exe
+        self.shots = shots
+        self.name = name
+        self.work = work
+        self.display = display
+        self.programs = []
+        self.config_work = os.path.join(work, "run")
+        os.makedirs(self.config_work)
+
+    def png(self, what):
+        os.makedirs(self.shots, exist_ok=True)
+        return os.path.join(self.shots, what + ".png")
+
+    def start(self, args, exe=None, cwd=None):
+        # The same home and configuration for every run of a scenario, so
+        # that settings carry over from one run to the next.
+        p = Program(self.display, exe or self.exe, args, self.config_work, cwd)
+        self.programs.append(p)
+        return p
+
+    def start_without_roms(self, args):
+        # A copy of the program deep in the temporary folder, so that none of
+        # the places searched (working folder, the program's folder and its
+        # neighbours, home) can hold a ROM zip.
+        bindir = os.path.join(self.work, "a", "b", "c", "bin")
+        os.makedirs(bindir, exist_ok=True)
+        exe = os.path.join(bindir, "raidline")
+        if not os.path.exists(exe):
+            shutil.copy2(self.exe, exe)
+        cwd = os.path.join(self.work, "empty")
+        os.makedirs(cwd, exist_ok=True)
+        return self.start(args, exe, cwd)
+
+    def close(self):
+        for p in self.programs:
+            p.stop()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--exe", required=True)
+    ap.add_argument("--shots", default=os.path.join(tempfile.gettempdir(), "raidline-shots"))
+    ap.add_argument("scenario", choices=sorted(SCENARIOS))
+    a = ap.parse_args()
+    exe = os.path.abspath(a.exe)
+    with tempfile.TemporaryDirectory(prefix="raidline-e2e-") as work:
+        display = Display(work)
+        ctx = Context(exe, a.shots, a.scenario, work, display)
+        try:
+            SCENARIOS[a.scenario](ctx)
+        except Failure as f:
+            print("FAIL %s: %s" % (a.scenario, f))
+            return 1
+        finally:
+            ctx.close()
+            display.stop()
+    print("PASS %s (screenshots in %s)" % (a.scenario, a.shots))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

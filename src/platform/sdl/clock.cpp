@@ -1,5 +1,7 @@
 #include "platform/sdl/clock.h"
 
+#include <algorithm>
+
 namespace platform::sdl {
 
 int TickClock::Due(Clock::time_point now) {
@@ -9,7 +11,7 @@ int TickClock::Due(Clock::time_point now) {
   // k * 1e9 < (since + 1) * 60.
   int64_t since = std::chrono::duration_cast<std::chrono::nanoseconds>(now - start_).count();
   int64_t owed = ((since + 1) * kRate - 1) / 1'000'000'000 + 1 - n_;
-  if (owed <= kMaxCatchUp) return static_cast<int>(owed);
+  if (owed <= kMaxLag) return static_cast<int>(std::min<int64_t>(owed, kMaxPerFrame));
   // A stall: start counting again from now, with the one tick due at once.
   total_ += n_;
   n_ = 0;

@@ -58,18 +58,31 @@ TEST(TickClock, LateFramesCatchUpButAStallIsForgotten) {
   runDue(c, t0);
   // 50 ms late: the three owed ticks (at 16.7, 33.3 and 50 ms) run in one frame.
   EXPECT_EQ(runDue(c, t0 + 50ms), 3);
-  // Four owed is the most that is made up.
-  EXPECT_EQ(runDue(c, t0 + 50ms + 4 * 16666667ns), 4);
+  // 200 ms of hiccup (12 ticks owed): made up four a frame, nothing lost.
+  TP hiccup = t0 + 250ms;
+  EXPECT_EQ(runDue(c, hiccup), 4);
+  EXPECT_EQ(runDue(c, hiccup + 1ms), 4);
+  EXPECT_EQ(runDue(c, hiccup + 2ms), 4);
+  EXPECT_EQ(runDue(c, hiccup + 3ms), 0);
+  EXPECT_EQ(c.Ticks(), 16);  // ticks 0 to 15: all of the first 250 ms
   // Frozen for two seconds: no burst of 120 ticks, one tick and the count
   // starts again from the present.
-  TP after = t0 + 2050ms;
+  TP after = hiccup + 2s;
   EXPECT_EQ(runDue(c, after), 1);
   EXPECT_EQ(runDue(c, after + 10ms), 0);
   EXPECT_EQ(c.Next(), after + 16666666ns);
   int64_t later = 0;
   for (int f = 1; f <= 60; f++) later += runDue(c, after + f * 16666667ns);
   EXPECT_EQ(later, 60);
-  EXPECT_EQ(c.Ticks(), 1 + 3 + 4 + 1 + 60);
+  EXPECT_EQ(c.Ticks(), 16 + 1 + 60);
+  // Just over the limit (16 owed) counts as a stall; 15 does not.
+  TickClock d(t0);
+  runDue(d, t0);
+  EXPECT_EQ(d.Due(t0 + 15 * 16666667ns), 4);
+  TickClock e(t0);
+  runDue(e, t0);
+  EXPECT_EQ(e.Due(t0 + 16 * 16666667ns), 1);
+  EXPECT_EQ(e.Next(), t0 + 16 * 16666667ns);
 }
 
 }  // namespace

@@ -41,7 +41,9 @@ TEST(CabinetNew, ReportsWhyItCannotStart) {
     TempDir tmp;
     SetConfigDir(tmp.Path(""));
     const std::string zip = tmp.Path(tc.noZip ? "absent.zip" : "roms.zip");
-    if (!tc.noZip) WriteROMSet(zip, Program::Idle, tc.skip);
+    if (!tc.noZip) {
+      ASSERT_EQ(WriteROMSet(zip, Program::Idle, tc.skip), "");
+    }
     platform::fake::Platform p;
     if (tc.failPlayer) p.audio.FailPlayer = tc.failPlayer;
     auto r = New({zip}, false, false, {p.input, p.window, p.audio});

@@ -7,7 +7,7 @@
 namespace cabinet::testing {
 
 Rig::Rig(Program prog) {
-  WriteROMSet(zip, prog);
+  EXPECT_EQ(WriteROMSet(zip, prog), "");
   std::filesystem::create_directories(config);
   SetConfigDir(config);
 }

@@ -45,7 +45,7 @@ uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uin
 
 TEST(Headless, WritesPicturesSoundAndASummary) {
   TempDir tmp;
-  WriteROMSet(tmp.Path("roms.zip"));
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   const Result r = run("--frames 120 --plus --config " + tmp.Path("cfg") + " --png " + tmp.Path("end.png") +
                        " --png-at 60:" + tmp.Path("mid.png") + " --wav " + tmp.Path("run.wav") + " --key Digit5@10 " +
                        tmp.Path("roms.zip"));
@@ -83,7 +83,7 @@ TEST(Headless, WritesPicturesSoundAndASummary) {
 
 TEST(Headless, ThePortraitViewIsUpright) {
   TempDir tmp;
-  WriteROMSet(tmp.Path("roms.zip"));
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   const Result r = run("--frames 2 --classic --png " + tmp.Path("p.png") + " " + tmp.Path("roms.zip"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto img = video::ReadPNG(tmp.Path("p.png"));
@@ -94,7 +94,7 @@ TEST(Headless, ThePortraitViewIsUpright) {
 
 TEST(Headless, EndsEarlyWithStatus0WhenTheCabinetQuits) {
   TempDir tmp;
-  WriteROMSet(tmp.Path("roms.zip"));
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   const Result r = run("--frames 600 --key Escape@50 --png " + tmp.Path("q.png") + " " + tmp.Path("roms.zip"));
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(r.last.starts_with("49 ticks in ")) << r.last;
@@ -106,7 +106,7 @@ TEST(Headless, ClicksAndKeysReachTheDipScreen) {
   // switch and flip it: the switch bank saved on Close differs from a run
   // without the script.
   TempDir tmp;
-  WriteROMSet(tmp.Path("roms.zip"));
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   const std::string zip = tmp.Path("roms.zip");
   ASSERT_EQ(run("--frames 20 --config " + tmp.Path("plain") + " " + zip).status, 0);
   const Result r =
@@ -120,7 +120,7 @@ TEST(Headless, ClicksAndKeysReachTheDipScreen) {
 
 TEST(Headless, ReportsWhatStopsIt) {
   TempDir tmp;
-  WriteROMSet(tmp.Path("partial.zip"), Program::Idle, "c01s.6e");
+  ASSERT_EQ(WriteROMSet(tmp.Path("partial.zip"), Program::Idle, "c01s.6e"), "");
   struct Case {
     const char* name;
     std::string args;
@@ -145,7 +145,7 @@ TEST(Headless, ReportsWhatStopsIt) {
 
 TEST(Headless, LeavesTheUsersConfigurationAlone) {
   TempDir tmp;
-  WriteROMSet(tmp.Path("roms.zip"));
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   const std::string home = tmp.Path("home");
   std::filesystem::create_directories(home);
   const Result r = run("--frames 3 --bench --key L@1 " + tmp.Path("roms.zip"),

@@ -1,9 +1,9 @@
 #include "romset.h"
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <zip.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -94,7 +94,7 @@ constexpr uint8_t kSoundToBusy = 3;
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "raidline-cabinet-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot create a temporary folder";
+  if (mkdtemp(pattern.data()) == nullptr) std::fprintf(stderr, "cannot create a temporary folder\n");
   dir_ = pattern;
 }
 
@@ -103,7 +103,7 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(dir_, ignored);
 }
 
-void WriteROMSet(const std::string& zipPath, Program prog, const std::string& skip) {
+std::string WriteROMSet(const std::string& zipPath, Program prog, const std::string& skip) {
   assets::ROMs r;
   std::copy(kMain.begin(), kMain.end(), r.Main.begin());
   std::copy(kSound.begin(), kSound.end(), r.Sound.begin());
@@ -117,7 +117,7 @@ void WriteROMSet(const std::string& zipPath, Program prog, const std::string& sk
 
   int code = 0;
   zip_t* za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  ASSERT_NE(za, nullptr) << "zip_open " << zipPath << ": " << code;
+  if (!za) return "zip_open " + zipPath + ": error " + std::to_string(code);
   for (const assets::ROMFile& f : assets::romFiles) {
     if (f.Name == skip) continue;
     const uint8_t* src = assets::RegionBytes(r, f.Dest).data() + f.Offset;
@@ -126,10 +126,20 @@ void WriteROMSet(const std::string& zipPath, Program prog, const std::string& sk
     void* copy = malloc(f.Size);
     std::memcpy(copy, src, f.Size);
     zip_source_t* s = zip_source_buffer(za, copy, f.Size, 1);
-    ASSERT_NE(s, nullptr);
-    ASSERT_GE(zip_file_add(za, std::string(f.Name).c_str(), s, ZIP_FL_ENC_UTF_8), 0) << zip_strerror(za);
+    if (!s) free(copy);
+    if (!s || zip_file_add(za, std::string(f.Name).c_str(), s, ZIP_FL_ENC_UTF_8) < 0) {
+      const std::string err = zip_strerror(za);
+      if (s) zip_source_free(s);
+      zip_discard(za);
+      return err;
+    }
   }
-  ASSERT_EQ(zip_close(za), 0) << zip_strerror(za);
+  if (zip_close(za) != 0) {
+    const std::string err = zip_strerror(za);
+    zip_discard(za);
+    return err;
+  }
+  return "";
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {

@@ -36,8 +36,8 @@ inline constexpr size_t kStartsAt = 0x010;  // offset into the main RAM
 
 // Writes a zip archive holding the fourteen files of a ROM set with the given
 // programs, patterned graphics and a colourful PROM. With `skip`, that file is
-// left out.
-void WriteROMSet(const std::string& zipPath, Program prog = Program::Idle, const std::string& skip = "");
+// left out. Returns what went wrong, or an empty string.
+std::string WriteROMSet(const std::string& zipPath, Program prog = Program::Idle, const std::string& skip = "");
 
 std::vector<uint8_t> ReadFile(const std::string& path);
 

@@ -58,7 +58,7 @@ Drawn draw(const std::string& msg, platform::fake::Screen& s) {
   e.Draw(s);
   EXPECT_EQ(s.LastW, kErrW);
   EXPECT_EQ(s.LastH, kErrH);
-  return {s.Last};
+  return {s.Last()};
 }
 
 TEST(ErrApp, DrawsTheMessageAt6By6OnBlack) {

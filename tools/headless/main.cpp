@@ -3,6 +3,7 @@
 // the sound the player pulled to a WAV file.
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -42,6 +43,14 @@ bool makeTempConfig(TempConfig& t) {
   if (!mkdtemp(tmpl.data())) return false;
   t.Path = tmpl;
   return true;
+}
+
+// CPU time this thread has used, in seconds: unlike the wall clock it does not
+// count the time other programs on a busy machine take from us.
+double threadCPU() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
 bool writePicture(const platform::fake::Screen& s, const std::string& path) {
@@ -99,12 +108,14 @@ int main(int argc, char** argv) {
 
   using clock = std::chrono::steady_clock;
   clock::duration busy{};
+  double busyCPU = 0;
   const clock::time_point start = clock::now();
   int ticks = 0;
   int status = 0;
   while (ticks < o.Frames) {
     p.input.Next();
     const clock::time_point t0 = clock::now();
+    const double cpu0 = threadCPU();
     platform::UpdateResult r = c.Update();
     if (!r) {
       std::fprintf(stderr, "raidline-headless: %s\n", r.error().Text.c_str());
@@ -116,6 +127,7 @@ int main(int argc, char** argv) {
     p.screen.Resize(s.W, s.H);
     c.Draw(p.screen);
     busy += clock::now() - t0;
+    busyCPU += threadCPU() - cpu0;
     p.audio.PumpTick();
     ticks++;
     for (const auto& snap : o.PNGAt) {
@@ -142,8 +154,9 @@ int main(int argc, char** argv) {
 
   const double busySec = std::chrono::duration<double>(busy).count();
   if (o.Bench) {
-    std::printf("bench: %.1f ticks/s of Update plus Draw (%.3f ms per tick)\n", busySec > 0 ? ticks / busySec : 0.0,
-                ticks > 0 ? busySec * 1000 / ticks : 0.0);
+    std::printf("bench: %.1f ticks/s of Update plus Draw (%.3f ms per tick); %.1f ticks/s of CPU time\n",
+                busySec > 0 ? ticks / busySec : 0.0, ticks > 0 ? busySec * 1000 / ticks : 0.0,
+                busyCPU > 0 ? ticks / busyCPU : 0.0);
   }
   std::printf("%d ticks in %.3f s wall, %.1f ticks/s, %llu audio frames\n", ticks, wall, wall > 0 ? ticks / wall : 0.0,
               static_cast<unsigned long long>(audioFrames));

@@ -4,10 +4,12 @@
 #include <benchmark/benchmark.h>
 #include <z80ex/z80ex.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cpm_machine.h"
 
@@ -15,12 +17,13 @@ namespace {
 
 constexpr uint64_t kInstructions = 100'000'000;
 
-// Emulated MHz of each core in this run, for the closing comparison.
-double ourMHz = 0;
-double z80exMHz = 0;
+// Fastest emulated MHz of each core in the side-by-side comparison. The
+// machine is shared, so other work only ever makes a run slower: the fastest
+// run is the one closest to what the core can do.
+double ourBestMHz = 0;
+double z80exBestMHz = 0;
 
-// CPU time of this thread: the machine is shared, and wall time would count
-// the other processes' turns as well.
+// CPU time of this thread, so that the other processes' turns do not count.
 double ThreadSeconds() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -38,30 +41,32 @@ bool LoadZexdoc(benchmark::State& state, std::vector<uint8_t>& com) {
   return true;
 }
 
-void Report(benchmark::State& state, uint64_t tstates, uint64_t instructions) {
+// Runs the first kInstructions of ZEXDOC once per iteration: `load` sets the
+// program up (untimed), `run` returns the T-states and instructions executed.
+template <typename Load, typename Run>
+void Measure(benchmark::State& state, Load&& load, Run&& run) {
+  uint64_t tstates = 0, instructions = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    load();
+    state.ResumeTiming();
+    const auto [t, n] = run();
+    tstates += t;
+    instructions += n;
+  }
   state.counters["MHz"] = benchmark::Counter(double(tstates) / 1e6, benchmark::Counter::kIsRate);
   state.counters["MIPS"] = benchmark::Counter(double(instructions) / 1e6, benchmark::Counter::kIsRate);
 }
 
-void BM_Raidline(benchmark::State& state) {
-  std::vector<uint8_t> com;
-  if (!LoadZexdoc(state, com)) return;
-  auto machine = std::make_unique<cpm::Machine>();
-  uint64_t tstates = 0, instructions = 0;
-  double seconds = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    machine->Load(com);
-    state.ResumeTiming();
-    const double start = ThreadSeconds();
+// Our core, the way the board drives it: Step after Step through the Bus.
+struct OurCore {
+  std::unique_ptr<cpm::Machine> machine = std::make_unique<cpm::Machine>();
+  void Load(const std::vector<uint8_t>& com) { machine->Load(com); }
+  std::pair<uint64_t, uint64_t> Run() {
     machine->Run(kInstructions, [](char) {});
-    seconds += ThreadSeconds() - start;
-    tstates += machine->cpu.Cycles;
-    instructions += machine->instructions;
+    return {machine->cpu.Cycles, machine->instructions};
   }
-  Report(state, tstates, instructions);
-  ourMHz = double(tstates) / seconds / 1e6;
-}
+};
 
 // z80ex through its callbacks, on the same page-zero layout and BDOS.
 struct Z80exMachine {
@@ -106,29 +111,51 @@ struct Z80exMachine {
   }
 };
 
-void BM_Z80ex(benchmark::State& state) {
+struct Z80exCore {
+  std::unique_ptr<Z80exMachine> machine = std::make_unique<Z80exMachine>();
+  void Load(const std::vector<uint8_t>& com) { machine->Load(com); }
+  std::pair<uint64_t, uint64_t> Run() {
+    uint64_t t = 0, n = 0;
+    machine->Run(kInstructions, t, n);
+    return {t, n};
+  }
+};
+
+template <typename Core>
+void BM_Core(benchmark::State& state) {
   std::vector<uint8_t> com;
   if (!LoadZexdoc(state, com)) return;
-  auto machine = std::make_unique<Z80exMachine>();
-  uint64_t tstates = 0, instructions = 0;
-  double seconds = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    machine->Load(com);
-    state.ResumeTiming();
-    uint64_t n = 0, t = 0;
-    const double start = ThreadSeconds();
-    machine->Run(kInstructions, t, n);
-    seconds += ThreadSeconds() - start;
-    tstates += t;
-    instructions += n;
-  }
-  Report(state, tstates, instructions);
-  z80exMHz = double(tstates) / seconds / 1e6;
+  Core core;
+  Measure(
+      state, [&] { core.Load(com); }, [&] { return core.Run(); });
 }
 
-BENCHMARK(BM_Raidline)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Z80ex)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Both cores in turn within each iteration, so that a change in the load of
+// the machine falls on both alike; the fastest run of each is kept.
+void BM_SideBySide(benchmark::State& state) {
+  std::vector<uint8_t> com;
+  if (!LoadZexdoc(state, com)) return;
+  OurCore ours;
+  Z80exCore theirs;
+  ourBestMHz = z80exBestMHz = 0;
+  auto timed = [&](auto& core, double& bestMHz) {
+    core.Load(com);
+    const double start = ThreadSeconds();
+    const uint64_t tstates = core.Run().first;
+    bestMHz = std::max(bestMHz, double(tstates) / (ThreadSeconds() - start) / 1e6);
+  };
+  for (auto _ : state) {
+    timed(ours, ourBestMHz);
+    timed(theirs, z80exBestMHz);
+  }
+  state.counters["raidline_MHz"] = ourBestMHz;
+  state.counters["z80ex_MHz"] = z80exBestMHz;
+  state.counters["ratio"] = ourBestMHz / z80exBestMHz;
+}
+
+BENCHMARK(BM_Core<OurCore>)->Name("BM_Raidline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Core<Z80exCore>)->Name("BM_Z80ex")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -137,8 +164,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (ourMHz > 0 && z80exMHz > 0) {
-    std::printf("Raidline core %.1f MHz, z80ex %.1f MHz: %.2f times as fast\n", ourMHz, z80exMHz, ourMHz / z80exMHz);
+  if (ourBestMHz > 0 && z80exBestMHz > 0) {
+    std::printf("Fastest runs: Raidline core %.1f MHz, z80ex %.1f MHz: %.2f times as fast\n", ourBestMHz, z80exBestMHz,
+                ourBestMHz / z80exBestMHz);
   }
   return 0;
 }

@@ -30,13 +30,16 @@ const std::vector<Case> kCb = {
     {.name = "Bit7Set", .code = {0xCB, 0x7F}, .before = {.A = 0x80, .F = 0x00}, .after = {.A = 0x80, .F = 0x90}},
     {.name = "Bit7Clear", .code = {0xCB, 0x7F}, .before = {.A = 0x00, .F = 0x01}, .after = {.F = 0x55}},
     {.name = "BitBitsFromRegister", .code = {0xCB, 0x40}, .before = {.F = 0x00, .B = 0x28}, .after = {.F = 0x7C}},
-    {.name = "BitMemoryBitsFromByte",
-     .code = {0xCB, 0x5E},  // BIT 3,(HL)
+    // BIT n,(HL) shows the high byte of the CPU's hidden address latch in
+    // bits 5 and 3, not the byte it tests: LD A,(0x27FF) leaves 0x2800 there.
+    {.name = "BitMemoryBitsFromAddressLatch",
+     .code = {0x3A, 0xFF, 0x27, 0xCB, 0x5E},  // LD A,(0x27FF); BIT 3,(HL)
      .before = {.F = 0x00, .H = 0x40, .L = 0x00},
-     .mem = {{0x4000, 0x28}},
-     .after = {.F = 0x38},
-     .memAfter = {{0x4000, 0x28}},
-     .cycles = 12},
+     .mem = {{0x4000, 0x00}},
+     .after = {.A = 0x00, .F = 0x7C},
+     .memAfter = {{0x4000, 0x00}},
+     .cycles = 13 + 12,
+     .steps = 2},
     {.name = "ResRegister", .code = {0xCB, 0xB9}, .before = {.F = 0xD7, .C = 0xFF}, .after = {.F = 0xD7, .C = 0x7F}},
     {.name = "SetMemory",
      .code = {0xCB, 0xDE},  // SET 3,(HL)

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libzip-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   z80asm libstb-dev
-  xvfb xdotool
+  xvfb xdotool python3
   libz80ex-dev
 )
 

@@ -47,9 +47,9 @@ Hit nth(const Screen& s, int want) {
 
 }  // namespace
 
-Screen New(const Spec& spec, Screen::GetFn get, Screen::SetFn set) {
+Screen New(const Spec& table, Screen::GetFn get, Screen::SetFn set) {
   Screen s;
-  s.Spec = &spec;
+  s.Spec = &table;
   s.Get = std::move(get);
   s.Set = std::move(set);
   s.Snapshot();

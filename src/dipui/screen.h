@@ -95,7 +95,7 @@ struct Screen {
   uint8_t get(int bank) const { return Get ? Get(bank) : 0xFF; }
 };
 
-// A closed screen for spec with nothing focused, Boot read through get.
-Screen New(const Spec& spec, Screen::GetFn get, Screen::SetFn set);
+// A closed screen for table with nothing focused, Boot read through get.
+Screen New(const Spec& table, Screen::GetFn get, Screen::SetFn set);
 
 }  // namespace dipui

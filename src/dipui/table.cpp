@@ -43,8 +43,8 @@ Spec build() {
 }  // namespace
 
 const Spec& GameSpec() {
-  static const Spec spec = build();
-  return spec;
+  static const Spec table = build();
+  return table;
 }
 
 }  // namespace dipui

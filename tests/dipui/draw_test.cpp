@@ -174,9 +174,9 @@ TEST(Draw, FocusFrameFollowsTheFocus) {
 TEST(Draw, ManyBanksAndFieldsStayInsideThePicture) {
   // Thirteen fields squeeze the rows to 11 pixels, leaving the notes room
   // from y 181: four lines fit, and nothing is drawn past y 208.
-  Spec spec = Synthetic(2, 13);
-  spec.Notes = {"N1", "N2", "N3", "N4", "N5"};
-  Rig rig(spec, {0x00, 0x00});
+  Spec table = Synthetic(2, 13);
+  table.Notes = {"N1", "N2", "N3", "N4", "N5"};
+  Rig rig(table, {0x00, 0x00});
   video::Image img = drawn(rig.s);
   EXPECT_EQ(Bounds(img, {136, 178, 248, 38}, kDim), (Rect{136, 181, 7, 29}));
 

@@ -16,9 +16,9 @@ struct Rig {
   int changed = 0;
   Screen s;
 
-  Rig(const Spec& spec, std::vector<uint8_t> initial) : banks(std::move(initial)) {
+  Rig(const Spec& table, std::vector<uint8_t> initial) : banks(std::move(initial)) {
     s = New(
-        spec, [this](int b) { return banks.at(b); },
+        table, [this](int b) { return banks.at(b); },
         [this](int b, uint8_t v) {
           banks.at(b) = v;
           char buf[16];
@@ -39,20 +39,20 @@ struct Rig {
 // A table with nb banks, every bit wired to the switch of its number, and nf
 // one-bit fields spread over bank 0.
 inline Spec Synthetic(int nb, int nf) {
-  Spec spec{.Title = "T", .Banks = {}, .Fields = {}, .Notes = {}};
+  Spec table{.Title = "T", .Banks = {}, .Fields = {}, .Notes = {}};
   for (int i = 0; i < nb; ++i) {
-    spec.Banks.push_back(
+    table.Banks.push_back(
         {.Name = "B" + std::to_string(i), .Port = "P", .Default = 0, .Switch = {1, 2, 3, 4, 5, 6, 7, 8}});
   }
   for (int j = 0; j < nf; ++j) {
     const uint8_t bit = 1 << (j % 8);
-    spec.Fields.push_back({.Bank = 0,
+    table.Fields.push_back({.Bank = 0,
                            .Mask = bit,
                            .Name = "F" + std::to_string(j),
                            .Settings = {{0, "NO", false}, {bit, "YES", false}},
                            .Other = ""});
   }
-  return spec;
+  return table;
 }
 
 }  // namespace dipui::testing

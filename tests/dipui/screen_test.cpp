@@ -117,7 +117,7 @@ TEST(Screen, FieldClicksCycleSettingsKeepingOtherBits) {
 }
 
 TEST(Screen, FieldWithoutAMatchingSettingStepsToTheFirst) {
-  Spec spec{.Title = "T",
+  Spec table{.Title = "T",
             .Banks = {{.Name = "B", .Port = "P", .Default = 0, .Switch = {1, 2, 0, 0, 0, 0, 0, 0}}},
             .Fields = {{.Bank = 0,
                         .Mask = 0x03,
@@ -125,7 +125,7 @@ TEST(Screen, FieldWithoutAMatchingSettingStepsToTheFirst) {
                         .Settings = {{0x02, "TWO", false}, {0x01, "ONE", false}},
                         .Other = ""}},
             .Notes = {}};
-  Rig rig(spec, {0xF3});
+  Rig rig(table, {0xF3});
   rig.s.Click({.R = {}, .kind = kSetting, .fld = 0});
   EXPECT_EQ(rig.banks[0], 0xF2);
   rig.s.Click({.R = {}, .kind = kSetting, .fld = 0});
@@ -249,11 +249,11 @@ TEST(Screen, MissingGetReadsAllOnesAndMissingSetDropsWrites) {
 }
 
 TEST(Screen, SwitchRangeLabels) {
-  Spec spec{.Title = "T",
+  Spec table{.Title = "T",
             .Banks = {{.Name = "SW A", .Port = "P", .Default = 0, .Switch = {1, 2, 3, 4, 7, 0, 0, 8}}},
             .Fields = {},
             .Notes = {}};
-  Rig rig(spec, {0});
+  Rig rig(table, {0});
   struct Case {
     uint8_t mask;
     std::string want;
@@ -290,8 +290,8 @@ TEST(Screen, MetricsForManyFieldsAndBanks) {
       {3, 3, 15, 34 + 90, 26, 172},   {4, 0, 15, 34 + 90, 26, 172},
   };
   for (const Case& c : cases) {
-    const Spec spec = Synthetic(c.banks, c.fields);
-    Screen s = New(spec, nullptr, nullptr);
+    const Spec table = Synthetic(c.banks, c.fields);
+    Screen s = New(table, nullptr, nullptr);
     EXPECT_EQ(s.rowH(), c.rowH) << c.banks << "/" << c.fields;
     EXPECT_EQ(s.bankY(2), c.bankY2) << c.banks << "/" << c.fields;
     EXPECT_EQ(s.bankBodyH(), c.bodyH) << c.banks << "/" << c.fields;

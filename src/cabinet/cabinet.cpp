@@ -67,8 +67,7 @@ std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::st
   if (const std::string path = configFile("stats.json"); !path.empty()) c->tr->Load(path);
   c->tr->Attach(*c->b);
 
-  c->source = std::make_unique<ringSource>(*c->ring);
-  auto player = c->audioCtx->NewPlayer(*c->source);
+  auto player = c->audioCtx->NewPlayer(*c->ring);
   if (!player) return std::unexpected(player.error());
   c->player = std::move(*player);
   c->player->SetBufferSize(std::chrono::milliseconds(kAudioBufferMs));

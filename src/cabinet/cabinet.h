@@ -46,13 +46,6 @@ struct Devices {
   platform::Audio& audio;
 };
 
-// Feeds the audio player from the sample ring.
-struct ringSource : platform::AudioSource {
-  explicit ringSource(cabinet::ring& r) : r(&r) {}
-  size_t Read(std::span<uint8_t> dest) override { return r->Read(dest); }
-  cabinet::ring* r;
-};
-
 // The cabinet around the board: it owns the machine, its pictures, the DIP
 // screen, the statistics and the sound queue, turns the host's input into the
 // board's input bytes once per tick, and shows the chosen presentation.
@@ -86,7 +79,6 @@ struct Cabinet : platform::Game {
   int mouseX = 0, mouseY = 0;     // cursor position of the previous tick
   int idle = 0;                   // ticks since the mouse last moved or clicked
   std::unique_ptr<platform::AudioContext> audioCtx;
-  std::unique_ptr<ringSource> source;
   std::unique_ptr<platform::AudioPlayer> player;
 
   platform::Input* in = nullptr;

@@ -28,7 +28,7 @@ attract_enter:
         call print
         ld a, (set_lives)
         add a, '0'
-        ld (VRAM+(29-6)*32+12), a
+        ld (VRAM+(29-6)*32+11), a
         jr attract_coins
 attract_ships:
         call print
@@ -83,33 +83,33 @@ attract_objs:
 
 ; Text column c, row r of the points table: sprite x = 8c + 16, y = 8r.
 points_table_objs:
-        db TGT_FUEL, 3*8+16, 15*8
-        db TGT_ROCKET, 15*8+16, 15*8
-        db TGT_RADAR, 3*8+16, 17*8
-        db TGT_SAUCER, 15*8+16, 17*8
+        db TGT_FUEL, 3*8+16, 14*8
+        db TGT_ROCKET, 15*8+16, 14*8
+        db TGT_RADAR, 3*8+16, 16*8
+        db TGT_SAUCER, 15*8+16, 16*8
 
 attract_text:
         db 10,6,"RAIDLINE",0
         db 7,7,"SELF TEST ROM",0
-        db 6,16,"50",0
-        db 18,16,"150",0
-        db 6,18,"100",0
-        db 18,18,"300",0
+        db 6,15,"50",0
+        db 18,15,"150",0
+        db 6,17,"100",0
+        db 18,17,"300",0
         db 0xFF
 
-ships_n:        db 6,12,"  SHIPS PER GAME",0
-ships_255:      db 5,12,"255 SHIPS PER GAME",0
+ships_n:        db 6,11,"  SHIPS PER GAME",0
+ships_255:      db 5,11,"255 SHIPS PER GAME",0
 
 coin_texts:
         dw coin_a1, coin_b2, coin_a2, coin_b1, coin_a3, coin_b3, coin_a4, coin_b4
-coin_a1:        db 3,13,"COIN A 1 COIN  1 CREDIT",0
-coin_a2:        db 3,13,"COIN A 1 COIN  2 CREDITS",0
-coin_a3:        db 3,13,"COIN A 1 COIN  3 CREDITS",0
-coin_a4:        db 3,13,"COIN A 1 COIN  4 CREDITS",0
-coin_b1:        db 3,14,"COIN B 1 COIN  1 CREDIT",0
-coin_b2:        db 3,14,"COIN B 2 COINS 1 CREDIT",0
-coin_b3:        db 3,14,"COIN B 3 COINS 1 CREDIT",0
-coin_b4:        db 3,14,"COIN B 4 COINS 1 CREDIT",0
+coin_a1:        db 3,12,"COIN A 1 COIN  1 CREDIT",0
+coin_a2:        db 3,12,"COIN A 1 COIN  2 CREDITS",0
+coin_a3:        db 3,12,"COIN A 1 COIN  3 CREDITS",0
+coin_a4:        db 3,12,"COIN A 1 COIN  4 CREDITS",0
+coin_b1:        db 3,13,"COIN B 1 COIN  1 CREDIT",0
+coin_b2:        db 3,13,"COIN B 2 COINS 1 CREDIT",0
+coin_b3:        db 3,13,"COIN B 3 COINS 1 CREDIT",0
+coin_b4:        db 3,13,"COIN B 4 COINS 1 CREDIT",0
 
 attract_frame:
         call attract_prompt
@@ -330,7 +330,7 @@ gameover_enter:
         jp print
 
 gameover_text:
-        db 9,11,"GAME OVER",0
+        db 9,9,"GAME OVER",0
 
 gameover_frame:
         ld hl, (mode_timer)

@@ -158,8 +158,8 @@ set_row_colours_loop:
 
 row_colours:
         db GRP_RED, GRP_WHITE, GRP_WHITE, GRP_CYAN, GRP_WHITE            ; 0-4: scores, port monitor
-        db GRP_WHITE, GRP_YELLOW, GRP_CYAN, GRP_WHITE, GRP_WHITE         ; 5-9
-        db GRP_WHITE, GRP_RED, GRP_WHITE, GRP_WHITE, GRP_WHITE           ; 10-14
+        db GRP_WHITE, GRP_YELLOW, GRP_CYAN, GRP_WHITE, GRP_RED           ; 5-9: title, prompt
+        db GRP_WHITE, GRP_WHITE, GRP_WHITE, GRP_WHITE, GRP_WHITE         ; 10-14
         db GRP_WHITE, GRP_WHITE, GRP_WHITE, GRP_WHITE                  ; 15-18
         db GRP_HILLS, GRP_HILLS                                    ; 19-20: far hills
         db GRP_GROUND, GRP_GROUND, GRP_GROUND, GRP_GROUND, GRP_GROUND    ; 21-29: the ground

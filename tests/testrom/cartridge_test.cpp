@@ -25,7 +25,7 @@ std::string MonitorBits(const Cartridge& c, int col) {
   return s;
 }
 
-TEST(Cartridge, PortMonitorShowsEveryControlLive) {
+TEST(SelfTestCartridge, PortMonitorShowsEveryControlLive) {
   struct Case {
     Control control;
     int cell;  // text column of the port's cell
@@ -52,10 +52,10 @@ TEST(Cartridge, PortMonitorShowsEveryControlLive) {
   }
 }
 
-TEST(Cartridge, SwitchBitsShowAtOnceButTakeEffectAtReset) {
+TEST(SelfTestCartridge, SwitchBitsShowAtOnceButTakeEffectAtReset) {
   Cartridge c;
   c.Run(30);
-  EXPECT_EQ(c.Text(6, 12, 16), "3 SHIPS PER GAME");
+  EXPECT_EQ(c.Text(6, 11, 16), "3 SHIPS PER GAME");
   EXPECT_EQ(c.Ships(), 3);
   EXPECT_EQ(c.Text(18, 31, 9), "A1/1 B2/1");
 
@@ -68,7 +68,7 @@ TEST(Cartridge, SwitchBitsShowAtOnceButTakeEffectAtReset) {
   EXPECT_EQ(c.Tile(14, 4), 4 + 2);   // SW1: bits 1-0 = 10
   EXPECT_EQ(c.Tile(18, 4), 4 + 0);   // SW2: bits 3-2 = 00
   EXPECT_EQ(c.Text(19, 4, 1), "1");  // and bit 1
-  EXPECT_EQ(c.Text(6, 12, 16), "3 SHIPS PER GAME");
+  EXPECT_EQ(c.Text(6, 11, 16), "3 SHIPS PER GAME");
   EXPECT_EQ(c.Ships(), 3);
   c.Hold(Control::CoinA, c.Frame(), c.Frame() + 3);
   c.Run(8);
@@ -76,7 +76,7 @@ TEST(Cartridge, SwitchBitsShowAtOnceButTakeEffectAtReset) {
 
   c.b->Reset();
   c.Run(30);
-  EXPECT_EQ(c.Text(6, 12, 16), "5 SHIPS PER GAME");
+  EXPECT_EQ(c.Text(6, 11, 16), "5 SHIPS PER GAME");
   EXPECT_EQ(c.Ships(), 5);
   EXPECT_EQ(c.Text(18, 31, 9), "A1/2 B1/1");
   EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 00");  // the reset cleared the work RAM
@@ -85,7 +85,7 @@ TEST(Cartridge, SwitchBitsShowAtOnceButTakeEffectAtReset) {
   EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 02");
 }
 
-TEST(Cartridge, LivesSwitchesGiveShipsPerGame) {
+TEST(SelfTestCartridge, LivesSwitchesGiveShipsPerGame) {
   struct Case {
     uint8_t dsw1;
     int col;
@@ -101,14 +101,14 @@ TEST(Cartridge, LivesSwitchesGiveShipsPerGame) {
     SCOPED_TRACE(k.text);
     Cartridge c(k.dsw1);
     c.Run(30);
-    EXPECT_EQ(c.Text(k.col, 12, int(std::string(k.text).size())), k.text);
+    EXPECT_EQ(c.Text(k.col, 11, int(std::string(k.text).size())), k.text);
     EXPECT_EQ(c.Ships(), k.icons);
     c.StartGame();
     EXPECT_EQ(c.Ships(), k.icons);
   }
 }
 
-TEST(Cartridge, CoinageSwitchesGiveCredits) {
+TEST(SelfTestCartridge, CoinageSwitchesGiveCredits) {
   struct Case {
     uint8_t dsw2;
     int perCoinA;   // credits for one coin A
@@ -136,7 +136,7 @@ TEST(Cartridge, CoinageSwitchesGiveCredits) {
   }
 }
 
-TEST(Cartridge, CreditsStopAt99AndStartNeedsThem) {
+TEST(SelfTestCartridge, CreditsStopAt99AndStartNeedsThem) {
   Cartridge c(0, 0x06);  // four credits a coin
   c.Run(10);
   c.Hold(Control::Start1, 12);  // no credit: nothing happens
@@ -153,7 +153,7 @@ TEST(Cartridge, CreditsStopAt99AndStartNeedsThem) {
   EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 97");
 }
 
-TEST(Cartridge, TwoPlayerStartNeedsTwoCredits) {
+TEST(SelfTestCartridge, TwoPlayerStartNeedsTwoCredits) {
   Cartridge c;
   c.Hold(Control::CoinA, 10, 13);
   c.Hold(Control::Start2, 20);
@@ -166,7 +166,7 @@ TEST(Cartridge, TwoPlayerStartNeedsTwoCredits) {
   EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 00");
 }
 
-TEST(Cartridge, CoinAndStartBeginAGameAndShotsAreCounted) {
+TEST(SelfTestCartridge, CoinAndStartBeginAGameAndShotsAreCounted) {
   Cartridge c;
   c.Run(30);
   EXPECT_FALSE(c.tracker.Active);
@@ -198,7 +198,7 @@ TEST(Cartridge, CoinAndStartBeginAGameAndShotsAreCounted) {
   EXPECT_EQ(c.tracker.Game.ShipsLost, 0);
 }
 
-TEST(Cartridge, ABombOnATargetCountsItAndRaisesTheScore) {
+TEST(SelfTestCartridge, ABombOnATargetCountsItAndRaisesTheScore) {
   // The level is always the same, so a bomb dropped at this frame meets the
   // first fuel tank.
   Cartridge c;
@@ -216,7 +216,7 @@ TEST(Cartridge, ABombOnATargetCountsItAndRaisesTheScore) {
   EXPECT_EQ(c.Text(11, 1, 6), "000050");  // the high score follows
 }
 
-TEST(Cartridge, EveryHitIsOneTargetForTheStatistics) {
+TEST(SelfTestCartridge, EveryHitIsOneTargetForTheStatistics) {
   // Laser fire held through a whole game: the score rises by one target's
   // points at a time, and the statistics count exactly the hits.
   Cartridge c;
@@ -237,14 +237,14 @@ TEST(Cartridge, EveryHitIsOneTargetForTheStatistics) {
   EXPECT_EQ(c.tracker.Game.ShipsLost, 3);
 }
 
-TEST(Cartridge, LosingEveryShipEndsTheGame) {
+TEST(SelfTestCartridge, LosingEveryShipEndsTheGame) {
   Cartridge c;
   c.StartGame();
   c.Hold(Control::Down, c.Frame(), 100000);  // straight into the ground, every time
   bool sawGameOver = false;
   ASSERT_TRUE(c.RunUntil(
       [&] {
-        sawGameOver |= c.Text(9, 11, 9) == "GAME OVER";
+        sawGameOver |= c.Text(9, 9, 9) == "GAME OVER";
         return !c.tracker.Active;
       },
       3000));
@@ -259,7 +259,7 @@ TEST(Cartridge, LosingEveryShipEndsTheGame) {
   EXPECT_EQ(c.tracker.Life.Games, 1);
 }
 
-TEST(Cartridge, TwoPlayersTakeTurnsWithoutPhantomHits) {
+TEST(SelfTestCartridge, TwoPlayersTakeTurnsWithoutPhantomHits) {
   // When the turn passes, the score shown becomes the other player's. It
   // must never rise like a target hit, or the statistics would count one.
   Cartridge c;
@@ -279,7 +279,7 @@ TEST(Cartridge, TwoPlayersTakeTurnsWithoutPhantomHits) {
   EXPECT_EQ(c.tracker.Life.Targets, Count(c.sent, kSndHit));
 }
 
-TEST(Cartridge, VideoLatches) {
+TEST(SelfTestCartridge, VideoLatches) {
   Cartridge c;
   c.Run(5);
   EXPECT_TRUE(c.b->StarsOn);
@@ -291,7 +291,7 @@ TEST(Cartridge, VideoLatches) {
   EXPECT_FALSE(c.b->BlueOn);
 }
 
-TEST(Cartridge, EveryFrameGetsItsNmi) {
+TEST(SelfTestCartridge, EveryFrameGetsItsNmi) {
   // The frame's work must end before the next NMI, or the game would skip
   // frames: the program's frame counter (work RAM 0x100) counts every one.
   Cartridge c;
@@ -315,7 +315,7 @@ void Command(Cartridge& c, uint8_t cmd) {
   c.b->soundControl(0x00);
 }
 
-TEST(SoundProgram, StaysSilentUntilACommand) {
+TEST(SelfTestSound, StaysSilentUntilACommand) {
   Cartridge c;
   c.Run(20);
   for (int chip = 0; chip < 2; chip++) {
@@ -327,7 +327,7 @@ TEST(SoundProgram, StaysSilentUntilACommand) {
   EXPECT_EQ(c.b->Filter, 0);
 }
 
-TEST(SoundProgram, EachCommandPlaysOnItsChannels) {
+TEST(SelfTestSound, EachCommandPlaysOnItsChannels) {
   struct Voice {
     int chip, chan;
     bool tone, noise, envelope;
@@ -381,7 +381,7 @@ TEST(SoundProgram, EachCommandPlaysOnItsChannels) {
   }
 }
 
-TEST(SoundProgram, UnknownCommandsAreIgnored) {
+TEST(SelfTestSound, UnknownCommandsAreIgnored) {
   Cartridge c;
   c.Run(10);
   for (uint8_t cmd : {0x00, 0x08, 0x55, 0xFF}) Command(c, cmd);
@@ -390,7 +390,7 @@ TEST(SoundProgram, UnknownCommandsAreIgnored) {
     for (int chan = 0; chan < 3; chan++) EXPECT_EQ(c.b->AY[chip].Reg[8 + chan] & 0x1F, 0);
 }
 
-TEST(SoundProgram, TheLaserFallsInPitchAtTheTimersPace) {
+TEST(SelfTestSound, TheLaserFallsInPitchAtTheTimersPace) {
   // The notes are paced by the timer on AY 0 port B: about 58 steps a
   // second, so a little under one per frame. The laser starts at period 80
   // and adds 16 a step, for ten steps.

@@ -1,0 +1,198 @@
+// The whole cabinet running the self-test cartridge through raidline-headless:
+// scripted keys in, pictures, sound and statistics out.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "video/image.h"
+#include "video/png.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh output folder for one test.
+fs::path OutDir(const std::string& name) {
+  fs::path d = fs::path(RAIDLINE_TESTROM_OUT) / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+// Runs raidline-headless on the cartridge with the given options; its exit
+// status.
+int Headless(const std::string& args) {
+  std::string cmd = std::string("'") + RAIDLINE_HEADLESS + "' " + args + " '" + RAIDLINE_TESTROM_ZIP + "' > /dev/null";
+  return std::system(cmd.c_str());
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// Left channel of a 16-bit stereo WAV file.
+std::vector<int16_t> ReadWAVLeft(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<int16_t> left;
+  auto u32 = [&](size_t i) { return uint32_t(d[i] | d[i + 1] << 8 | d[i + 2] << 16 | uint32_t(d[i + 3]) << 24); };
+  for (size_t i = 12; i + 8 <= d.size();) {
+    const uint32_t n = u32(i + 4);
+    if (std::string(d.begin() + long(i), d.begin() + long(i) + 4) == "data") {
+      for (size_t k = i + 8; k + 4 <= i + 8 + n && k + 4 <= d.size(); k += 4)
+        left.push_back(int16_t(d[k] | d[k + 1] << 8));
+      break;
+    }
+    i += 8 + n;
+  }
+  return left;
+}
+
+double RMS(const std::vector<int16_t>& s, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to; i++) sum += double(s[i]) * s[i];
+  return to > from ? std::sqrt(sum / double(to - from)) : 0;
+}
+
+// The strongest frequency in s[from, to), searched in 10 Hz steps.
+int PeakHz(const std::vector<int16_t>& s, size_t from, size_t to, int lo, int hi) {
+  int best = 0;
+  double bestMag = -1;
+  for (int f = lo; f <= hi; f += 10) {
+    std::complex<double> acc = 0;
+    const double w = 2 * M_PI * f / 48000.0;
+    for (size_t i = from; i < to; i++) acc += double(s[i]) * std::polar(1.0, -w * double(i - from));
+    if (std::abs(acc) > bestMag) bestMag = std::abs(acc), best = f;
+  }
+  return best;
+}
+
+constexpr size_t kFramesPerTick = 800;  // 48000 Hz at 60 ticks a second
+
+TEST(SelfTestHeadless, PicturesMatchTheReferences) {
+  struct Case {
+    const char* name;
+    const char* args;
+  };
+  const Case cases[] = {
+      // The title in the upright view, "INSERT COIN" lit.
+      {"portrait-attract", "--classic --frames 80"},
+      // A game in the landscape view with the statistics panels: a rocket
+      // bursts in front of the ship after a fuel tank was bombed.
+      {"landscape-game",
+       "--plus --frames 537 --key Digit5@31 --key Digit1@61 --key Z@191-537 --key X@359 --key X@421 --key X@471"},
+      // The DIP screen with five ships chosen, not yet applied.
+      {"dip-screen", "--plus --frames 90 --key Tab@60 --click 450,120@70 --click 450,120@80"},
+  };
+  const fs::path out = OutDir("pictures");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const fs::path got = out / (std::string(k.name) + ".png");
+    EXPECT_EQ(Headless(std::string(k.args) + " --png " + Quote(got)), 0);
+    auto actual = video::ReadPNG(got.string());
+    const fs::path want = fs::path(RAIDLINE_TESTROM_GOLDEN) / (std::string(k.name) + ".png");
+    auto golden = video::ReadPNG(want.string());
+    if (!actual || !golden) {
+      ADD_FAILURE() << (actual ? golden.error() : actual.error()) << "; this run's picture is " << got;
+      continue;
+    }
+    EXPECT_EQ(actual->W, golden->W);
+    EXPECT_EQ(actual->H, golden->H);
+    EXPECT_TRUE(actual->Pix == golden->Pix) << "differs from " << want << "; this run's picture is " << got;
+  }
+}
+
+TEST(SelfTestHeadless, SilenceUntilTheFirstSoundThenTheLaserSoundsAtItsPitch) {
+  // A coin at tick 61, start at 91, a shot at 241 once the ship flies and
+  // the fanfare is over.
+  const fs::path out = OutDir("sound");
+  const fs::path wav = out / "laser.wav";
+  ASSERT_EQ(Headless("--classic --frames 300 --key Digit5@61 --key Digit1@91 --key Z@241 --wav " + Quote(wav)), 0);
+  const std::vector<int16_t> s = ReadWAVLeft(wav);
+  ASSERT_EQ(s.size(), 300 * kFramesPerTick);
+
+  // Nothing at all before the coin.
+  size_t first = 0;
+  while (first < s.size() && s[first] == 0) first++;
+  EXPECT_GE(first, 60 * kFramesPerTick);
+  EXPECT_LT(first, 63 * kFramesPerTick);
+
+  // Quiet just before the shot; then the laser. A measured run gives about
+  // 5000 over its first five ticks; the floor is well below that.
+  const size_t shot = 240 * kFramesPerTick;
+  EXPECT_LT(RMS(s, shot - 10 * kFramesPerTick, shot), 50);
+  size_t onset = shot;
+  while (onset < s.size() && std::abs(s[onset]) < 200) onset++;
+  ASSERT_LT(onset, shot + 3 * kFramesPerTick);
+  EXPECT_GT(RMS(s, onset, onset + 5 * kFramesPerTick), 2000);
+
+  // Its first note is a square wave of period 80: 1789772 / (16 * 80) =
+  // 1398 Hz, held for one step of the sound program (about 1/58 s).
+  EXPECT_NEAR(PeakHz(s, onset, onset + 820, 100, 4000), 1398, 60);
+  // Over its whole length it falls towards 466 Hz (period 240) and fades.
+  const int whole = PeakHz(s, onset, onset + 10 * kFramesPerTick, 100, 4000);
+  EXPECT_GE(whole, 450);
+  EXPECT_LE(whole, 1450);
+}
+
+TEST(SelfTestHeadless, StatisticsCountTheGame) {
+  // Coin, start, three shots, a bomb on the first fuel tank, then straight
+  // down into the ground until the last ship is gone.
+  const fs::path out = OutDir("statistics");
+  ASSERT_EQ(Headless("--classic --frames 1700 --config " + Quote(out) +
+                     " --key Digit5@31 --key Digit1@61 --key Z@201 --key Z@211 --key Z@221 --key X@359"
+                     " --key ArrowDown@420-1700"),
+            0);
+  std::ifstream in(out / "stats.json");
+  ASSERT_TRUE(in.good());
+  const nlohmann::json j = nlohmann::json::parse(in);
+  EXPECT_EQ(j["Games"], 1);
+  EXPECT_EQ(j["Lasers"], 3);
+  EXPECT_EQ(j["Bombs"], 1);
+  EXPECT_EQ(j["Targets"], 1);
+  EXPECT_EQ(j["ShipsLost"], 3);
+  EXPECT_EQ(j["BestScore"], 50);
+  EXPECT_EQ(j["BestTargets"], 1);
+}
+
+// Ship icons in the status row of an upright picture: text row 30, columns
+// 3-7; an icon has red in it, which no star colour has.
+int ShipIcons(const video::Image& img) {
+  int n = 0;
+  for (int col = 3; col <= 7; col++) {
+    int red = 0;
+    for (int y = 240; y < 248; y++)
+      for (int x = col * 8; x < col * 8 + 8; x++) red += img.Get(x, y) == video::Color{224, 0, 0, 255};
+    n += red >= 2;
+  }
+  return n;
+}
+
+TEST(SelfTestHeadless, FiveLivesShowOnlyAfterTheMachineReset) {
+  // The DIP screen (Tab), two clicks on "LIVES" (3 -> 4 -> 5), closed again;
+  // the game keeps three ships until F3 resets the machine.
+  const fs::path out = OutDir("lives");
+  const fs::path before = out / "before.png", after = out / "after.png";
+  ASSERT_EQ(Headless("--classic --frames 200 --key Tab@60 --click 450,120@70 --click 450,120@80 --key Tab@90"
+                     " --png-at 50:" +
+                     Quote(out / "start.png") + " --png-at 125:" + Quote(before) +
+                     " --key F3@130 --png-at 200:" + Quote(after)),
+            0);
+  auto start = video::ReadPNG((out / "start.png").string());
+  auto b = video::ReadPNG(before.string());
+  auto a = video::ReadPNG(after.string());
+  ASSERT_TRUE(start && b && a);
+  EXPECT_EQ(ShipIcons(*start), 3);
+  EXPECT_EQ(ShipIcons(*b), 3);
+  EXPECT_EQ(ShipIcons(*a), 5);
+}
+
+}  // namespace

@@ -374,7 +374,8 @@ put_sprite:
         ld (hl), a
         ret
 
-; Sprite B off the screen: row position 0 puts it below the bottom edge.
+; Sprite B off the screen: row position 0 puts it past the last line the
+; video circuit draws.
 hide_sprite:
         ld a, b
         add a, a

@@ -12,11 +12,15 @@ function(raidline_library pkg)
 endfunction()
 
 # raidline_test(<name> SOURCES ... [LIBS ...])
-# A GoogleTest executable whose cases are registered with CTest one by one.
+# A GoogleTest executable whose cases are registered with CTest one by one. It
+# links the shared test scaffolding, raidline_testsupport ("support/x.h"), but
+# not the allocation counter: that one replaces operator new, so a test asks
+# for it in LIBS.
 function(raidline_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} $<TARGET_NAME_IF_EXISTS:raidline_testsupport> GTest::gtest
+                                        GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 

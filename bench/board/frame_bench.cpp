@@ -4,35 +4,15 @@
 // instructions, so the mixer catches up in many small batches.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <new>
 #include <span>
 #include <vector>
 
 #include "assets/roms.h"
 #include "board/board.h"
-
-namespace {
-
-// Allocations made by this process, to show what a frame costs the heap.
-std::atomic<uint64_t> allocations{0};
-
-}  // namespace
-
-// g++ 12 takes free() in a replaced operator delete for a mismatch with
-// the replaced operator new; they are a matching pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace {
 
@@ -134,6 +114,7 @@ bool warmUp(board::Board& b, int& commands) {
   return b.RAM[0x10] == 0xF1 && commands > 1000 && b.AY[0].Reg[5] != 0 && b.AY[1].Reg[12] != 0 && b.Filter == 0xABC;
 }
 
+// allocs: the heap allocations of the whole process over the timed frames.
 void report(benchmark::State& state, uint64_t allocs, uint64_t samples) {
   const double frames = double(state.iterations());
   state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
@@ -151,14 +132,14 @@ void BM_RunFrameAndDrain(benchmark::State& state) {
     return;
   }
   uint64_t samples = 0;
-  const uint64_t before = allocations.load();
+  const uint64_t before = testsupport::Allocations();
   for (auto _ : state) {
     b->RunFrame();
     std::vector<float> s = b->DrainSamples();
     samples += s.size();
     benchmark::DoNotOptimize(s.data());
   }
-  report(state, allocations.load() - before, samples);
+  report(state, testsupport::Allocations() - before, samples);
 }
 BENCHMARK(BM_RunFrameAndDrain)->Unit(benchmark::kMicrosecond);
 
@@ -174,7 +155,7 @@ void BM_RunFrameAndDrainInto(benchmark::State& state) {
     return;
   }
   uint64_t samples = 0;
-  const uint64_t before = allocations.load();
+  const uint64_t before = testsupport::Allocations();
   for (auto _ : state) {
     b->RunFrame();
     buf.clear();
@@ -182,7 +163,7 @@ void BM_RunFrameAndDrainInto(benchmark::State& state) {
     samples += buf.size();
     benchmark::DoNotOptimize(buf.data());
   }
-  report(state, allocations.load() - before, samples);
+  report(state, testsupport::Allocations() - before, samples);
 }
 BENCHMARK(BM_RunFrameAndDrainInto)->Unit(benchmark::kMicrosecond);
 

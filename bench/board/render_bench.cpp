@@ -4,31 +4,13 @@
 // every tile drawn, eight sprites and eight bullets on the picture.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 #include <random>
 
 #include "board/gfx.h"
 #include "board/render.h"
+#include "support/alloc_counter.h"
 #include "video/landscape.h"
-
-namespace {
-
-// Every heap allocation of the program is counted, so the benchmark can show
-// that a drawn frame makes none.
-uint64_t allocations = 0;
-
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  allocations++;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace board {
 namespace {
@@ -71,10 +53,11 @@ void BM_LandscapeFrame(benchmark::State& state) {
     video::Landscape(canvas, upright, uprightHUD);
   };
   // The timing loop itself allocates now and then, so the frame's own
-  // allocations are counted once, outside it.
-  const uint64_t before = allocations;
+  // allocations are counted once, outside it. Every heap allocation of the
+  // program is counted, so the benchmark can show that a drawn frame makes none.
+  const uint64_t before = testsupport::Allocations();
   frame();
-  const uint64_t made = allocations - before;
+  const uint64_t made = testsupport::Allocations() - before;
 
   for (auto _ : state) {
     frame();

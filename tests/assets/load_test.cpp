@@ -63,7 +63,7 @@ std::vector<std::string> missingOf(const std::expected<ROMs, Error>& result) {
 TEST(Load, FullSetLandsInPlace) {
   for (int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
     TempDir dir;
-    WriteZip(dir.Path("set.zip"), fullSet(method));
+    ASSERT_EQ(WriteZip(dir.Path("set.zip"), fullSet(method)), "");
     auto roms = Load({dir.Path("set.zip")});
     ASSERT_TRUE(roms.has_value()) << roms.error().Text();
     for (size_t row = 0; row < romFiles.size(); row++) {
@@ -104,7 +104,7 @@ TEST(Load, EntryNames) {
     TempDir dir;
     std::vector<Entry> entries = fullSet(ZIP_CM_DEFLATE, {"s1.2d"});
     entries.push_back({tc.stored, content(0, 2048)});
-    WriteZip(dir.Path("set.zip"), entries);
+    ASSERT_EQ(WriteZip(dir.Path("set.zip"), entries), "");
     auto roms = Load({dir.Path("set.zip")});
     if (tc.fills) {
       ASSERT_TRUE(roms.has_value()) << tc.stored << ": " << roms.error().Text();
@@ -130,7 +130,7 @@ TEST(Load, FileSizes) {
     std::vector<Entry> entries = fullSet(ZIP_CM_DEFLATE, {tc.name});
     const std::vector<uint8_t> data = content(rowNamed(tc.name), tc.size);
     entries.push_back({std::string(tc.name), data});
-    WriteZip(dir.Path("set.zip"), entries);
+    ASSERT_EQ(WriteZip(dir.Path("set.zip"), entries), "");
     auto roms = Load({dir.Path("set.zip")});
     if (tc.loads) {
       ASSERT_TRUE(roms.has_value()) << tc.name << " " << tc.size << ": " << roms.error().Text();
@@ -166,8 +166,8 @@ TEST(Load, LaterEntryWins) {
     std::vector<Entry> first = fullSet(ZIP_CM_DEFLATE, {"s1.2d"}), second = {{"readme.txt", {'h', 'i'}}};
     for (const Copy& c : tc.first) first.push_back({c.stored, content(0, c.size, c.tag)});
     for (const Copy& c : tc.second) second.push_back({c.stored, content(0, c.size, c.tag)});
-    WriteZip(dir.Path("a.zip"), first);
-    WriteZip(dir.Path("b.zip"), second);
+    ASSERT_EQ(WriteZip(dir.Path("a.zip"), first), "");
+    ASSERT_EQ(WriteZip(dir.Path("b.zip"), second), "");
     auto roms = Load({dir.Path("a.zip"), dir.Path("b.zip")});
     if (tc.wantTag < 0) {
       EXPECT_EQ(missingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.name;
@@ -205,13 +205,13 @@ TEST(Load, UnreadableEntriesAreSkipped) {
     // archive's first header.
     std::vector<Entry> entries = {{"s1.2d", content(0, 2048, 7), tc.method, tc.encryption}};
     for (Entry& e : fullSet(ZIP_CM_DEFLATE, {"s1.2d"})) entries.push_back(std::move(e));
-    WriteZip(dir.Path("bad.zip"), entries);
+    ASSERT_EQ(WriteZip(dir.Path("bad.zip"), entries), "");
     if (tc.damage != nullptr) {
       std::vector<uint8_t> bytes = testing::ReadFile(dir.Path("bad.zip"));
       tc.damage(bytes);
       testing::WriteFile(dir.Path("bad.zip"), bytes);
     }
-    WriteZip(dir.Path("good.zip"), fullSet());
+    ASSERT_EQ(WriteZip(dir.Path("good.zip"), fullSet()), "");
 
     EXPECT_EQ(missingOf(Load({dir.Path("bad.zip")})), std::vector<std::string>{"s1.2d"}) << tc.name;
     // A skipped entry replaces nothing: the earlier good copy stays.
@@ -223,7 +223,7 @@ TEST(Load, UnreadableEntriesAreSkipped) {
 
 TEST(Load, ArchivesThatCannotBeOpened) {
   TempDir dir;
-  WriteZip(dir.Path("good.zip"), fullSet());
+  ASSERT_EQ(WriteZip(dir.Path("good.zip"), fullSet()), "");
   testing::WriteFile(dir.Path("notes.zip"), {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p', '\n'});
   testing::WriteFile(dir.Path("empty.zip"), {});
   std::filesystem::create_directory(dir.Path("folder.zip"));
@@ -262,7 +262,7 @@ TEST(Load, HugeEntryLoadsItsFirstBytes) {
   std::ranges::copy(head, huge.begin());
   std::vector<Entry> entries = fullSet(ZIP_CM_DEFLATE, {"s1.2d"});
   entries.push_back({"s1.2d", std::move(huge)});
-  WriteZip(dir.Path("set.zip"), entries);
+  ASSERT_EQ(WriteZip(dir.Path("set.zip"), entries), "");
   ASSERT_LT(std::filesystem::file_size(dir.Path("set.zip")), 1u << 20);
 
   auto roms = Load({dir.Path("set.zip")});
@@ -287,7 +287,7 @@ TEST(Load, ReadingStopsAt64KiB) {
     TempDir dir;
     std::vector<Entry> entries = {{"s1.2d", content(0, tc.size, 5), ZIP_CM_STORE}};
     for (Entry& e : fullSet(ZIP_CM_DEFLATE, {"s1.2d"})) entries.push_back(std::move(e));
-    WriteZip(dir.Path("set.zip"), entries);
+    ASSERT_EQ(WriteZip(dir.Path("set.zip"), entries), "");
     std::vector<uint8_t> bytes = testing::ReadFile(dir.Path("set.zip"));
     bytes[testing::FirstEntryData(bytes) + tc.spoilAt] ^= 0x01;
     testing::WriteFile(dir.Path("set.zip"), bytes);

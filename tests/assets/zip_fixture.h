@@ -1,41 +1,21 @@
 #pragma once
 
-#include <zip.h>
-
+#include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "support/zip_writer.h"
+
 namespace assets::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything
-// in it when the value goes away.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-
- private:
-  std::filesystem::path dir_;
-};
-
-struct Entry {
-  std::string Name;
-  std::vector<uint8_t> Data;
-  int32_t Method = ZIP_CM_DEFLATE;
-  uint16_t Encryption = ZIP_EM_NONE;  // with the password "secret"
-};
-
-// Writes a zip archive holding the entries in the given order.
-void WriteZip(const std::string& path, const std::vector<Entry>& entries);
-
-std::vector<uint8_t> ReadFile(const std::string& path);
-void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+using TempDir = testsupport::TempDir;
+using Entry = testsupport::ZipEntry;  // encrypted ones use testsupport::kZipPassword
+using testsupport::ReadFile;
+using testsupport::WriteFile;
+using testsupport::WriteZip;
 
 // Offset of the first entry's data in an archive's bytes (the first local
 // header sits at the start of the file).

@@ -1,36 +1,18 @@
 // The frame loop runs 60 times a second on the game-loop thread: RunFrame
 // must not touch the heap, and draining makes exactly the one list it hands
-// over. Every allocation of this test program is counted.
+// over. Every allocation the test's own thread makes is counted.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "rig.h"
-
-namespace {
-
-thread_local uint64_t allocations = 0;
-
-}  // namespace
-
-// g++ 12 takes free() in a replaced operator delete for a mismatch with
-// the replaced operator new; they are a matching pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  allocations++;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace board {
 namespace {
 
 using testing::Rig;
+using testsupport::ThreadAllocations;
 
 TEST(Allocation, FramesAllocateNothingButTheDrainedList) {
   Rig r;
@@ -47,21 +29,21 @@ TEST(Allocation, FramesAllocateNothingButTheDrainedList) {
   b.OnSound = [&heard](uint8_t) { heard++; };
   b.SetRate(48484);
   for (int f = 0; f < 5; f++) {
-    const uint64_t before = allocations;
+    const uint64_t before = ThreadAllocations();
     b.RunFrame();
-    EXPECT_EQ(allocations - before, 0u) << "frame " << f;
+    EXPECT_EQ(ThreadAllocations() - before, 0u) << "frame " << f;
     const std::vector<float> s = b.DrainSamples();
-    EXPECT_EQ(allocations - before, 1u) << "frame " << f;
+    EXPECT_EQ(ThreadAllocations() - before, 1u) << "frame " << f;
     EXPECT_GT(s.size(), 1500u);
   }
   EXPECT_GT(heard, 1000);
 
   std::vector<float> mine;
   mine.reserve(4096);
-  const uint64_t before = allocations;
+  const uint64_t before = ThreadAllocations();
   b.RunFrame();
   b.DrainSamples(mine);
-  EXPECT_EQ(allocations - before, 0u);
+  EXPECT_EQ(ThreadAllocations() - before, 0u);
 }
 
 }  // namespace

@@ -5,40 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdint>
 
 #include "harness.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// g++ 12 takes free() in a replaced operator delete for a mismatch with the
-// replaced operator new; they are a matching pair.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-  if (counting) allocations++;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/alloc_counter.h"
 
 namespace cabinet::testing {
 namespace {
 
 using platform::Key;
 
-long allocationsOver(Rig& rig, int last) {
-  allocations = 0;
-  counting = true;
+uint64_t allocationsOver(Rig& rig, int last) {
+  const uint64_t before = testsupport::Allocations();
   rig.RunThrough(last);
-  counting = false;
-  return allocations;
+  return testsupport::Allocations() - before;
 }
 
 TEST(CabinetAllocations, NoneInSteadyTicks) {
@@ -52,9 +32,9 @@ TEST(CabinetAllocations, NoneInSteadyTicks) {
   rig.p.input.MoveCursor(500, 300, 80);
   rig.Build(false, true);
   rig.RunThrough(10);
-  EXPECT_EQ(allocationsOver(rig, 59), 0) << "landscape view with the panels";
+  EXPECT_EQ(allocationsOver(rig, 59), 0u) << "landscape view with the panels";
   rig.RunThrough(61);  // the DIP screen's first picture
-  EXPECT_EQ(allocationsOver(rig, 100), 0) << "DIP screen open";
+  EXPECT_EQ(allocationsOver(rig, 100), 0u) << "DIP screen open";
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 #include "cabinet/romsearch.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace cabinet {
 namespace {
@@ -49,29 +49,23 @@ TEST(SearchDirs, StartsWithTheWorkingFolderThenTheExecutablesFolder) {
 #endif
 
 // A folder layout under a fresh temporary folder; the working folder is moved
-// into it for the test and back afterwards.
+// into it for the test and back afterwards, before the folder goes.
 class FindROMsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "raidline-search-XXXXXX").string();
-    root = fs::path(::mkdtemp(tmpl.data())).lexically_normal();
-    oldCwd = fs::current_path();
-  }
-  void TearDown() override {
-    fs::current_path(oldCwd);
-    fs::remove_all(root);
-  }
+  void SetUp() override { oldCwd = fs::current_path(); }
+  void TearDown() override { fs::current_path(oldCwd); }
   std::string zipAt(const std::string& dir) {
     fs::create_directories(root / dir);
     const fs::path p = root / dir / "raidline.zip";
-    std::ofstream(p) << "PK";
+    testsupport::WriteText(p.string(), "PK");
     return p.string();
   }
   void enter(const std::string& dir) {
     fs::create_directories(root / dir);
     fs::current_path(root / dir);
   }
-  fs::path root;
+  testsupport::TempDir tmp;
+  const fs::path root = tmp.Dir();
   fs::path oldCwd;
 };
 
@@ -107,7 +101,7 @@ TEST_F(FindROMsTest, NothingFoundIsAnEmptyList) {
 void writeEmptyZip(const std::string& path) {
   std::string eocd = "PK\x05\x06";
   eocd.append(18, '\0');
-  std::ofstream(path, std::ios::binary) << eocd;
+  testsupport::WriteText(path, eocd);
 }
 
 TEST(RomProblem, Texts) {

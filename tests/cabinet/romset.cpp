@@ -1,14 +1,11 @@
 #include "romset.h"
 
-#include <stdlib.h>
-#include <zip.h>
-
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "assets/roms.h"
+#include "support/zip_writer.h"
 
 namespace cabinet::testing {
 
@@ -92,17 +89,6 @@ constexpr uint8_t kSoundToBusy = 3;
 
 }  // namespace
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "raidline-cabinet-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::fprintf(stderr, "cannot create a temporary folder\n");
-  dir_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
-
 std::string WriteROMSet(const std::string& zipPath, Program prog, const std::string& skip) {
   assets::ROMs r;
   std::copy(kMain.begin(), kMain.end(), r.Main.begin());
@@ -115,36 +101,13 @@ std::string WriteROMSet(const std::string& zipPath, Program prog, const std::str
   for (size_t i = 0; i < r.Gfx.size(); i++) r.Gfx[i] = static_cast<uint8_t>((i * 37) ^ (i >> 3) ^ 0x5A);
   for (size_t i = 0; i < r.PROM.size(); i++) r.PROM[i] = static_cast<uint8_t>(i % 4 == 0 ? 0 : i * 53 + 7);
 
-  int code = 0;
-  zip_t* za = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!za) return "zip_open " + zipPath + ": error " + std::to_string(code);
+  std::vector<testsupport::ZipEntry> entries;
   for (const assets::ROMFile& f : assets::romFiles) {
     if (f.Name == skip) continue;
     const uint8_t* src = assets::RegionBytes(r, f.Dest).data() + f.Offset;
-    // libzip reads the buffer at zip_close and frees it then, so the record
-    // may go away first.
-    void* copy = malloc(f.Size);
-    std::memcpy(copy, src, f.Size);
-    zip_source_t* s = zip_source_buffer(za, copy, f.Size, 1);
-    if (!s) free(copy);
-    if (!s || zip_file_add(za, std::string(f.Name).c_str(), s, ZIP_FL_ENC_UTF_8) < 0) {
-      const std::string err = zip_strerror(za);
-      if (s) zip_source_free(s);
-      zip_discard(za);
-      return err;
-    }
+    entries.push_back({std::string(f.Name), std::vector<uint8_t>(src, src + f.Size)});
   }
-  if (zip_close(za) != 0) {
-    const std::string err = zip_strerror(za);
-    zip_discard(za);
-    return err;
-  }
-  return "";
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  return testsupport::WriteZip(zipPath, entries);
 }
 
 }  // namespace cabinet::testing

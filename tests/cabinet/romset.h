@@ -1,27 +1,15 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
+#include <cstddef>
 #include <string>
-#include <vector>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace cabinet::testing {
 
-// A fresh folder under the system's temporary folder, removed with
-// everything in it when the value goes away.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  const std::filesystem::path& Dir() const { return dir_; }
-
- private:
-  std::filesystem::path dir_;
-};
+using TempDir = testsupport::TempDir;
+using testsupport::ReadFile;
 
 // What the two CPUs do once the picture is set up.
 enum class Program {
@@ -38,7 +26,5 @@ inline constexpr size_t kStartsAt = 0x010;  // offset into the main RAM
 // programs, patterned graphics and a colourful PROM. With `skip`, that file is
 // left out. Returns what went wrong, or an empty string.
 std::string WriteROMSet(const std::string& zipPath, Program prog = Program::Idle, const std::string& skip = "");
-
-std::vector<uint8_t> ReadFile(const std::string& path);
 
 }  // namespace cabinet::testing

@@ -7,42 +7,22 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
 
 #include "stats/tracker.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace cabinet {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder, removed with its contents at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "raidline-settings-XXXXXX").string();
-    dir_ = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  const fs::path& Dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-};
-
-void writeText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using testsupport::ReadText;
+using testsupport::TempDir;
+using testsupport::WriteText;
 
 TEST(Settings, LoadTakesWhatTheFileHoldsOverTheDefaults) {
   struct Case {
@@ -77,7 +57,7 @@ TEST(Settings, LoadTakesWhatTheFileHoldsOverTheDefaults) {
     SCOPED_TRACE(c.name);
     TempDir tmp;
     const std::string path = tmp.Path("settings.json");
-    if (c.file) writeText(path, *c.file);
+    if (c.file) WriteText(path, *c.file);
     EXPECT_EQ(loadSettings(path), c.want);
   }
 }
@@ -88,13 +68,13 @@ TEST(Settings, SavedBytesAreExactAndReadBack) {
   const settings s{1, false, 3, 6};
   ::umask(022);
   ASSERT_TRUE(saveSettings(path, s));
-  EXPECT_EQ(readText(path), "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}");
+  EXPECT_EQ(ReadText(path), "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}");
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));
   EXPECT_EQ(loadSettings(path), s);
 
   // A second save replaces the whole content, and nothing is left beside it.
   ASSERT_TRUE(saveSettings(path, settings{0, true, 255, 0}));
-  EXPECT_EQ(readText(path), "{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 255,\n \"DSW2\": 0\n}");
+  EXPECT_EQ(ReadText(path), "{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 255,\n \"DSW2\": 0\n}");
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Dir()), fs::directory_iterator()), 1);
 }
 
@@ -114,7 +94,7 @@ TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {
   TempDir tmp;
   const std::string path = tmp.Path("settings.json");
   ASSERT_TRUE(saveSettings(path, settings{1, false, 3, 6}));
-  const std::string before = readText(path);
+  const std::string before = ReadText(path);
 
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -127,7 +107,7 @@ TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(saved);
-  EXPECT_EQ(readText(path), before);
+  EXPECT_EQ(ReadText(path), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Dir()), fs::directory_iterator()), 1);
 
   ASSERT_TRUE(saveSettings(path, settings{0, true, 100, 200}));
@@ -136,7 +116,7 @@ TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {
 
 TEST(Settings, AFolderThatCannotBeMadeFailsUntilItCan) {
   TempDir tmp;
-  writeText(tmp.Path("cfg"), "a file where the folder should be");
+  WriteText(tmp.Path("cfg"), "a file where the folder should be");
   const std::string path = tmp.Path("cfg/settings.json");
   EXPECT_FALSE(saveSettings(path, settings{1, true, 1, 2}));
   fs::remove(tmp.Path("cfg"));
@@ -226,7 +206,7 @@ TEST(SaveStats, CreatesTheFolderAndKeepsDirtyWhenTheWriteFails) {
   tr.Life.Lasers = 150;
   tr.Dirty = true;
 
-  writeText(tmp.Path("blocked"), "");
+  WriteText(tmp.Path("blocked"), "");
   saveStats(tr, tmp.Path("blocked/stats.json"));
   EXPECT_TRUE(tr.Dirty);
 

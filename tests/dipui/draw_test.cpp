@@ -1,27 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "art.h"
 #include "dipui/palette.h"
 #include "dipui/table.h"
 #include "rig.h"
+#include "support/alloc_counter.h"
 #include "video/png.h"
-
-// Counts every allocation of this test program, so that a test can tell
-// whether drawing allocated.
-namespace {
-std::atomic<long> allocations{0};
-}
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  std::abort();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace dipui {
 namespace {
@@ -223,10 +207,10 @@ TEST(Draw, EntryButton) {
 TEST(Draw, DrawingAllocatesNothing) {
   Golden g;
   video::Image img(384, 216);
-  const long before = allocations.load();
+  const uint64_t before = testsupport::Allocations();
   g.s.Draw(img);
   g.s.DrawButton(img, {3, 197, 73, 16}, true, false);
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(testsupport::Allocations() - before, 0u);
 }
 
 }  // namespace

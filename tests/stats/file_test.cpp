@@ -10,17 +10,18 @@
 #include <limits>
 
 #include "print.h"
-#include "scratch.h"
 #include "stats/atomic_file.h"
 #include "stats/stats_file.h"
 #include "stats/tracker.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace stats {
 namespace {
 
-using testing::ReadAll;
-using testing::Scratch;
-using testing::WriteAll;
+using testsupport::ReadText;
+using testsupport::TempDir;
+using testsupport::WriteText;
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
@@ -39,16 +40,16 @@ mode_t modeOf(const std::string& path) {
 }
 
 TEST(StatsFile, SavesLifetimeCountersAsIndentedJSON) {
-  Scratch s;
+  TempDir s;
   Umask u(022);
   Tracker t;
   t.Life = {.Games = 2, .Lasers = 150};
   t.Game = {.Lasers = 777777, .Bombs = 888888};  // the current game is never stored
   t.Dirty = true;
-  const std::string path = s.path("stats.json");
+  const std::string path = s.Path("stats.json");
 
   ASSERT_TRUE(t.Save(path));
-  EXPECT_EQ(ReadAll(path),
+  EXPECT_EQ(ReadText(path),
             "{\n"
             " \"Games\": 2,\n"
             " \"Lasers\": 150,\n"
@@ -60,18 +61,18 @@ TEST(StatsFile, SavesLifetimeCountersAsIndentedJSON) {
             "}");
   EXPECT_FALSE(t.Dirty);
   EXPECT_EQ(modeOf(path), 0644);
-  EXPECT_EQ(s.names(), std::vector<std::string>{"stats.json"}) << "no temporary file stays behind";
+  EXPECT_EQ(s.Names(), std::vector<std::string>{"stats.json"}) << "no temporary file stays behind";
 }
 
 TEST(StatsFile, SaveReplacesALongerOldFileWhole) {
-  Scratch s;
-  const std::string path = s.path("stats.json");
-  WriteAll(path, std::string(4096, ' ') + "{\"Games\": 999}");
+  TempDir s;
+  const std::string path = s.Path("stats.json");
+  WriteText(path, std::string(4096, ' ') + "{\"Games\": 999}");
   ::chmod(path.c_str(), 0600);
   Tracker t;
   t.Life.Games = 1;
   ASSERT_TRUE(t.Save(path));
-  const std::string text = ReadAll(path);
+  const std::string text = ReadText(path);
   EXPECT_EQ(text.front(), '{');
   EXPECT_EQ(text.back(), '}');
   EXPECT_EQ(text.find("999"), std::string::npos);
@@ -82,8 +83,8 @@ TEST(StatsFile, SaveReplacesALongerOldFileWhole) {
 }
 
 TEST(StatsFile, SaveThenLoadGivesBackTheLifetimeCounters) {
-  Scratch s;
-  const std::string path = s.path("stats.json");
+  TempDir s;
+  const std::string path = s.Path("stats.json");
   Tracker t;
   t.Life = {.Games = 12,
             .Lasers = 3456,
@@ -135,11 +136,11 @@ TEST(StatsFile, LoadTakesWhatItCanAndIgnoresTheRest) {
       {"an empty file", "", before},
       {"not JSON at all", "Games=10", before},
   };
-  Scratch s;
-  const std::string path = s.path("stats.json");
+  TempDir s;
+  const std::string path = s.Path("stats.json");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteAll(path, c.text);
+    WriteText(path, c.text);
     Tracker t;
     t.Life = before;
     t.Load(path);
@@ -149,10 +150,10 @@ TEST(StatsFile, LoadTakesWhatItCanAndIgnoresTheRest) {
 }
 
 TEST(StatsFile, LoadOfAnUnreadableFileChangesNothing) {
-  Scratch s;
-  std::filesystem::create_directory(s.path("folder.json"));
+  TempDir s;
+  std::filesystem::create_directory(s.Path("folder.json"));
   const Counts before{1, 2, 3, 4, 5, 6, 7};
-  for (const std::string& path : {s.path("missing.json"), s.path("folder.json"), std::string()}) {
+  for (const std::string& path : {s.Path("missing.json"), s.Path("folder.json"), std::string()}) {
     SCOPED_TRACE(path);
     Tracker t;
     t.Life = before;
@@ -173,7 +174,7 @@ TEST(StatsFile, EncodeAndDecodeAgreeOnExtremes) {
 struct Failure {
   const char* name;
   // Prepares the folder and returns the path to save to.
-  std::function<std::string(Scratch&)> setUp;
+  std::function<std::string(TempDir&)> setUp;
   const char* op;    // the step that fails
   const char* kept;  // the file of old content that must stay as it was
   bool needsNonRoot = false;
@@ -201,23 +202,23 @@ TEST(StatsFile, AFailedSaveKeepsTheOldFileAndDirty) {
   const std::string old = "{\n \"Games\": 5\n}";
   const Failure failures[] = {
       {"the folder is read-only",
-       [&](Scratch& s) {
-         WriteAll(s.path("stats.json"), old);
-         std::filesystem::permissions(s.dir, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-         return s.path("stats.json");
+       [&](TempDir& s) {
+         WriteText(s.Path("stats.json"), old);
+         std::filesystem::permissions(s.Dir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         return s.Path("stats.json");
        },
        "create", "stats.json", true},
       {"the folder is a file",
-       [&](Scratch& s) {
-         WriteAll(s.path("raidline"), old);
-         return s.path("raidline/stats.json");
+       [&](TempDir& s) {
+         WriteText(s.Path("raidline"), old);
+         return s.Path("raidline/stats.json");
        },
        "create", "raidline"},
       {"the name is taken by a folder",
-       [&](Scratch& s) {
-         std::filesystem::create_directories(s.path("stats.json"));
-         WriteAll(s.path("stats.json/keep"), old);
-         return s.path("stats.json");
+       [&](TempDir& s) {
+         std::filesystem::create_directories(s.Path("stats.json"));
+         WriteText(s.Path("stats.json/keep"), old);
+         return s.Path("stats.json");
        },
        "rename", "stats.json/keep"},
   };
@@ -228,29 +229,29 @@ TEST(StatsFile, AFailedSaveKeepsTheOldFileAndDirty) {
       // the same save at the write instead.
       continue;
     }
-    Scratch s;
+    TempDir s;
     const std::string path = f.setUp(s);
-    const auto namesBefore = s.names();
+    const auto namesBefore = s.Names();
     Tracker t;
     t.Life.Games = 6;
     t.Dirty = true;
     const auto saved = t.Save(path);
-    std::filesystem::permissions(s.dir, std::filesystem::perms::owner_all);
+    std::filesystem::permissions(s.Dir(), std::filesystem::perms::owner_all);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().Op, f.op) << saved.error().Text();
     EXPECT_TRUE(t.Dirty);
-    EXPECT_EQ(s.names(), namesBefore);
-    EXPECT_EQ(ReadAll(s.path(f.kept)), old);
+    EXPECT_EQ(s.Names(), namesBefore);
+    EXPECT_EQ(ReadText(s.Path(f.kept)), old);
   }
 }
 
 TEST(StatsFile, ADiskFullMidWriteKeepsTheOldFileAndDirty) {
-  Scratch s;
-  const std::string path = s.path("stats.json");
+  TempDir s;
+  const std::string path = s.Path("stats.json");
   Tracker t;
   t.Life = {.Games = 5, .Lasers = 100};
   ASSERT_TRUE(t.Save(path));
-  const std::string old = ReadAll(path);
+  const std::string old = ReadText(path);
 
   t.Life = {.Games = 6, .Lasers = 123456789, .BestScore = 999990};
   t.Dirty = true;
@@ -263,8 +264,8 @@ TEST(StatsFile, ADiskFullMidWriteKeepsTheOldFileAndDirty) {
   EXPECT_EQ(saved.error().Op, "write") << saved.error().Text();
   EXPECT_EQ(saved.error().Code, std::errc::file_too_large);
   EXPECT_TRUE(t.Dirty);
-  EXPECT_EQ(ReadAll(path), old);
-  EXPECT_EQ(s.names(), std::vector<std::string>{"stats.json"});
+  EXPECT_EQ(ReadText(path), old);
+  EXPECT_EQ(s.Names(), std::vector<std::string>{"stats.json"});
 
   // With room again the next save goes through.
   ASSERT_TRUE(t.Save(path));
@@ -275,17 +276,17 @@ TEST(StatsFile, ADiskFullMidWriteKeepsTheOldFileAndDirty) {
 }
 
 TEST(AtomicFile, WritesBytesWithTheGivenModeBesideALeftoverTemporaryName) {
-  Scratch s;
+  TempDir s;
   Umask u(022);
-  const std::string path = s.path("settings.json");
+  const std::string path = s.Path("settings.json");
   // Temporary files of saves that died earlier do not stand in the way.
-  for (int i = 0; i < 50; ++i) WriteAll(path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(i), "x");
+  for (int i = 0; i < 50; ++i) WriteText(path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(i), "x");
   const std::string bytes("a\0b\nc", 5);
   ASSERT_TRUE(WriteFileAtomic(path, bytes, 0600));
-  EXPECT_EQ(ReadAll(path), bytes);
+  EXPECT_EQ(ReadText(path), bytes);
   EXPECT_EQ(modeOf(path), 0600);
   ASSERT_TRUE(WriteFileAtomic(path, "", 0644));
-  EXPECT_EQ(ReadAll(path), "");
+  EXPECT_EQ(ReadText(path), "");
   EXPECT_EQ(modeOf(path), 0644);
   EXPECT_FALSE(WriteFileAtomic("", "x"));
 }

@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <limits>
-#include <new>
 #include <optional>
 #include <string>
 
@@ -15,22 +12,10 @@
 #include "stats/num.h"
 #include "stats/palette.h"
 #include "stats/toast.h"
+#include "support/alloc_counter.h"
 #include "video/draw.h"
 #include "video/landscape.h"
 #include "video/png.h"
-
-// Counts every allocation of this test program, so that a test can tell
-// whether drawing allocated.
-namespace {
-std::atomic<long> allocations{0};
-}
-void* operator new(std::size_t n) {
-  ++allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  std::abort();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace dipui {
 inline void PrintTo(const Rect& r, std::ostream* os) {
@@ -228,10 +213,10 @@ TEST(Drawing, AllocatesNothing) {
   Tracker t = playing();
   t.Life = {kMax, kMax, kMax, kMax, kMax, kMax, kMax};  // texts too long for a string's own buffer
   video::Image canvas(384, 216);
-  const long before = allocations.load();
+  const uint64_t before = testsupport::Allocations();
   DrawPanels(canvas, t);
   DrawToast(canvas, "MACHINE RESET");
-  EXPECT_EQ(allocations.load(), before);
+  EXPECT_EQ(testsupport::Allocations(), before);
 }
 
 // A made-up frame: a picture with a few shapes and a HUD layer with the

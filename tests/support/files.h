@@ -1,0 +1,19 @@
+#pragma once
+
+// Whole-file reads and writes for tests. A file that cannot be read reads as
+// empty; a write that fails leaves no trace beyond what the test then checks.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace testsupport {
+
+std::vector<uint8_t> ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, std::string_view text);
+
+}  // namespace testsupport

@@ -1,5 +1,7 @@
 // One whole displayed frame, from the board's video state to the landscape
 // canvas, compared byte for byte with a reference picture.
+#include "support/golden.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include "board/gfx.h"
 #include "board/render.h"
 #include "video/landscape.h"
-#include "video/png.h"
 
 namespace board {
 namespace {
@@ -140,15 +141,8 @@ TEST(Golden, LandscapeFrameOfABusyBoard) {
   Rotate(hud, uprightHUD);
   video::Landscape(canvas, upright, uprightHUD);
 
-  const std::string golden = std::string(RAIDLINE_GOLDEN_DIR) + "/landscape.png";
-  const std::string actual = std::string(RAIDLINE_GOLDEN_OUT) + "/landscape_actual.png";
-  auto want = video::ReadPNG(golden);
-  const bool same = want.has_value() && want->W == canvas.W && want->H == canvas.H && want->Pix == canvas.Pix;
-  if (!same) {
-    auto written = video::WritePNG(actual, canvas);
-    ADD_FAILURE() << (want.has_value() ? "picture differs from " : "no reference picture: ") << golden
-                  << "\nthe rendered frame is in " << (written ? actual : written.error());
-  }
+  EXPECT_TRUE(testsupport::MatchesGolden(canvas, RAIDLINE_GOLDEN_DIR "/landscape.png",
+                                         RAIDLINE_GOLDEN_OUT "/landscape_actual.png"));
 }
 
 }  // namespace

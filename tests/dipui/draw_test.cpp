@@ -5,7 +5,7 @@
 #include "dipui/table.h"
 #include "rig.h"
 #include "support/alloc_counter.h"
-#include "video/png.h"
+#include "support/golden.h"
 
 namespace dipui {
 namespace {
@@ -37,14 +37,8 @@ video::Image drawn(const Screen& s) {
 TEST(Draw, ScreenMatchesGoldenPicture) {
   Golden g;
   const video::Image img = drawn(g.s);
-  const std::string golden = DIPUI_GOLDEN_DIR "/dip_screen.png";
-  const std::string actual = DIPUI_ACTUAL_DIR "/dip_screen.actual.png";
-  auto want = video::ReadPNG(golden);
-  const bool same = want && want->W == img.W && want->H == img.H && want->Pix == img.Pix;
-  if (!same) {
-    ASSERT_TRUE(video::WritePNG(actual, img)) << "cannot write " << actual;
-    FAIL() << (want ? "picture differs from " : "cannot read ") << golden << "; the drawn picture is in " << actual;
-  }
+  EXPECT_TRUE(
+      testsupport::MatchesGolden(img, DIPUI_GOLDEN_DIR "/dip_screen.png", DIPUI_ACTUAL_DIR "/dip_screen.actual.png"));
 }
 
 // Where the parts of the game's screen stand, measured on the picture.

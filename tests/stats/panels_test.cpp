@@ -13,9 +13,9 @@
 #include "stats/palette.h"
 #include "stats/toast.h"
 #include "support/alloc_counter.h"
+#include "support/golden.h"
 #include "video/draw.h"
 #include "video/landscape.h"
-#include "video/png.h"
 
 namespace dipui {
 inline void PrintTo(const Rect& r, std::ostream* os) {
@@ -266,14 +266,8 @@ TEST(Panels, LandscapeFrameMatchesGoldenPicture) {
   DrawPanels(canvas, playing());
   DrawToast(canvas, "MACHINE RESET");
 
-  const std::string golden = STATS_GOLDEN_DIR "/landscape_panels.png";
-  const std::string actual = STATS_ACTUAL_DIR "/landscape_panels.actual.png";
-  auto want = video::ReadPNG(golden);
-  const bool same = want && want->W == canvas.W && want->H == canvas.H && want->Pix == canvas.Pix;
-  if (!same) {
-    ASSERT_TRUE(video::WritePNG(actual, canvas)) << "cannot write " << actual;
-    FAIL() << (want ? "picture differs from " : "cannot read ") << golden << "; the drawn picture is in " << actual;
-  }
+  EXPECT_TRUE(testsupport::MatchesGolden(canvas, STATS_GOLDEN_DIR "/landscape_panels.png",
+                                         STATS_ACTUAL_DIR "/landscape_panels.actual.png"));
 }
 
 }  // namespace

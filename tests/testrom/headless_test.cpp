@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/golden.h"
 #include "video/image.h"
 #include "video/png.h"
 
@@ -98,15 +99,9 @@ TEST(SelfTestHeadless, PicturesMatchTheReferences) {
     const fs::path got = out / (std::string(k.name) + ".png");
     EXPECT_EQ(Headless(std::string(k.args) + " --png " + Quote(got)), 0);
     auto actual = video::ReadPNG(got.string());
+    ASSERT_TRUE(actual) << actual.error();
     const fs::path want = fs::path(RAIDLINE_TESTROM_GOLDEN) / (std::string(k.name) + ".png");
-    auto golden = video::ReadPNG(want.string());
-    if (!actual || !golden) {
-      ADD_FAILURE() << (actual ? golden.error() : actual.error()) << "; this run's picture is " << got;
-      continue;
-    }
-    EXPECT_EQ(actual->W, golden->W);
-    EXPECT_EQ(actual->H, golden->H);
-    EXPECT_TRUE(actual->Pix == golden->Pix) << "differs from " << want << "; this run's picture is " << got;
+    EXPECT_TRUE(testsupport::MatchesGolden(*actual, want.string(), got.string()));
   }
 }
 

@@ -2,13 +2,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "stats/atomic_file.h"
+#include "stats/small_file.h"
 #include "stats/tracker.h"
 
 #if !defined(_WIN32)
@@ -121,13 +120,8 @@ settings loadSettings() { return loadSettings(configFile("settings.json")); }
 
 settings loadSettings(const std::string& path) {
   settings s;
-  if (!path.empty()) {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (!in.bad()) decode(text, s);
-    }
-  }
+  if (path.empty()) return s;
+  if (const std::optional<std::string> text = stats::ReadSmallFile(path)) decode(*text, s);
   return s;
 }
 

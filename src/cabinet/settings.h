@@ -49,7 +49,9 @@ settings loadSettings();
 // The same from the file at path. Keys are matched ignoring letter case;
 // missing and unknown keys are ignored, a key whose value has the wrong JSON
 // type keeps its default while the others still apply, a null switch value
-// is absent, and a file that is missing or not valid JSON gives the defaults.
+// is absent, and a file that is missing, not valid JSON, over 1 MiB or not a
+// regular file (a folder, a FIFO that would wait for a writer) gives the
+// defaults.
 // A View other than 0 or 1 becomes 0. Errors are not reported.
 settings loadSettings(const std::string& path);
 

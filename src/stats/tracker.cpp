@@ -1,10 +1,10 @@
 #include "stats/tracker.h"
 
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <limits>
+#include <optional>
 
 #include "stats/atomic_file.h"
+#include "stats/small_file.h"
 #include "stats/stats_file.h"
 
 namespace stats {
@@ -18,6 +18,12 @@ int64_t digits(uint8_t x) { return 10 * (x >> 4) + (x & 0x0F); }
 // smaller steps and larger jumps count nothing.
 constexpr uint64_t kMinHit = 50;
 constexpr uint64_t kHitRange = 9950;
+
+// One more, stopping at the largest count: the lifetime counters come from a
+// file and may already stand there.
+void bump(int64_t& n) {
+  if (n < std::numeric_limits<int64_t>::max()) ++n;
+}
 
 }  // namespace
 
@@ -39,7 +45,7 @@ void Tracker::Frame() {
     Game = Counts{};
     Score = 0;
     flying = false;
-    ++Life.Games;
+    bump(Life.Games);
     Dirty = true;
   }
   Active = inGame;
@@ -49,8 +55,8 @@ void Tracker::Frame() {
   // falling score wraps far past the range and never counts.
   const int64_t s = ScoreIn(ram);
   if (static_cast<uint64_t>(s - Score) - kMinHit < kHitRange) {
-    ++Game.Targets;
-    ++Life.Targets;
+    bump(Game.Targets);
+    bump(Life.Targets);
     Dirty = true;
     if (Game.Targets > Life.BestTargets) Life.BestTargets = Game.Targets;
   }
@@ -58,8 +64,8 @@ void Tracker::Frame() {
 
   const bool f = ram[kFlyingAt] == 1;
   if (flying && !f) {
-    ++Game.ShipsLost;
-    ++Life.ShipsLost;
+    bump(Game.ShipsLost);
+    bump(Life.ShipsLost);
     Dirty = true;
   }
   flying = f;
@@ -75,13 +81,13 @@ void Tracker::onSound(uint8_t cmd) {
   if (!Active) return;
   switch (cmd) {
     case kBombSound:
-      ++Game.Bombs;
-      ++Life.Bombs;
+      bump(Game.Bombs);
+      bump(Life.Bombs);
       Dirty = true;
       break;
     case kLaserSound:
-      ++Game.Lasers;
-      ++Life.Lasers;
+      bump(Game.Lasers);
+      bump(Life.Lasers);
       Dirty = true;
       break;
     default:
@@ -96,12 +102,7 @@ std::expected<void, Error> Tracker::Save(const std::string& path) {
 }
 
 void Tracker::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return;
-  Decode(text.str(), Life);
+  if (const std::optional<std::string> text = ReadSmallFile(path)) Decode(*text, Life);
 }
 
 }  // namespace stats

@@ -50,8 +50,10 @@ struct Tracker {
   // failure, so the next save tries again.
   std::expected<void, Error> Save(const std::string& path);
 
-  // Reads Life from path. A missing or unreadable file or damaged text
-  // changes nothing; see Decode for how the keys are taken.
+  // Reads Life from path. A missing or unreadable file, damaged text, a file
+  // over kMaxConfigBytes and anything but a regular file (a folder, a FIFO)
+  // change nothing; see Decode for how the keys are taken. Counters that
+  // stand at the largest value stay there.
   void Load(const std::string& path);
 };
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace stats {
+
+// The most a configuration file ("settings.json", "stats.json") may hold. The
+// program writes a few hundred bytes; a larger file is not one of ours, and
+// reading it whole could take any amount of time and memory.
+inline constexpr size_t kMaxConfigBytes = 1 << 20;
+
+// The whole content of a small regular file. Nothing when path is not a
+// regular file (a folder; a FIFO, whose opening would wait for a writer; a
+// device), when it cannot be read, or when it holds more than limit bytes.
+std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit = kMaxConfigBytes);
+
+}  // namespace stats

@@ -3,6 +3,7 @@
 // (no ROM set, missing ROM files, an unreadable zip, no sound output) it
 // shows the problem in a small window instead and ends with status 1.
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,6 +37,10 @@ using platform::sdl::Platform;
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Saving is best effort: a write beyond the file size limit (RLIMIT_FSIZE)
+  // must fail like any other, not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   app::CommandLine cl = app::ParseArgs(args);
 

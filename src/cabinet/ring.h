@@ -48,6 +48,9 @@ class ring : public platform::AudioSource {
   // The number of values queued now.
   size_t Queued();
 
+  // The most values kept queued, as given when the ring was made.
+  size_t Limit() const { return max; }
+
  private:
   std::mutex mu;
   // A circular buffer: count values starting at index start, wrapping at

@@ -5,7 +5,9 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,6 +72,10 @@ bool writePicture(const platform::fake::Screen& s, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Saving is best effort: a write beyond the file size limit (RLIMIT_FSIZE)
+  // must fail like any other, not end the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+
   auto parsed = headless::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed) {
     std::fprintf(stderr, "raidline-headless: %s\n%s", parsed.error().c_str(), headless::kUsage);
@@ -112,6 +118,7 @@ int main(int argc, char** argv) {
   const clock::time_point start = clock::now();
   int ticks = 0;
   int status = 0;
+  size_t queuePeak = 0;  // the most values the audio queue held after a tick's sound was handed over
   while (ticks < o.Frames) {
     p.input.Next();
     const clock::time_point t0 = clock::now();
@@ -123,6 +130,7 @@ int main(int argc, char** argv) {
       break;
     }
     if (*r == platform::Step::Terminate) break;
+    queuePeak = std::max(queuePeak, c.ring->Queued());
     const platform::Size s = c.Layout(p.OutsideW, p.OutsideH);
     p.screen.Resize(s.W, s.H);
     c.Draw(p.screen);
@@ -158,7 +166,8 @@ int main(int argc, char** argv) {
                 busySec > 0 ? ticks / busySec : 0.0, ticks > 0 ? busySec * 1000 / ticks : 0.0,
                 busyCPU > 0 ? ticks / busyCPU : 0.0);
   }
-  std::printf("%d ticks in %.3f s wall, %.1f ticks/s, %llu audio frames\n", ticks, wall, wall > 0 ? ticks / wall : 0.0,
-              static_cast<unsigned long long>(audioFrames));
+  std::printf("%d ticks in %.3f s wall, %.1f ticks/s, %llu audio frames, audio queue peak %zu of %zu values\n", ticks,
+              wall, wall > 0 ? ticks / wall : 0.0, static_cast<unsigned long long>(audioFrames), queuePeak,
+              c.ring->Limit());
   return status;
 }

@@ -1,0 +1,128 @@
+// Damaged "settings.json" and "stats.json": the loaders give the defaults (or
+// leave the counters alone), the program starts and runs with them, and a
+// file of any size costs no more memory than a small one.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <limits>
+#include <memory>
+#include <string>
+
+#include "assets/roms.h"
+#include "board/board.h"
+#include "cabinet/settings.h"
+#include "files.h"
+#include "romset.h"
+#include "stats/tracker.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "tool.h"
+
+namespace reliability {
+namespace {
+
+using cabinet::testing::WriteROMSet;
+using testsupport::ReadText;
+using testsupport::TempDir;
+using testsupport::WriteText;
+
+constexpr std::string_view kSettings = "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}";
+constexpr std::string_view kStats =
+    "{\n \"Games\": 2,\n \"Lasers\": 150,\n \"Bombs\": 4,\n \"Targets\": 9,\n \"ShipsLost\": 3,\n"
+    " \"BestScore\": 1200,\n \"BestTargets\": 7\n}";
+
+long peakKB() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return ru.ru_maxrss;
+}
+
+// The most a damaged file may add to the peak memory of a run: far less than
+// the 100 MB file itself.
+constexpr long kSlackKB = 48 * 1024;
+
+TEST(BadConfigFiles, LoadersGiveTheDefaultsAndKeepTheCounters) {
+  TempDir tmp;
+  const std::string settingsPath = tmp.Path("settings.json"), statsPath = tmp.Path("stats.json");
+  for (const auto& [kinds, truncated] :
+       {std::pair{"settings", kSettings.substr(0, 24)}, std::pair{"stats", kStats.substr(0, 40)}}) {
+    for (const BadFile& f : BadFiles(truncated)) {
+      SCOPED_TRACE(std::string(kinds) + ": " + f.kind);
+      WriteText(settingsPath, f.bytes);
+      WriteText(statsPath, f.bytes);
+      const long before = peakKB();
+      EXPECT_EQ(cabinet::loadSettings(settingsPath), cabinet::settings{});
+
+      stats::Tracker t;
+      t.Life.Games = 3;
+      t.Load(statsPath);
+      EXPECT_EQ(t.Life, (stats::Counts{.Games = 3}));
+      EXPECT_FALSE(t.Dirty);
+      EXPECT_LT(peakKB() - before, kSlackKB) << "a loader read a huge file whole";
+    }
+  }
+}
+
+TEST(BadConfigFiles, TheProgramStartsWithItsDefaultsAndReplacesTheSettings) {
+  TempDir tmp;
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
+  const std::string cfg = tmp.Path("cfg");
+  std::filesystem::create_directory(cfg);
+
+  WriteText(cfg + "/settings.json", kSettings);
+  WriteText(cfg + "/stats.json", kStats);
+  const Outcome good = RunHeadless({"--frames", "5", "--config", cfg, tmp.Path("roms.zip")});
+  ASSERT_EQ(good.status, 0) << good.out;
+
+  for (const BadFile& f : BadFiles("{\n \"View\": 1,\n \"Plu")) {
+    SCOPED_TRACE(f.kind);
+    WriteText(cfg + "/settings.json", f.bytes);
+    WriteText(cfg + "/stats.json", f.bytes);
+    const Outcome r = RunHeadless({"--frames", "5", "--config", cfg, tmp.Path("roms.zip")});
+    ASSERT_FALSE(r.hung) << r.out;
+    EXPECT_EQ(r.signal, 0) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.last.starts_with("5 ticks in ")) << r.last;
+    EXPECT_LT(r.peakKB, good.peakKB + kSlackKB) << "the damaged files were read whole";
+
+    // Close wrote the settings it started with: the defaults.
+    const cabinet::settings now = cabinet::loadSettings(cfg + "/settings.json");
+    EXPECT_EQ(now.View, 0);
+    EXPECT_TRUE(now.Plus);
+    EXPECT_TRUE(now.DSW1.has_value());
+  }
+}
+
+TEST(BadConfigFiles, CountersReadAtTheirLimitsStayThereThroughAGame) {
+  // A "stats.json" holding the largest counts there are; a game on top of
+  // them, with a shot, a bomb, a target and a lost ship, keeps them there
+  // instead of wrapping to the most negative.
+  TempDir tmp;
+  constexpr int64_t top = std::numeric_limits<int64_t>::max();
+  WriteText(tmp.Path("stats.json"),
+            "{\"Games\": 9223372036854775807, \"Lasers\": 9223372036854775807, \"Bombs\": "
+            "9223372036854775807, \"Targets\": 9223372036854775807, \"ShipsLost\": "
+            "9223372036854775807, \"BestScore\": 5, \"BestTargets\": 9223372036854775807}");
+  stats::Tracker t;
+  t.Load(tmp.Path("stats.json"));
+  ASSERT_EQ(t.Life.Games, top);
+
+  const assets::ROMs roms{};
+  const std::unique_ptr<board::Board> b = board::New(roms);
+  t.Attach(*b);
+  b->RAM[stats::kInGameAt] = 1;
+  b->RAM[stats::kFlyingAt] = 1;
+  t.Frame();
+  t.onSound(stats::kLaserSound);
+  t.onSound(stats::kBombSound);
+  b->RAM[stats::kScoreAt] = 0x50;  // 50 points: one target
+  b->RAM[stats::kFlyingAt] = 0;    // and the ship is lost
+  t.Frame();
+
+  EXPECT_EQ(t.Life, (stats::Counts{top, top, top, top, top, 50, top}));
+  EXPECT_EQ(t.Game, (stats::Counts{0, 1, 1, 1, 1, 50, 0}));
+}
+
+}  // namespace
+}  // namespace reliability

@@ -1,0 +1,183 @@
+// Files and folders that are not what the program expects: a folder or a FIFO
+// where a file should be, a file where the configuration folder should be, a
+// disk that takes no more bytes, and a ROM path that names a folder or a FIFO.
+// The program starts with its defaults or explains the ROM problem, never
+// hangs or crashes, and a failed save leaves the old file whole.
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+
+#include "cabinet/settings.h"
+#include "files.h"
+#include "romset.h"
+#include "stats/tracker.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "tool.h"
+
+namespace reliability {
+namespace {
+
+namespace fs = std::filesystem;
+using cabinet::testing::WriteROMSet;
+using testsupport::ReadText;
+using testsupport::TempDir;
+using testsupport::WriteText;
+
+constexpr std::string_view kSettings = "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}";
+constexpr std::string_view kStats =
+    "{\n \"Games\": 2,\n \"Lasers\": 150,\n \"Bombs\": 4,\n \"Targets\": 9,\n \"ShipsLost\": 3,\n"
+    " \"BestScore\": 1200,\n \"BestTargets\": 7\n}";
+
+// Ticks that toggle the view (L) and the mode (P), each of which saves the
+// settings at once, and Close saves again.
+const std::vector<std::string> kToggles = {"--key", "L@2", "--key", "P@4"};
+
+cabinet::settings portrait() {
+  cabinet::settings s;
+  s.View = 1;
+  return s;
+}
+
+std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(BadPlaces, FoldersAndFifosWhereTheFilesShouldBe) {
+  TempDir tmp;
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+    bool replaced;  // a save renames a new file over it
+  };
+  const Case cases[] = {
+      {"folders", [](const fs::path& p) { fs::create_directory(p); }, false},
+      {"FIFOs", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path lib = tmp.Dir() / (std::string(c.name) + "-lib"), cfg = tmp.Dir() / c.name;
+    for (const fs::path& dir : {lib, cfg}) {
+      fs::create_directory(dir);
+      c.make(dir / "settings.json");
+      c.make(dir / "stats.json");
+    }
+
+    // Reading waits for nothing and gives the defaults; a save replaces a
+    // FIFO and cannot replace a folder.
+    EXPECT_EQ(cabinet::loadSettings((lib / "settings.json").string()), cabinet::settings{});
+    stats::Tracker t;
+    t.Load((lib / "stats.json").string());
+    EXPECT_EQ(t.Life, stats::Counts{});
+    EXPECT_EQ(cabinet::saveSettings((lib / "settings.json").string(), portrait()), c.replaced);
+    t.Dirty = true;
+    cabinet::saveStats(t, (lib / "stats.json").string());
+    EXPECT_EQ(t.Dirty, !c.replaced) << "a failed save is tried again later";
+
+    const Outcome r = RunHeadless(with({"--frames", "6", "--config", cfg.string(), tmp.Path("roms.zip")}, kToggles),
+                                  RunOptions{60, {}});
+    ASSERT_FALSE(r.hung) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(r.last.starts_with("6 ticks in ")) << r.last;
+    // No temporary file was left behind.
+    EXPECT_EQ(Listing(cfg), (std::vector<std::string>{"settings.json", "stats.json"}));
+    EXPECT_EQ(fs::is_regular_file(cfg / "settings.json"), c.replaced);
+  }
+}
+
+TEST(BadPlaces, AFileWhereTheConfigurationFolderShouldBe) {
+  TempDir tmp;
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
+  WriteText(tmp.Path("cfg"), "not a folder");
+  for (const std::string& cfg : {tmp.Path("cfg"), tmp.Path("cfg") + "/below"}) {
+    SCOPED_TRACE(cfg);
+    const Outcome r = RunHeadless(with({"--frames", "6", "--config", cfg, tmp.Path("roms.zip")}, kToggles));
+    ASSERT_FALSE(r.hung) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(ReadText(tmp.Path("cfg")), "not a folder");
+  }
+}
+
+// Root ignores permission bits, so a folder that cannot be written is
+// played by a limit on the size of written files: every write fails.
+class FullDisk : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  }
+  void TearDown() override {
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+  }
+  void limit() {
+    const rlimit none{0, saved.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  }
+  void unlimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+
+  rlimit saved{};
+  void (*oldHandler)(int) = SIG_DFL;
+};
+
+TEST_F(FullDisk, AFailedSaveLeavesTheOldFilesWhole) {
+  TempDir tmp;
+  const std::string settingsPath = tmp.Path("settings.json"), statsPath = tmp.Path("stats.json");
+  WriteText(settingsPath, kSettings);
+  WriteText(statsPath, kStats);
+
+  stats::Tracker t;
+  t.Life.Games = 99;
+  t.Dirty = true;
+  limit();
+  const bool saved = cabinet::saveSettings(settingsPath, cabinet::settings{});
+  cabinet::saveStats(t, statsPath);
+  unlimit();
+
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(t.Dirty);
+  EXPECT_EQ(ReadText(settingsPath), kSettings);
+  EXPECT_EQ(ReadText(statsPath), kStats);
+  EXPECT_EQ(Listing(tmp.Dir()), (std::vector<std::string>{"settings.json", "stats.json"}));
+}
+
+TEST_F(FullDisk, TheProgramRunsOnAndLeavesTheOldFilesWhole) {
+  TempDir tmp;
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
+  const fs::path cfg = tmp.Dir() / "cfg";
+  fs::create_directory(cfg);
+  WriteText(cfg / "settings.json", kSettings);
+  WriteText(cfg / "stats.json", kStats);
+
+  const Outcome r = RunHeadless(with({"--frames", "6", "--config", cfg.string(), tmp.Path("roms.zip")}, kToggles),
+                                RunOptions{120, 0});
+  ASSERT_FALSE(r.hung) << r.out;
+  EXPECT_EQ(r.signal, 0) << "a write over the limit must fail, not end the program";
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(ReadText(cfg / "settings.json"), kSettings);
+  EXPECT_EQ(ReadText(cfg / "stats.json"), kStats);
+  EXPECT_EQ(Listing(cfg), (std::vector<std::string>{"settings.json", "stats.json"}));
+}
+
+TEST(BadPlaces, ARomPathThatIsAFolderOrAFifo) {
+  TempDir tmp;
+  fs::create_directory(tmp.Dir() / "folder.zip");
+  ASSERT_EQ(mkfifo(tmp.Path("fifo.zip").c_str(), 0644), 0);
+  for (const char* name : {"folder.zip", "fifo.zip"}) {
+    SCOPED_TRACE(name);
+    const Outcome r = RunHeadless({"--frames", "5", tmp.Path(name)}, RunOptions{60, {}});
+    ASSERT_FALSE(r.hung) << "opening the ROM path waited for a writer";
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("Could not load the ROMs:\n" + std::string(name) + ": "), std::string::npos) << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace reliability

@@ -1,0 +1,94 @@
+#include "tool.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace reliability {
+
+namespace {
+
+// The peak resident memory of the tool in process pid (VmHWM); 0 while the
+// process is still the fork of this test program, whose image must not count
+// (the rusage of the child would count it), and once it has gone.
+long highWaterKB(pid_t pid) {
+  std::error_code ec;
+  if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) != RAIDLINE_HEADLESS) return 0;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return 0;
+}
+
+}  // namespace
+
+Outcome RunHeadless(const std::vector<std::string>& args, const RunOptions& opt) {
+  Outcome r;
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return r;
+
+  std::vector<std::string> argv0{RAIDLINE_HEADLESS};
+  argv0.insert(argv0.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv0) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], 1);
+    dup2(pipeFds[1], 2);
+    const int null = open("/dev/null", O_RDONLY);
+    if (null >= 0) dup2(null, 0);
+    if (opt.fileSizeLimit) {
+      const rlimit lim{*opt.fileSizeLimit, *opt.fileSizeLimit};
+      setrlimit(RLIMIT_FSIZE, &lim);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  if (pid < 0) {
+    close(pipeFds[0]);
+    return r;
+  }
+
+  using clock = std::chrono::steady_clock;
+  const auto deadline = clock::now() + std::chrono::seconds(opt.timeoutSeconds);
+  char buf[4096];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+    if (left <= 0) {
+      r.hung = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    r.peakKB = std::max(r.peakKB, highWaterKB(pid));
+    pollfd p{pipeFds[0], POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(std::min<long long>(left, 10))) <= 0) continue;
+    const ssize_t n = read(pipeFds[0], buf, sizeof buf);
+    if (n <= 0) break;
+    r.out.append(buf, static_cast<size_t>(n));
+  }
+  close(pipeFds[0]);
+
+  r.peakKB = std::max(r.peakKB, highWaterKB(pid));
+  int w = 0;
+  waitpid(pid, &w, 0);
+  if (WIFEXITED(w)) r.status = WEXITSTATUS(w);
+  if (WIFSIGNALED(w)) r.signal = WTERMSIG(w);
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) r.last = line;
+  return r;
+}
+
+}  // namespace reliability

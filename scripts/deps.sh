@@ -10,6 +10,7 @@ packages=(
   z80asm libstb-dev
   xvfb xdotool python3
   libz80ex-dev
+  clang-19 libclang-rt-19-dev   # libFuzzer, for the fuzz targets in fuzz/
 )
 
 missing=()

@@ -116,6 +116,10 @@ class Program:
             "XDG_CONFIG_HOME": self.config,
             "SDL_AUDIODRIVER": "dummy",
         }
+        # The sanitizer build's settings (make test-asan) reach the program too.
+        for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
+            if name in os.environ:
+                env[name] = os.environ[name]
         self.errpath = os.path.join(workdir, "stderr.txt")
         self.errfile = open(self.errpath, "wb")
         self.proc = subprocess.Popen([exe, *args], cwd=cwd or workdir, env=env, stdout=subprocess.DEVNULL,

@@ -1,0 +1,66 @@
+// "stats.json" as anything at all: Decode and Load agree, what was decoded
+// survives Encode and Decode unchanged, and the counters read, however large
+// or negative, can be played on and drawn in the panels.
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "assets/roms.h"
+#include "board/board.h"
+#include "common/memfile.h"
+#include "stats/panels.h"
+#include "stats/stats_file.h"
+#include "stats/tracker.h"
+#include "video/image.h"
+
+namespace {
+
+// Puts a six-digit score into the game's RAM as the game keeps it.
+void setScore(board::Board& b, int score) {
+  for (int i = 0; i < 3; i++) {
+    const int two = score % 100;
+    b.RAM[stats::kScoreAt + i] = static_cast<uint8_t>((two / 10) << 4 | (two % 10));
+    score /= 100;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const assets::ROMs roms{};
+  static const std::unique_ptr<board::Board> b = board::New(roms);
+  static video::Image canvas(384, 216);
+
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  stats::Counts decoded;
+  stats::Decode(text, decoded);
+
+  stats::Tracker t;
+  const fuzz::MemFile file(text);
+  t.Load(file.Path());
+  if (!(t.Life == decoded)) std::abort();
+
+  stats::Counts again;
+  if (!stats::Decode(stats::Encode(decoded), again) || !(again == decoded)) std::abort();
+
+  // A game on top of the loaded counters: it starts, scores a target, fires,
+  // bombs, loses a ship and sets a best score; then the panels are drawn.
+  t.b = b.get();
+  b->RAM.fill(0);
+  t.Frame();
+  b->RAM[stats::kInGameAt] = 1;
+  b->RAM[stats::kFlyingAt] = 1;
+  t.Frame();
+  t.onSound(stats::kLaserSound);
+  t.onSound(stats::kBombSound);
+  setScore(*b, 150);
+  b->RAM[stats::kFlyingAt] = 0;
+  t.Frame();
+  setScore(*b, 999999);
+  t.Frame();
+  stats::DrawPanels(canvas, t);
+  return 0;
+}

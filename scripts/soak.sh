@@ -84,6 +84,10 @@ read -r first last peak warm < <(awk -v n="$samples" '
   { last = $2; if ($2 > peak) peak = $2 }
   END { print first, last, peak, warm }' "$work/rss")
 echo "soak: resident memory ${first} kB at the start, ${warm} kB after the warm-up, ${last} kB at the end, peak ${peak} kB ($samples samples)"
+echo "soak: resident memory by quarter of the run (kB): $(awk -v n="$samples" 'NR == 1 || NR == int(n / 4) || NR == int(n / 2) || NR == int(3 * n / 4) || NR == n { printf "%s ", $2 }' "$work/rss")"
+
+games=$(sed -n 's/.*"Games": *\([0-9]*\).*/\1/p' "$work/config/stats.json" 2>/dev/null || true)
+echo "soak: ${games:-no} games played (stats.json)"
 
 queue=$(sed -n 's/.*audio queue peak \([0-9]*\) of \([0-9]*\) values.*/\1 \2/p' <<<"$summary")
 read -r qpeak qlimit <<<"$queue"

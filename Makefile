@@ -1,5 +1,6 @@
 # Raidline: the two set-up commands are `make run` and `make test`.
 #   make run [ROMS=path/to/raidline.zip]   install what is missing, build, start the emulator
+#                                          (on the self-test ROM set without ROMS)
 #   make test                              build and run every test suite: the optimised build,
 #                                          then again under AddressSanitizer and UBSan (build-asan),
 #                                          the audio ring under ThreadSanitizer (build-tsan) and
@@ -26,13 +27,11 @@ build: deps
 	@cmake --preset default >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Without ROMS, the emulator starts on the project's own self-test ROM set.
+ROMS ?= $(BUILD)/testrom/raidline-selftest.zip
+
 run: build
-	@if [ -x $(BUILD)/src/app/raidline ]; then \
-	  exec $(BUILD)/src/app/raidline $(ROMS); \
-	else \
-	  echo "raidline: the application is not built yet: this checkout has the emulation"; \
-	  echo "libraries and their tests, but no window program so far. Try 'make test'."; \
-	fi
+	@exec $(BUILD)/src/app/raidline $(ROMS)
 
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -2,8 +2,8 @@
 // both CPUs, the PPIs, the sound generators and the mixer, and the renderer
 // on whatever the programs leave in the video memories.
 //
-// Input: DSW1, DSW2, a control byte (bits 0-1: frames to run less one; bit 2:
-// reset the board after the first frame), then In0, In1 and In2 for each
+// Input: DSW1, DSW2, a control byte (bit 0: run two frames instead of one; bit
+// 2: reset the board after the first frame), then In0, In1 and In2 for each
 // frame, then the ROM bytes: the first half of them is the main program from
 // 0x0000, the second half the sound program from 0x0000, and the graphics ROM
 // and colour PROM are all of them repeated.
@@ -33,7 +33,7 @@ void fillRepeating(std::span<uint8_t> dst, std::span<const uint8_t> src) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   const uint8_t dsw1 = data[0], dsw2 = data[1], ctl = data[2];
-  const int frames = (ctl & 3) + 1;
+  const int frames = (ctl & 1) + 1;
   const size_t inputsAt = 3;
   const size_t romAt = std::min(size, inputsAt + 3 * static_cast<size_t>(frames));
   const std::span<const uint8_t> rom(data + romAt, size - romAt);

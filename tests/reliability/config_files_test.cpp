@@ -7,6 +7,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "assets/roms.h"
@@ -14,6 +15,7 @@
 #include "cabinet/settings.h"
 #include "files.h"
 #include "romset.h"
+#include "stats/small_file.h"
 #include "stats/tracker.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
@@ -62,6 +64,23 @@ TEST(BadConfigFiles, LoadersGiveTheDefaultsAndKeepTheCounters) {
       EXPECT_LT(peakKB() - before, kSlackKB) << "a loader read a huge file whole";
     }
   }
+}
+
+TEST(BadConfigFiles, ReadingStopsAtTheLimit) {
+  // A file of exactly the limit is read whole; one byte more and it is not
+  // one of ours.
+  TempDir tmp;
+  const std::string path = tmp.Path("settings.json");
+  const std::string head = "{\"View\": 1", tail = "}";
+  const std::string padded = head + std::string(stats::kMaxConfigBytes - head.size() - tail.size(), ' ') + tail;
+  ASSERT_EQ(padded.size(), stats::kMaxConfigBytes);
+  WriteText(path, padded);
+  EXPECT_EQ(stats::ReadSmallFile(path), padded);
+  EXPECT_EQ(cabinet::loadSettings(path).View, 1);
+
+  WriteText(path, padded + " ");
+  EXPECT_EQ(stats::ReadSmallFile(path), std::nullopt);
+  EXPECT_EQ(cabinet::loadSettings(path).View, 0);
 }
 
 TEST(BadConfigFiles, TheProgramStartsWithItsDefaultsAndReplacesTheSettings) {

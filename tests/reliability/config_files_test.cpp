@@ -29,11 +29,6 @@ using testsupport::ReadText;
 using testsupport::TempDir;
 using testsupport::WriteText;
 
-constexpr std::string_view kSettings = "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}";
-constexpr std::string_view kStats =
-    "{\n \"Games\": 2,\n \"Lasers\": 150,\n \"Bombs\": 4,\n \"Targets\": 9,\n \"ShipsLost\": 3,\n"
-    " \"BestScore\": 1200,\n \"BestTargets\": 7\n}";
-
 long peakKB() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);

@@ -4,9 +4,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace reliability {
+
+// Good files as the program writes them: a changed view and switches, and
+// lifetime counters of two games.
+inline constexpr std::string_view kSettings = "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}";
+inline constexpr std::string_view kStats =
+    "{\n \"Games\": 2,\n \"Lasers\": 150,\n \"Bombs\": 4,\n \"Targets\": 9,\n \"ShipsLost\": 3,\n"
+    " \"BestScore\": 1200,\n \"BestTargets\": 7\n}";
 
 // How a run of raidline-headless ended.
 struct Outcome {

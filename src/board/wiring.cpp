@@ -34,8 +34,12 @@ void Board::soundControl(uint8_t v) {
 }
 
 uint8_t soundTimer(uint64_t soundCycles) {
-  // A divider chain clocked at 1/8 of the sound CPU's clock; its outputs
-  // reach port B bits 4-7, bits 1-3 are tied high and bit 0 low.
+  // A counter advanced by 8 for each sound CPU cycle (so eight times the
+  // CPU's clock rate, not a division of it) and taken modulo 40960: the byte
+  // repeats every 5120 CPU cycles. Bit 7 is high in the second half of that
+  // period; bits 6, 5 and 4 are counter bits 14, 13 and 11 within the half,
+  // which are bits 11, 10 and 8 of the CPU cycles counted from the half's
+  // start. Bits 1-3 are tied high and bit 0 low.
   const uint64_t t = (soundCycles * 8) % 40960;
   const bool h = t >= 20480;
   const uint64_t u = h ? t - 20480 : t;

@@ -18,9 +18,8 @@ constexpr double kBoardFramesPerSecond = 60.60606060606061;
 
 std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::string> zipPaths, bool classic, bool plus,
                                                              Devices dev) {
-  if (zipPaths.empty()) zipPaths = FindROMs();
-  auto loaded = assets::Load(zipPaths);
-  if (!loaded) return std::unexpected(platform::Error{romProblem(loaded.error(), zipPaths)});
+  auto loaded = zipPaths.empty() ? LoadFound(FindROMs()) : LoadNamed(zipPaths);
+  if (!loaded) return std::unexpected(platform::Error{loaded.error()});
 
   auto c = std::make_unique<Cabinet>();
   c->in = &dev.input;

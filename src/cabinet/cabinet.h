@@ -73,7 +73,7 @@ struct Cabinet : platform::Game {
   dipui::Screen dip;
   bool hoverBtn = false;          // the mouse is over the DIP-switch button
   std::array<bool, 5> prevNav{};  // last pad left, right, up, down and A the DIP screen saw
-  int dipMX = 0, dipMY = 0;       // last cursor position the DIP screen saw
+  int dipMX = 0, dipMY = 0;       // last cursor position the DIP screen saw, or where it opened
   double k = 0;                   // scale of the last Draw; 0 before the first
   double ox = 0, oy = 0;          // offset of the picture in the last Draw
   int mouseX = 0, mouseY = 0;     // cursor position of the previous tick
@@ -120,6 +120,8 @@ struct Cabinet : platform::Game {
 
   // Parts of Update.
   void trackMouse();
+  // Opens the DIP screen with the given focus (-1 for none). The cursor's
+  // present position counts as seen, so only a later movement moves the focus.
   void openDips(int focus);
   void testDipButton();
   void toggleView();
@@ -128,11 +130,11 @@ struct Cabinet : platform::Game {
   std::array<uint8_t, 3> inputBytes(const padInput& p);
 };
 
-// Builds the cabinet: finds and loads the ROM set (searching the usual places
-// when zipPaths is empty), builds the board, applies the settings and the
-// command-line choice of presentation (classic wins over plus), and starts the
-// sound. The error text is meant for the user: a ROM problem or the audio
-// output's own.
+// Builds the cabinet: loads the ROM set from all of zipPaths together or,
+// when zipPaths is empty, from the first complete copy the search finds
+// (LoadFound), builds the board, applies the settings and the command-line
+// choice of presentation (classic wins over plus), and starts the sound. The
+// error text is meant for the user: a ROM problem or the audio output's own.
 std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::string> zipPaths, bool classic, bool plus,
                                                              Devices dev);
 

@@ -32,6 +32,12 @@ void Cabinet::trackMouse() {
 void Cabinet::openDips(int focus) {
   dip.Open = true;
   dip.Focus = focus;
+  // The cursor's position now counts as seen: the one the screen saw when it
+  // was last open would make a resting cursor look moved, and the next tick
+  // would hand the focus to whatever item lies under it.
+  const auto [x, y] = cursor();
+  dipMX = x;
+  dipMY = y;
 }
 
 void Cabinet::testDipButton() {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
+#include <variant>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -83,6 +85,31 @@ std::optional<std::string> homeDir() {
   return std::string(home);
 }
 
+std::string notFound() {
+#if defined(_WIN32)
+  return "ROM set not found.\n\nPut raidline.zip next to\nraidline.exe, or drag the zip\nonto the exe.";
+#else
+  // No exe to drop a file on here: the zip is given on the command line.
+  return "ROM set not found.\n\nPut raidline.zip next to\nraidline, or pass the zip's path\non the command line.";
+#endif
+}
+
+// The text for a failed load of the archives listed as `shown`: the archive
+// that would not open, or those shown and the files the set still lacks.
+std::string loadProblem(const assets::Error& err, const std::vector<std::string>& shown) {
+  const assets::MissingError* missing = err.Missing();
+  if (missing == nullptr) return "Could not load the ROMs:\n" + err.Text();
+
+  std::string text = "Found:\n";
+  for (const std::string& name : shown) text += "  " + name + "\n";
+  text += "\nbut these files are missing:\n";
+  for (size_t i = 0; i < missing->Missing.size(); i++) {
+    text += " " + missing->Missing[i];
+    if (i % 4 == 3) text += "\n";
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<std::string> searchDirs(const std::optional<std::string>& exePath, const std::optional<std::string>& home) {
@@ -122,25 +149,31 @@ std::vector<std::string> FindROMs(const std::vector<std::string>& dirs) {
 std::vector<std::string> FindROMs() { return FindROMs(searchDirs()); }
 
 std::string romProblem(const assets::Error& err, const std::vector<std::string>& zipPaths) {
-  if (zipPaths.empty()) {
-#if defined(_WIN32)
-    return "ROM set not found.\n\nPut raidline.zip next to\nraidline.exe, or drag the zip\nonto the exe.";
-#else
-    // No exe to drop a file on here: the zip is given on the command line.
-    return "ROM set not found.\n\nPut raidline.zip next to\nraidline, or pass the zip's path\non the command line.";
-#endif
-  }
-  const assets::MissingError* missing = err.Missing();
-  if (missing == nullptr) return "Could not load the ROMs:\n" + err.Text();
+  if (zipPaths.empty()) return notFound();
+  std::vector<std::string> names;
+  for (const std::string& path : zipPaths) names.push_back(baseName(path));
+  return loadProblem(err, names);
+}
 
-  std::string text = "Found:\n";
-  for (const std::string& path : zipPaths) text += "  " + baseName(path) + "\n";
-  text += "\nbut these files are missing:\n";
-  for (size_t i = 0; i < missing->Missing.size(); i++) {
-    text += " " + missing->Missing[i];
-    if (i % 4 == 3) text += "\n";
+std::expected<assets::ROMs, std::string> LoadNamed(const std::vector<std::string>& zipPaths) {
+  auto roms = assets::Load(zipPaths);
+  if (!roms) return std::unexpected(romProblem(roms.error(), zipPaths));
+  return std::move(*roms);
+}
+
+std::expected<assets::ROMs, std::string> LoadFound(const std::vector<std::string>& found) {
+  if (found.empty()) return std::unexpected(notFound());
+  std::string problem;
+  for (const std::string& path : found) {
+    auto roms = assets::Load({path});
+    if (roms) return std::move(*roms);
+    if (!problem.empty()) continue;
+    // Several places may hold a copy, so the one meant is named in full.
+    assets::Error err = std::move(roms.error());
+    if (auto* open = std::get_if<assets::OpenError>(&err.Detail)) open->Archive = path;
+    problem = loadProblem(err, {path});
   }
-  return text;
+  return std::unexpected(problem);
 }
 
 }  // namespace cabinet

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,22 @@ std::vector<std::string> FindROMs(const std::vector<std::string>& dirs);
 
 // The text shown to the user when Load(zipPaths) failed with err: "ROM set not
 // found." with a hint when zipPaths is empty; the archive that would not open
-// when that was the reason; otherwise the archives that were read and the
-// files the set still lacks, four to a line.
+// when that was the reason; otherwise the archives that were read, by base
+// name, and the files the set still lacks, four to a line.
 std::string romProblem(const assets::Error& err, const std::vector<std::string>& zipPaths);
+
+// The ROM set from archives named on the command line: all are read together,
+// a later archive's entry winning over an earlier one of the same name, so a
+// set may be spread over several. The error is romProblem's text.
+std::expected<assets::ROMs, std::string> LoadNamed(const std::vector<std::string>& zipPaths);
+
+// The ROM set from the archives the search found (FindROMs' list): each is
+// read on its own, in search order, and the first that holds the whole set is
+// used, so a broken or partial copy elsewhere cannot spoil a good one. When
+// none does, the error is the first archive's problem in romProblem's words
+// but with the archive's full path where the base name would stand ("Could
+// not load the ROMs:\n/home/ann/raidline.zip: Not a zip archive", or that
+// path alone under "Found:"); with no archive at all, "ROM set not found.".
+std::expected<assets::ROMs, std::string> LoadFound(const std::vector<std::string>& found);
 
 }  // namespace cabinet

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 
 #include "stats/atomic_file.h"
@@ -24,6 +26,12 @@ namespace {
 // Set by SetConfigDir before the Cabinet is built, read on the game-loop
 // thread afterwards.
 std::string configOverride;
+
+// The settings files that loadSettings found damaged, each until a save has
+// kept it aside. Loading runs before the game loop and the last save after
+// it, on another thread.
+std::mutex damagedLock;
+std::set<std::string> damagedFiles;
 
 std::string env(const char* name) {
   const char* v = std::getenv(name);
@@ -67,10 +75,11 @@ std::optional<int64_t> integer(const json& v) {
   return std::nullopt;
 }
 
-// Decodes text over s, key by key in the order the file gives them.
-void decode(const std::string& text, settings& s) {
+// Decodes text over s, key by key in the order the file gives them. Returns
+// whether the text was a JSON object; when not, s is left as it was.
+bool decode(const std::string& text, settings& s) {
   const json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object()) return;
+  if (doc.is_discarded() || !doc.is_object()) return false;
   int64_t view = s.View;
   for (const auto& [key, value] : doc.items()) {
     if (sameLetters(key, "View")) {
@@ -88,6 +97,7 @@ void decode(const std::string& text, settings& s) {
   }
   // Only the two presentations exist; anything else starts in landscape.
   s.View = view == 1 ? 1 : 0;
+  return true;
 }
 
 }  // namespace
@@ -121,7 +131,14 @@ settings loadSettings() { return loadSettings(configFile("settings.json")); }
 settings loadSettings(const std::string& path) {
   settings s;
   if (path.empty()) return s;
-  if (const std::optional<std::string> text = stats::ReadSmallFile(path)) decode(*text, s);
+  const std::optional<std::string> text = stats::ReadSmallFile(path);
+  const bool damaged = text && !decode(*text, s) && stats::HasContent(*text);
+  const std::lock_guard lock(damagedLock);
+  if (damaged) {
+    damagedFiles.insert(path);
+  } else {
+    damagedFiles.erase(path);
+  }
   return s;
 }
 
@@ -142,7 +159,12 @@ bool saveSettings(const std::string& path, const settings& s) {
   // Through a temporary file and a rename: writing in place would leave a
   // truncated file, and so the defaults at the next start, if the process
   // died or the disk filled mid-write.
-  return stats::WriteFileAtomic(path, encodeSettings(s), 0644).has_value();
+  const std::string bytes = encodeSettings(s);
+  const std::lock_guard lock(damagedLock);
+  if (!damagedFiles.contains(path)) return stats::WriteFileAtomic(path, bytes, 0644).has_value();
+  if (!stats::ReplaceDamagedFile(path, bytes, 0644)) return false;
+  damagedFiles.erase(path);
+  return true;
 }
 
 void saveStats(stats::Tracker& tr) { saveStats(tr, configFile("stats.json")); }

@@ -53,6 +53,9 @@ settings loadSettings();
 // regular file (a folder, a FIFO that would wait for a writer) gives the
 // defaults.
 // A View other than 0 or 1 becomes 0. Errors are not reported.
+// A file whose text is not a JSON object (and not empty) is remembered as
+// damaged: the first saveSettings to the same path keeps it as
+// "settings.json.bad" before writing over it.
 settings loadSettings(const std::string& path);
 
 // The bytes of "settings.json" for s: the four keys in order, one space of
@@ -66,9 +69,14 @@ std::string encodeSettings(const settings& s);
 void saveSettings(const settings& s);
 
 // Writes s to the file at path, first creating its folder (0755). The file
-// (0644) is replaced whole through a temporary file and a rename, so a
-// process that dies or a disk that fills mid-write leaves the old file
-// intact. Returns whether the file was written; the Cabinet ignores it.
+// is replaced whole through a temporary file and a rename, so a process that
+// dies or a disk that fills mid-write leaves the old file intact; a link is
+// followed to the file it leads to, an existing file keeps its permission
+// bits (a new one gets 0644), and a file without the owner's write bit is not
+// written (see stats::WriteFileAtomic). When loadSettings found the file
+// damaged, the first save that gets through keeps it as "settings.json.bad"
+// beside it and says so on standard error (see stats::ReplaceDamagedFile).
+// Returns whether the file was written; the Cabinet ignores it.
 bool saveSettings(const std::string& path, const settings& s);
 
 // Saves the lifetime statistics to configFile("stats.json") when the tracker

@@ -8,7 +8,7 @@ namespace stats {
 // A file operation that failed: what was being done, on which path, and the
 // system's reason.
 struct Error {
-  std::string Op;  // "create", "write", "sync", "close", "rename", "read"
+  std::string Op;  // "resolve", "create", "open", "write", "sync", "close", "rename", "read"
   std::string Path;
   std::error_code Code;
 

@@ -44,4 +44,6 @@ std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) 
   return text;
 }
 
+bool HasContent(std::string_view text) { return text.find_first_not_of(" \t\r\n") != std::string_view::npos; }
+
 }  // namespace stats

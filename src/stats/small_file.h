@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace stats {
 
@@ -15,5 +16,10 @@ inline constexpr size_t kMaxConfigBytes = 1 << 20;
 // regular file (a folder; a FIFO, whose opening would wait for a writer; a
 // device), when it cannot be read, or when it holds more than limit bytes.
 std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit = kMaxConfigBytes);
+
+// Whether text holds more than white space. A configuration file that the
+// program cannot decode counts as damaged, and is kept aside before it is
+// written over, only then: an empty file has nothing in it to lose.
+bool HasContent(std::string_view text);
 
 }  // namespace stats

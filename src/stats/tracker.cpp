@@ -96,13 +96,18 @@ void Tracker::onSound(uint8_t cmd) {
 }
 
 std::expected<void, Error> Tracker::Save(const std::string& path) {
-  auto written = WriteFileAtomic(path, Encode(Life), 0644);
-  if (written) Dirty = false;
+  const bool keep = !damaged.empty() && damaged == path;
+  auto written = keep ? ReplaceDamagedFile(path, Encode(Life), 0644) : WriteFileAtomic(path, Encode(Life), 0644);
+  if (!written) return written;
+  Dirty = false;
+  if (keep) damaged.clear();
   return written;
 }
 
 void Tracker::Load(const std::string& path) {
-  if (const std::optional<std::string> text = ReadSmallFile(path)) Decode(*text, Life);
+  const std::optional<std::string> text = ReadSmallFile(path);
+  const bool bad = text && !Decode(*text, Life) && HasContent(*text);
+  damaged = bad ? path : std::string();
 }
 
 }  // namespace stats

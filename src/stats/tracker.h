@@ -34,6 +34,7 @@ struct Tracker {
   int64_t Score = 0;          // the score at the last Frame of a running game
   bool Dirty = false;         // Life changed since the last successful Save
   bool flying = false;        // the ship was flying at the last Frame
+  std::string damaged;        // the file Load found damaged, until Save has kept it aside
 
   // Watches board from now on and installs onSound as its OnSound hook,
   // replacing any earlier one.
@@ -46,14 +47,19 @@ struct Tracker {
   void onSound(uint8_t cmd);
 
   // Writes Life to path as "stats.json", replacing the old file only once the
-  // new one is safely on the disk. Dirty is cleared on success and kept on
-  // failure, so the next save tries again.
+  // new one is safely on the disk (see WriteFileAtomic: links are followed,
+  // the file keeps its permission bits, a file without the owner's write bit
+  // is left alone). When Load found this file damaged, the first Save keeps
+  // it as "stats.json.bad" before writing (see ReplaceDamagedFile); later
+  // ones just save. Dirty is cleared on success and kept on failure, so the
+  // next save tries again.
   std::expected<void, Error> Save(const std::string& path);
 
   // Reads Life from path. A missing or unreadable file, damaged text, a file
   // over kMaxConfigBytes and anything but a regular file (a folder, a FIFO)
   // change nothing; see Decode for how the keys are taken. Counters that
-  // stand at the largest value stay there.
+  // stand at the largest value stay there. Text that is not a JSON object
+  // (and not empty) marks the file damaged, for Save to keep aside.
   void Load(const std::string& path);
 };
 

@@ -166,6 +166,71 @@ TEST(DipScreen, TheFocusFollowsTheMouseOnlyWhenItMoves) {
   EXPECT_EQ(rig.c->dip.Focus, item);
 }
 
+TEST(DipScreen, OpensWithItsOwnFocusUnderARestingCursor) {
+  // The cursor rests over an item that is neither the first nor the one the
+  // screen last saw it on. However the screen opens (in tick 6), it keeps the
+  // focus it opens with for as long as the cursor rests.
+  using In = platform::fake::Input;
+  using platform::Point;
+  struct Case {
+    const char* name;
+    std::function<void(In&, Point rest, Point before)> script;
+    int focus;
+  };
+  auto lastSeenAt = [](In& i, Point before) {
+    i.HoldKey(Key::Tab, 1);
+    i.MoveCursor(before.X, before.Y, 2);
+    i.HoldKey(Key::Tab, 3);
+  };
+  const Case cases[] = {
+      {"left stick, first opening",
+       [](In& i, Point rest, Point) {
+         i.MoveCursor(rest.X, rest.Y, 0);
+         i.HoldButton(0, platform::kStickLeft, 6, 6);
+       },
+       0},
+      {"Tab, first opening",
+       [](In& i, Point rest, Point) {
+         i.MoveCursor(rest.X, rest.Y, 0);
+         i.HoldKey(Key::Tab, 6);
+       },
+       -1},
+      {"left stick, the mouse moved while closed",
+       [&](In& i, Point rest, Point before) {
+         lastSeenAt(i, before);
+         i.MoveCursor(rest.X, rest.Y, 4);
+         i.HoldButton(0, platform::kStickLeft, 6, 6);
+       },
+       0},
+      {"the button, the mouse moved while closed",
+       [&](In& i, Point rest, Point before) {
+         lastSeenAt(i, before);
+         i.Click(rest.X, rest.Y, 6);
+       },
+       -1},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Rig rig;
+    rig.Build();
+    // Surface positions at scale 3: on the DIP button where it also lies over
+    // an item of the screen (its lower left shares a few rows with DEFAULTS),
+    // and in the middle of another item.
+    const int under = rig.c->dip.At(20, 199);
+    ASSERT_TRUE(kDipButton.Contains(20, 199));
+    ASSERT_GT(under, 0);
+    const dipui::Rect r = rig.c->dip.Hits()[under == 1 ? 2 : 1].R;
+    tc.script(rig.p.input, Point{3 * 20 + 1, 3 * 199 + 1}, Point{3.0 * (r.X + r.W / 2) + 1, 3.0 * (r.Y + r.H / 2) + 1});
+    rig.RunThrough(5);
+    ASSERT_FALSE(rig.c->dip.Open);
+    for (int t = 6; t <= 9; t++) {
+      rig.RunThrough(t);
+      ASSERT_TRUE(rig.c->dip.Open) << "tick " << t;
+      EXPECT_EQ(rig.c->dip.Focus, tc.focus) << "tick " << t;
+    }
+  }
+}
+
 TEST(DipScreen, ClicksAndTouchesPressTheItemUnderThem) {
   Rig rig;
   rig.p.input.HoldKey(Key::Tab, 1);

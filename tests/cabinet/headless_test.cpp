@@ -130,6 +130,8 @@ TEST(Headless, ReportsWhatStopsIt) {
   const Case cases[] = {
       {"missing ROM file", tmp.Path("partial.zip"), 1, "but these files are missing:\n c01s.6e"},
       {"no such archive", tmp.Path("nothing.zip"), 1, "Could not load the ROMs:"},
+      {"an empty argument names no archive", "'' " + tmp.Path("partial.zip") + " ''", 1,
+       "Found:\n  partial.zip\n\nbut these files are missing:\n c01s.6e"},
       {"unknown option", "--fast " + tmp.Path("partial.zip"), 2, "unknown option --fast"},
       {"unknown key", "--key Shift@3 " + tmp.Path("partial.zip"), 2, "no key named \"Shift\""},
       {"pad button out of range", "--pad 16@3 " + tmp.Path("partial.zip"), 2, "--pad"},

@@ -8,6 +8,7 @@
 
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/zip_writer.h"
 
 namespace cabinet {
 namespace {
@@ -95,6 +96,109 @@ TEST_F(FindROMsTest, NothingFoundIsAnEmptyList) {
   zipAt("work/sub");
   enter("work");
   EXPECT_EQ(FindROMs(searchDirs((root / "build/app/bin/raidline").string(), (root / "home").string())), Paths{});
+}
+
+// What a searched folder holds under the name raidline.zip.
+enum class Copy {
+  kNone,
+  kEmpty,      // a file of no bytes
+  kPartial,    // the set without "c1.5h"
+  kComplete,   // the whole set
+  kComplete2,  // the whole set again, with other contents
+};
+
+// The byte every file of a copy is filled with, so the copy a set came from
+// shows in every region.
+uint8_t markOf(Copy copy) {
+  switch (copy) {
+    case Copy::kPartial:
+      return 0x33;
+    case Copy::kComplete2:
+      return 0x22;
+    default:
+      return 0x11;
+  }
+}
+
+// Tries each found copy on its own: a copy that is broken or lacks files,
+// wherever it lies, neither spoils a complete one nor lends it files.
+TEST_F(FindROMsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
+  struct Case {
+    const char* name;
+    Copy work, bin, home;  // the working folder, the executable's folder, the home folder, searched so
+    Copy want;             // the copy loaded; kNone when the start fails
+    std::string problem;   // then the text; "@" stands for the case's folder
+  };
+  const Case cases[] = {
+      {"an empty copy at home is passed over", Copy::kComplete, Copy::kNone, Copy::kEmpty, Copy::kComplete, ""},
+      {"an empty copy first is passed over", Copy::kEmpty, Copy::kNone, Copy::kComplete, Copy::kComplete, ""},
+      {"a partial copy later lends no files", Copy::kComplete, Copy::kPartial, Copy::kNone, Copy::kComplete, ""},
+      {"a partial copy first is passed over", Copy::kPartial, Copy::kComplete, Copy::kEmpty, Copy::kComplete, ""},
+      {"the first of two complete copies", Copy::kNone, Copy::kComplete, Copy::kComplete2, Copy::kComplete, ""},
+      {"two incomplete: the first one's missing files, named in full", Copy::kPartial, Copy::kNone, Copy::kEmpty,
+       Copy::kNone, "Found:\n  @/work/raidline.zip\n\nbut these files are missing:\n c1.5h"},
+      {"two incomplete: the first one would not open", Copy::kNone, Copy::kEmpty, Copy::kPartial, Copy::kNone,
+       "Could not load the ROMs:\n@/app/bin/raidline.zip: Not a zip archive"},
+      {"no copy at all", Copy::kNone, Copy::kNone, Copy::kNone, Copy::kNone,
+       romProblem(assets::Error{assets::MissingError{}}, {})},
+  };
+  for (size_t i = 0; i < std::size(cases); i++) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    const std::string dir = "case" + std::to_string(i);
+    // The executable's folder lies three levels down, so that its third
+    // ancestor, also searched, is inside the test's folder.
+    for (auto [folder, copy] : {std::pair{"work", c.work}, {"app/bin", c.bin}, {"home", c.home}}) {
+      const fs::path zip = root / dir / folder / "raidline.zip";
+      fs::create_directories(zip.parent_path());
+      if (copy == Copy::kEmpty) testsupport::WriteText(zip.string(), "");
+      if (copy == Copy::kNone || copy == Copy::kEmpty) continue;
+      std::vector<testsupport::ZipEntry> entries;
+      for (const assets::ROMFile& f : assets::romFiles) {
+        if (copy == Copy::kPartial && f.Name == "c1.5h") continue;
+        entries.push_back({std::string(f.Name), std::vector<uint8_t>(f.Size, markOf(copy))});
+      }
+      ASSERT_EQ(testsupport::WriteZip(zip.string(), entries), "");
+    }
+    enter(dir + "/work");
+    const auto roms =
+        LoadFound(FindROMs(searchDirs((root / dir / "app/bin/raidline").string(), (root / dir / "home").string())));
+    if (c.want == Copy::kNone) {
+      ASSERT_FALSE(roms.has_value());
+      std::string want = c.problem;
+      if (const size_t at = want.find('@'); at != std::string::npos) want.replace(at, 1, (root / dir).string());
+      EXPECT_EQ(roms.error(), want);
+      continue;
+    }
+    ASSERT_TRUE(roms.has_value()) << roms.error();
+    assets::ROMs got = *roms;
+    for (const assets::ROMFile& f : assets::romFiles) {
+      EXPECT_EQ(assets::RegionBytes(got, f.Dest)[f.Offset], markOf(c.want)) << f.Name;
+    }
+  }
+}
+
+// Archives named on the command line are read together as before: a set may
+// be spread over several, and the later archive's file wins.
+TEST(LoadNamed, ReadsTheArchivesTogether) {
+  testsupport::TempDir tmp;
+  std::vector<testsupport::ZipEntry> most, rest;
+  for (const assets::ROMFile& f : assets::romFiles) {
+    (f.Name == "c1.5h" ? rest : most).push_back({std::string(f.Name), std::vector<uint8_t>(f.Size, 0x11)});
+  }
+  rest.push_back({"s1.2d", std::vector<uint8_t>(2048, 0x22)});
+  ASSERT_EQ(testsupport::WriteZip(tmp.Path("most.zip"), most), "");
+  ASSERT_EQ(testsupport::WriteZip(tmp.Path("rest.zip"), rest), "");
+
+  auto roms = LoadNamed({tmp.Path("most.zip"), tmp.Path("rest.zip")});
+  ASSERT_TRUE(roms.has_value()) << roms.error();
+  EXPECT_EQ(roms->Main[0x0000], 0x22) << "s1.2d from the later archive";
+  EXPECT_EQ(roms->Gfx[0x0800], 0x11) << "c1.5h from the only archive that has it";
+
+  // One named archive that is not complete: its problem under its base name.
+  roms = LoadNamed({tmp.Path("most.zip")});
+  ASSERT_FALSE(roms.has_value());
+  EXPECT_EQ(roms.error(), "Found:\n  most.zip\n\nbut these files are missing:\n c1.5h");
 }
 
 // An archive with no entries at all: the end-of-directory record alone.

@@ -4,9 +4,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -112,6 +114,102 @@ TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {
 
   ASSERT_TRUE(saveSettings(path, settings{0, true, 100, 200}));
   EXPECT_EQ(loadSettings(path), (settings{0, true, 100, 200}));
+}
+
+// "settings.json" as a dotfile manager or a careful user leaves it: a link,
+// a private file, a file the user made read-only. The save writes where the
+// link leads, keeps the mode, and leaves a read-only file alone.
+TEST(Settings, SaveRespectsLinksAndTheFilesMode) {
+  const std::string old = R"({"View": 1})";
+  struct Case {
+    const char* name;
+    std::function<void(TempDir&)> setUp;  // makes "settings.json"
+    const char* file;                     // the file the settings land in
+    fs::perms mode;                       // its mode afterwards
+    bool saved = true;                    // false: the file must stay as it was
+  } cases[] = {
+      {"a private file stays private",
+       [&](TempDir& t) {
+         WriteText(t.Path("settings.json"), old);
+         fs::permissions(t.Path("settings.json"), fs::perms(0600));
+       },
+       "settings.json", fs::perms(0600)},
+      {"a relative link to a file elsewhere",
+       [&](TempDir& t) {
+         fs::create_directory(t.Path("dots"));
+         WriteText(t.Path("dots/raidline.json"), old);
+         fs::create_symlink("dots/raidline.json", t.Path("settings.json"));
+       },
+       "dots/raidline.json", fs::perms(0644)},
+      {"a link to a link",
+       [&](TempDir& t) {
+         fs::create_directory(t.Path("dots"));
+         WriteText(t.Path("dots/real.json"), old);
+         fs::permissions(t.Path("dots/real.json"), fs::perms(0600));
+         fs::create_symlink("real.json", t.Path("dots/link.json"));
+         fs::create_symlink(t.Path("dots/link.json"), t.Path("settings.json"));
+       },
+       "dots/real.json", fs::perms(0600)},
+      {"a read-only file is left alone, even by root",
+       [&](TempDir& t) {
+         WriteText(t.Path("settings.json"), old);
+         fs::permissions(t.Path("settings.json"), fs::perms(0444));
+       },
+       "settings.json", fs::perms(0444), false},
+  };
+  const settings s{0, false, 3, 6};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    ::umask(022);
+    c.setUp(tmp);
+    const std::string path = tmp.Path("settings.json");
+    const bool wasLink = fs::is_symlink(path);
+    EXPECT_EQ(saveSettings(path, s), c.saved);
+    EXPECT_EQ(fs::is_symlink(path), wasLink);
+    EXPECT_EQ(ReadText(tmp.Path(c.file)), c.saved ? encodeSettings(s) : old);
+    EXPECT_EQ(fs::status(tmp.Path(c.file)).permissions(), c.mode);
+  }
+}
+
+// A "settings.json" that is no JSON object gives the defaults, and the next
+// save would write over the user's hand-edited text. The first save keeps it
+// as "settings.json.bad", replacing an older one, and says so in one line;
+// later saves of the run just save. A file with nothing in it is not kept.
+TEST(Settings, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool kept;
+  } cases[] = {
+      {"a trailing comma", R"({"View": 1, "Plus": false,})", true},
+      {"an array, not an object", R"([{"View": 1}])", true},
+      {"a bare string", R"("landscape")", true},
+      {"an empty file", "", false},
+      {"a good file", R"({"View": 1})", false},
+  };
+  const settings first{1, false, 3, 6}, second{0, true, 255, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const std::string path = tmp.Path("settings.json"), bad = path + ".bad";
+    WriteText(path, c.text);
+    WriteText(bad, "older");
+    loadSettings(path);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(saveSettings(path, first));
+    EXPECT_TRUE(saveSettings(path, second));
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loadSettings(path), second);
+    EXPECT_EQ(ReadText(bad), c.kept ? c.text : "older");
+    if (c.kept) {
+      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+      EXPECT_NE(log.find(path + " is damaged (not a JSON object); kept it as " + bad), std::string::npos) << log;
+    } else {
+      EXPECT_EQ(log, "");
+    }
+  }
 }
 
 TEST(Settings, AFolderThatCannotBeMadeFailsUntilItCan) {

@@ -1,10 +1,12 @@
 // Damaged "settings.json" and "stats.json": the loaders give the defaults (or
-// leave the counters alone), the program starts and runs with them, and a
-// file of any size costs no more memory than a small one.
+// leave the counters alone), the program starts and runs with them and keeps
+// the damaged text aside before saving over it, and a file of any size costs
+// no more memory than a small one.
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -89,6 +91,8 @@ TEST(BadConfigFiles, TheProgramStartsWithItsDefaultsAndReplacesTheSettings) {
   const Outcome good = RunHeadless({"--frames", "5", "--config", cfg, tmp.Path("roms.zip")});
   ASSERT_EQ(good.status, 0) << good.out;
 
+  std::string keptBefore = "an older damaged file";
+  WriteText(cfg + "/settings.json.bad", keptBefore);
   for (const BadFile& f : BadFiles("{\n \"View\": 1,\n \"Plu")) {
     SCOPED_TRACE(f.kind);
     WriteText(cfg + "/settings.json", f.bytes);
@@ -105,6 +109,21 @@ TEST(BadConfigFiles, TheProgramStartsWithItsDefaultsAndReplacesTheSettings) {
     EXPECT_EQ(now.View, 0);
     EXPECT_TRUE(now.Plus);
     EXPECT_TRUE(now.DSW1.has_value());
+
+    // Before that, the damaged text was kept beside it in place of the older
+    // one, and the log said so. An empty file has nothing to keep; a huge
+    // one is not one of ours and is not read at all.
+    const bool kept = !f.bytes.empty() && f.bytes.size() <= stats::kMaxConfigBytes;
+    if (kept) keptBefore = f.bytes;
+    EXPECT_TRUE(ReadText(cfg + "/settings.json.bad") == keptBefore) << "the kept file holds other bytes";
+    EXPECT_EQ(r.out.find(cfg + "/settings.json is damaged (not a JSON object); kept it as " + cfg +
+                         "/settings.json.bad\n") != std::string::npos,
+              kept)
+        << r.out;
+    // Five ticks change no statistics, so "stats.json" was never saved: it
+    // stays as it was and nothing is kept.
+    EXPECT_EQ(std::filesystem::file_size(cfg + "/stats.json"), f.bytes.size());
+    EXPECT_FALSE(std::filesystem::exists(cfg + "/stats.json.bad"));
   }
 }
 

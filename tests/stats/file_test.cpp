@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -8,6 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <optional>
+#include <regex>
+#include <set>
 
 #include "print.h"
 #include "stats/atomic_file.h"
@@ -33,10 +37,19 @@ struct Umask {
   ~Umask() { ::umask(old); }
 };
 
+namespace fs = std::filesystem;
+
 mode_t modeOf(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
   return st.st_mode & 07777;
+}
+
+// Everything under dir, links not followed, as paths relative to it.
+std::set<std::string> allNames(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(e.path().lexically_relative(dir).string());
+  return names;
 }
 
 TEST(StatsFile, SavesLifetimeCountersAsIndentedJSON) {
@@ -177,7 +190,6 @@ struct Failure {
   std::function<std::string(TempDir&)> setUp;
   const char* op;    // the step that fails
   const char* kept;  // the file of old content that must stay as it was
-  bool needsNonRoot = false;
 };
 
 // A write that runs out of room after a few bytes, as on a full disk: the
@@ -201,13 +213,38 @@ struct SmallFileLimit {
 TEST(StatsFile, AFailedSaveKeepsTheOldFileAndDirty) {
   const std::string old = "{\n \"Games\": 5\n}";
   const Failure failures[] = {
-      {"the folder is read-only",
+      // Decided by the mode bits, so it holds for root too.
+      {"the owner took the file's write bit away",
        [&](TempDir& s) {
          WriteText(s.Path("stats.json"), old);
-         std::filesystem::permissions(s.Dir(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+         ::chmod(s.Path("stats.json").c_str(), 0444);
          return s.Path("stats.json");
        },
-       "create", "stats.json", true},
+       "write", "stats.json"},
+      {"a link leads to a file without the owner's write bit",
+       [&](TempDir& s) {
+         WriteText(s.Path("real.json"), old);
+         ::chmod(s.Path("real.json").c_str(), 0400);
+         fs::create_symlink("real.json", s.Path("stats.json"));
+         return s.Path("stats.json");
+       },
+       "write", "real.json"},
+      {"a link leads to a FIFO, which is not ours to replace",
+       [&](TempDir& s) {
+         WriteText(s.Path("other.json"), old);
+         ::mkfifo(s.Path("fifo").c_str(), 0644);
+         fs::create_symlink("fifo", s.Path("stats.json"));
+         return s.Path("stats.json");
+       },
+       "write", "other.json"},
+      {"the links go round in a loop",
+       [&](TempDir& s) {
+         WriteText(s.Path("other.json"), old);
+         fs::create_symlink("loop.json", s.Path("stats.json"));
+         fs::create_symlink("stats.json", s.Path("loop.json"));
+         return s.Path("stats.json");
+       },
+       "resolve", "other.json"},
       {"the folder is a file",
        [&](TempDir& s) {
          WriteText(s.Path("raidline"), old);
@@ -224,24 +261,223 @@ TEST(StatsFile, AFailedSaveKeepsTheOldFileAndDirty) {
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);
-    if (f.needsNonRoot && ::geteuid() == 0) {
-      // root writes into read-only folders; the full-disk test below fails
-      // the same save at the write instead.
-      continue;
-    }
     TempDir s;
     const std::string path = f.setUp(s);
     const auto namesBefore = s.Names();
+    const mode_t modeBefore = modeOf(s.Path(f.kept));
     Tracker t;
     t.Life.Games = 6;
     t.Dirty = true;
     const auto saved = t.Save(path);
-    std::filesystem::permissions(s.Dir(), std::filesystem::perms::owner_all);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().Op, f.op) << saved.error().Text();
     EXPECT_TRUE(t.Dirty);
     EXPECT_EQ(s.Names(), namesBefore);
     EXPECT_EQ(ReadText(s.Path(f.kept)), old);
+    EXPECT_EQ(modeOf(s.Path(f.kept)), modeBefore);
+  }
+}
+
+// Runs save as a user whom permission bits bind: in a child process turned
+// into "nobody", owning the folder, when the tests run as root (who may write
+// into any folder); directly otherwise. Returns save's result, or nothing
+// when the child could not become that user.
+std::optional<bool> asOrdinaryUser(const TempDir& s, const std::function<bool()>& save) {
+  if (::geteuid() != 0) return save();
+  constexpr uid_t kNobody = 65534;
+  if (::chown(s.Dir().c_str(), kNobody, kNobody) != 0) return std::nullopt;
+  for (const auto& e : fs::recursive_directory_iterator(s.Dir())) ::lchown(e.path().c_str(), kNobody, kNobody);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
+    ::_exit(save() ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 2) {
+    return std::nullopt;
+  }
+  return WEXITSTATUS(status) == 0;
+}
+
+// A read-only folder (a configuration folder handed out by an administrator)
+// holding a file the user may write: no temporary file can be made beside it,
+// so the file itself is rewritten, the same file with its own mode.
+TEST(StatsFile, AFolderThatTakesNoNewFileStillGetsItsFileSaved) {
+  TempDir s;
+  const std::string path = s.Path("stats.json");
+  WriteText(path, "{\n \"Games\": 5\n}");
+  ::chmod(path.c_str(), 0600);
+  struct stat before {};
+  ::stat(path.c_str(), &before);
+  fs::permissions(s.Dir(), fs::perms::owner_read | fs::perms::owner_exec);
+
+  const std::optional<bool> saved = asOrdinaryUser(s, [&] {
+    Tracker t;
+    t.Life = {.Games = 6, .Lasers = 150};
+    t.Dirty = true;
+    return t.Save(path).has_value() && !t.Dirty;
+  });
+  fs::permissions(s.Dir(), fs::perms::owner_all);
+  if (!saved) GTEST_SKIP() << "cannot run as an ordinary user here";
+  EXPECT_TRUE(*saved);
+  Tracker back;
+  back.Load(path);
+  EXPECT_EQ(back.Life, (Counts{.Games = 6, .Lasers = 150}));
+  struct stat after {};
+  ::stat(path.c_str(), &after);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "written in place, not replaced";
+  EXPECT_EQ(after.st_mode & 07777, 0600);
+  EXPECT_EQ(s.Names(), std::vector<std::string>{"stats.json"});
+}
+
+// The file the counters land in, and its mode, when "stats.json" is a link
+// or a file of the user's own mode. Links stay links, and nothing but the
+// new file appears.
+TEST(StatsFile, SaveWritesWhereLinksLeadAndKeepsTheMode) {
+  struct Case {
+    const char* name;
+    std::function<void(TempDir&)> setUp;  // makes "stats.json"
+    const char* file;                     // where the counters land
+    mode_t mode;                          // the mode that file then has
+  } cases[] = {
+      {"a private file stays private",
+       [](TempDir& s) {
+         WriteText(s.Path("stats.json"), "{}");
+         ::chmod(s.Path("stats.json").c_str(), 0600);
+       },
+       "stats.json", 0600},
+      {"a group-writable file keeps the bit the umask would take",
+       [](TempDir& s) {
+         WriteText(s.Path("stats.json"), "{}");
+         ::chmod(s.Path("stats.json").c_str(), 0664);
+       },
+       "stats.json", 0664},
+      {"an absolute link",
+       [](TempDir& s) {
+         fs::create_directory(s.Path("dots"));
+         WriteText(s.Path("dots/raidline.json"), "{}");
+         ::chmod(s.Path("dots/raidline.json").c_str(), 0640);
+         fs::create_symlink(s.Path("dots/raidline.json"), s.Path("stats.json"));
+       },
+       "dots/raidline.json", 0640},
+      {"a relative link",
+       [](TempDir& s) {
+         fs::create_directory(s.Path("dots"));
+         WriteText(s.Path("dots/raidline.json"), "{}");
+         fs::create_symlink("dots/raidline.json", s.Path("stats.json"));
+       },
+       "dots/raidline.json", 0644},
+      {"a chain of links, each relative to its own folder",
+       [](TempDir& s) {
+         fs::create_directories(s.Path("a/b"));
+         WriteText(s.Path("a/b/real.json"), "{}");
+         ::chmod(s.Path("a/b/real.json").c_str(), 0600);
+         fs::create_symlink("b/real.json", s.Path("a/link.json"));
+         fs::create_symlink("a/link.json", s.Path("stats.json"));
+       },
+       "a/b/real.json", 0600},
+      {"a link that leads nowhere yet",
+       [](TempDir& s) {
+         fs::create_directory(s.Path("dots"));
+         fs::create_symlink("dots/new.json", s.Path("stats.json"));
+       },
+       "dots/new.json", 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir s;
+    Umask u(022);
+    c.setUp(s);
+    std::set<std::string> names = allNames(s.Dir());
+    std::set<std::string> links;
+    for (const std::string& n : names) {
+      if (fs::is_symlink(s.Path(n))) links.insert(n);
+    }
+    Tracker t;
+    t.Life.Games = 7;
+    ASSERT_TRUE(t.Save(s.Path("stats.json")));
+
+    Tracker back;
+    back.Load(s.Path(c.file));
+    EXPECT_EQ(back.Life.Games, 7);
+    EXPECT_EQ(modeOf(s.Path(c.file)), c.mode);
+    for (const std::string& n : links) EXPECT_TRUE(fs::is_symlink(s.Path(n))) << n;
+    names.insert(c.file);
+    EXPECT_EQ(allNames(s.Dir()), names);
+  }
+}
+
+// A "stats.json" that is no JSON object reads as nothing, and the first save
+// would write over what the user had. It is kept as "stats.json.bad" first,
+// in place of an older one, with a line on standard error; later saves just
+// save. Files with nothing to lose are written over as before.
+TEST(StatsFile, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
+  enum Outcome { kKept, kWrittenOver, kRefused };
+  struct Case {
+    const char* name;
+    std::optional<std::string> text;  // absent: no file
+    mode_t mode;
+    Outcome want;
+  } cases[] = {
+      {"a cut-off file", R"({"Games": 10, "Lasers": )", 0600, kKept},
+      {"an array", "[10, 20]", 0644, kKept},
+      {"not JSON at all", "Games=10", 0644, kKept},
+      {"an empty file holds nothing", "", 0644, kWrittenOver},
+      {"nor does white space", " \n\t\r\n", 0644, kWrittenOver},
+      {"an object with wrong types is no damage", R"({"Games": "ten"})", 0644, kWrittenOver},
+      {"no file", std::nullopt, 0644, kWrittenOver},
+      {"damaged, but the owner took the write bit away", "Games=10", 0444, kRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir s;
+    Umask u(022);
+    const std::string path = s.Path("stats.json"), bad = path + ".bad";
+    if (c.text) {
+      WriteText(path, *c.text);
+      ::chmod(path.c_str(), c.mode);
+    }
+    WriteText(bad, "an older damaged file");
+
+    Tracker t;
+    t.Load(path);
+    t.Life.Games = 1;
+    t.Dirty = true;
+    ::testing::internal::CaptureStderr();
+    const bool first = t.Save(path).has_value();
+    t.Life.Games = 2;
+    t.Dirty = true;
+    const bool second = t.Save(path).has_value();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+
+    if (c.want == kRefused) {
+      EXPECT_FALSE(first);
+      EXPECT_FALSE(second);
+      EXPECT_TRUE(t.Dirty);
+      EXPECT_EQ(ReadText(path), *c.text);
+      EXPECT_EQ(ReadText(bad), "an older damaged file");
+      EXPECT_EQ(log, "");
+      continue;
+    }
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(second);
+    Tracker back;
+    back.Load(path);
+    EXPECT_EQ(back.Life.Games, 2);
+    EXPECT_EQ(modeOf(path), c.mode);
+    EXPECT_EQ(s.Names(), (std::vector<std::string>{"stats.json", "stats.json.bad"}));
+    if (c.want == kWrittenOver) {
+      EXPECT_EQ(ReadText(bad), "an older damaged file");
+      EXPECT_EQ(log, "");
+      continue;
+    }
+    EXPECT_EQ(ReadText(bad), *c.text) << "the second save must not replace the kept file";
+    EXPECT_EQ(modeOf(bad), c.mode);
+    // One entry, "2006/01/02 15:04:05 <what happened>", naming both files.
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_EQ(std::regex_replace(log.substr(0, 20), std::regex("[0-9]"), "0"), "0000/00/00 00:00:00 ") << log;
+    EXPECT_EQ(log.substr(std::min<size_t>(20, log.size())),
+              path + " is damaged (not a JSON object); kept it as " + bad + "\n");
   }
 }
 
@@ -285,9 +521,10 @@ TEST(AtomicFile, WritesBytesWithTheGivenModeBesideALeftoverTemporaryName) {
   ASSERT_TRUE(WriteFileAtomic(path, bytes, 0600));
   EXPECT_EQ(ReadText(path), bytes);
   EXPECT_EQ(modeOf(path), 0600);
+  // The mode is for a new file; one that is there keeps its own.
   ASSERT_TRUE(WriteFileAtomic(path, "", 0644));
   EXPECT_EQ(ReadText(path), "");
-  EXPECT_EQ(modeOf(path), 0644);
+  EXPECT_EQ(modeOf(path), 0600);
   EXPECT_FALSE(WriteFileAtomic("", "x"));
 }
 

@@ -57,7 +57,10 @@ std::expected<Options, std::string> Parse(const std::vector<std::string>& args) 
   Options o;
   for (size_t i = 0; i < args.size(); i++) {
     const std::string& a = args[i];
-    if (a.empty() || a[0] != '-') {
+    // An empty argument (a script's unset variable in quotes) names nothing,
+    // as in raidline itself.
+    if (a.empty()) continue;
+    if (a[0] != '-') {
       o.Zips.push_back(a);
       continue;
     }

@@ -41,7 +41,7 @@ struct Options {
   std::vector<Snapshot> PNGAt;
   std::optional<std::string> WAV;
   bool Bench = false;
-  std::vector<std::string> Zips;
+  std::vector<std::string> Zips;  // in command-line order; empty arguments are left out
 };
 
 // Reads the command line (without the program name). The error is a one-line

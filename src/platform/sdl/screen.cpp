@@ -62,9 +62,8 @@ void Screen::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) 
   // Only our own textures can be drawn on this renderer.
   auto* t = dynamic_cast<const Texture*>(&tex);
   if (t == nullptr || t->Raw() == nullptr) return;
-  double s = fit_.Scale;
-  SDL_FRect dst{float(fit_.OffX + opts.TX * s), float(fit_.OffY + opts.TY * s), float(t->Width() * opts.ScaleX * s),
-                float(t->Height() * opts.ScaleY * s)};
+  const SurfaceFit::Rect at = fit_.Place(t->Width(), t->Height(), opts);
+  SDL_FRect dst{float(at.X), float(at.Y), float(at.W), float(at.H)};
   // A negative scale mirrors the picture about its origin.
   int flip = SDL_FLIP_NONE;
   if (dst.w < 0) dst.x += dst.w, dst.w = -dst.w, flip |= SDL_FLIP_HORIZONTAL;

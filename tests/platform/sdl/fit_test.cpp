@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace platform::sdl {
 namespace {
 
@@ -30,6 +33,63 @@ TEST(SurfaceFit, PlacesTheSurfaceInTheDrawable) {
     EXPECT_DOUBLE_EQ(f.Scale, c.scale) << c.outW << "x" << c.outH;
     EXPECT_DOUBLE_EQ(f.OffX, c.offX) << c.outW << "x" << c.outH;
     EXPECT_DOUBLE_EQ(f.OffY, c.offY) << c.outW << "x" << c.outH;
+  }
+}
+
+TEST(SurfaceFit, ADrawableMeasuredThroughAFractionalScaleIsDrawnUnscaled) {
+  // A window of w by h points on a display of the given scale; the surface
+  // is what a game asks for when it measures the drawable as the cabinet
+  // does: the points times the drawable's ratio to them, truncated.
+  struct Case {
+    int w, h;
+    double scale;
+  };
+  const Case cases[] = {
+      {641, 481, 2.25},   // drawable 1442 by 1082, surface 1441 by 1082
+      {333, 222, 1.5},    // 500 by 333, surface 499 by 333
+      {641, 361, 1.75},   // 1122 by 632, surface 1122 by 631
+      {799, 599, 1.25},   // 999 by 749, surface 999 by 748
+      {640, 480, 1.25},   // exact
+      {1152, 648, 1.5},   // exact
+      {1024, 768, 1.0},   // no scaling at all
+      {1153, 649, 1.75},  // 2018 by 1136, surface 2018 by 1135
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " points at " << c.scale);
+    const int outW = int(std::lround(c.w * c.scale)), outH = int(std::lround(c.h * c.scale));
+    const double ratio = double(outW) / c.w;
+    const Size surface{int(c.w * ratio), int(c.h * ratio)};
+    ASSERT_LE(std::abs(outW - surface.W), 1);
+    ASSERT_LE(std::abs(outH - surface.H), 1);
+    const auto f = SurfaceFit::Make(c.w, c.h, outW, outH, surface);
+    EXPECT_EQ(f.Place(surface.W, surface.H, {}), (SurfaceFit::Rect{0, 0, double(surface.W), double(surface.H)}));
+    // The mouse lands where the picture is: the window's corner on pixel 0,
+    // and its far edge on the drawable's.
+    EXPECT_EQ(f.FromWindow(0, 0).X, 0);
+    EXPECT_DOUBLE_EQ(f.FromWindow(c.w, c.h).X, outW);
+  }
+}
+
+TEST(SurfaceFit, ASurfaceMoreThanAPixelOffIsFittedAsEver) {
+  // Only the rounding of a measured drawable is forgiven: a surface two or
+  // more pixels short in either direction, or a much smaller one, is scaled
+  // and centred as ever.
+  struct Case {
+    int outW, outH;
+    Size surface;
+    SurfaceFit::Rect want;
+  };
+  const Case cases[] = {
+      {1000, 750, {998, 750}, {1, 0, 998, 750}},      // two short across: centred
+      {1000, 750, {1000, 747}, {0, 1.5, 1000, 747}},  // three short down: centred on the half pixel
+      {1442, 1082, {721, 541}, {0, 0, 1442, 1082}},   // half the size: doubled
+      {960, 720, {320, 240}, {0, 0, 960, 720}},       // the error screen
+      {1000, 720, {320, 240}, {20, 0, 960, 720}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.surface.W << "x" << c.surface.H << " in " << c.outW << "x" << c.outH);
+    const auto f = SurfaceFit::Make(c.outW, c.outH, c.outW, c.outH, c.surface);
+    EXPECT_EQ(f.Place(c.surface.W, c.surface.H, {}), c.want);
   }
 }
 

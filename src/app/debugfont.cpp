@@ -24,7 +24,7 @@ constexpr int kGlyphW = 5;
 using Glyph = std::bitset<kCellW * kCellH>;
 
 // The 95 printable ASCII glyphs, rasterised once from stb's quads.
-const std::array<Glyph, 95>& glyphs() {
+const std::array<Glyph, 95>& Glyphs() {
   static const std::array<Glyph, 95> table = [] {
     std::array<Glyph, 95> t{};
     static char quads[64 * 200];
@@ -60,23 +60,8 @@ const std::array<Glyph, 95>& glyphs() {
 
 }  // namespace
 
-void Canvas::Set(int x, int y, uint32_t rgba) {
-  if (x < 0 || y < 0 || x >= W || y >= H) return;
-  uint8_t* p = &Pix[(size_t(y) * W + x) * 4];
-  p[0] = uint8_t(rgba >> 24);
-  p[1] = uint8_t(rgba >> 16);
-  p[2] = uint8_t(rgba >> 8);
-  p[3] = uint8_t(rgba);
-}
-
-uint32_t Canvas::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= W || y >= H) return 0;
-  const uint8_t* p = &Pix[(size_t(y) * W + x) * 4];
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-void DebugPrint(Canvas& c, std::string_view text, int x, int y, uint32_t rgba) {
-  const auto& g = glyphs();
+void DebugPrint(video::Image& image, std::string_view text, int x, int y, video::Color colour) {
+  const auto& glyphs = Glyphs();
   int cx = x, cy = y;
   for (unsigned char ch : text) {
     if (ch == '\n') {
@@ -85,10 +70,12 @@ void DebugPrint(Canvas& c, std::string_view text, int x, int y, uint32_t rgba) {
       continue;
     }
     if (ch >= 0x80 && ch < 0xC0) continue;  // the rest of a UTF-8 sequence already shown
-    const Glyph& gl = g[(ch >= 32 && ch < 127 ? ch : '?') - 32];
+    const Glyph& glyph = glyphs[(ch >= 32 && ch < 127 ? ch : '?') - 32];
     for (int py = 0; py < kCellH; py++) {
       for (int px = 0; px < kCellW; px++) {
-        if (gl.test(py * kCellW + px)) c.Set(cx + px, cy + py, rgba);
+        const int ix = cx + px, iy = cy + py;
+        if (!glyph.test(py * kCellW + px) || ix < 0 || iy < 0 || ix >= image.W || iy >= image.H) continue;
+        image.Set(ix, iy, colour);
       }
     }
     cx += kCellW;

@@ -25,12 +25,12 @@ using Glyph = std::bitset<kCellW * kCellH>;
 
 // The 95 printable ASCII glyphs, rasterised once from stb's quads.
 const std::array<Glyph, 95>& Glyphs() {
-  static const std::array<Glyph, 95> table = [] {
-    std::array<Glyph, 95> t{};
+  static const std::array<Glyph, 95> kGlyphTable = [] {
+    std::array<Glyph, 95> glyphs{};
     static char quads[64 * 200];
     for (int ch = 32; ch < 127; ch++) {
-      char s[2] = {char(ch), 0};
-      int n = stb_easy_font_print(0, 0, s, nullptr, quads, sizeof quads);
+      char text[2] = {char(ch), 0};
+      int n = stb_easy_font_print(0, 0, text, nullptr, quads, sizeof quads);
       // Each quad is 4 vertices of 16 bytes (x, y, z, colour); the first and
       // third are opposite corners of an axis-aligned, whole-pixel box.
       auto corner = [&](int q, int v, int axis) {
@@ -48,14 +48,14 @@ const std::array<Glyph, 95>& Glyphs() {
           for (int x = corner(q, 0, 0) + shift; x < corner(q, 2, 0) + shift; x++) {
             int cy = y + kGlyphTop;
             // '@' alone is wider than 5 pixels; its last column is cut.
-            if (x >= 0 && x < kCellW && cy >= 0 && cy < kCellH) t[ch - 32].set(cy * kCellW + x);
+            if (x >= 0 && x < kCellW && cy >= 0 && cy < kCellH) glyphs[ch - 32].set(cy * kCellW + x);
           }
         }
       }
     }
-    return t;
+    return glyphs;
   }();
-  return table;
+  return kGlyphTable;
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ const Setting* Field::Match(uint8_t v) const {
 }
 
 const std::string& Field::Describe(uint8_t v) const {
-  static const std::string unknown = "?";
+  static const std::string kUnknown = "?";
   if (const Setting* setting = Match(v)) return setting->Name;
-  return Other.empty() ? unknown : Other;
+  return Other.empty() ? kUnknown : Other;
 }
 
 bool Field::Warns(uint8_t v) const {

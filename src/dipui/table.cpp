@@ -43,8 +43,8 @@ SwitchTable Build() {
 }  // namespace
 
 const SwitchTable& GameSwitchTable() {
-  static const SwitchTable table = Build();
-  return table;
+  static const SwitchTable kTable = Build();
+  return kTable;
 }
 
 }  // namespace dipui

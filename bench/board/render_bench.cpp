@@ -43,7 +43,7 @@ void BM_LandscapeFrame(benchmark::State& state) {
 
   video::Image picture(kScreenW, kScreenH), hud(kScreenW, kScreenH);
   video::Image upright(kScreenH, kScreenW), uprightHUD(kScreenH, kScreenW);
-  video::Image canvas(video::LandscapeW, video::LandscapeH);
+  video::Image canvas(video::kLandscapeW, video::kLandscapeH);
 
   auto frame = [&] {
     Render(*b, *gfx, picture);
@@ -75,7 +75,7 @@ struct Pieces {
   std::unique_ptr<Board> b;
   std::unique_ptr<Gfx> gfx;
   video::Image picture{kScreenW, kScreenH}, upright{kScreenH, kScreenW};
-  video::Image canvas{video::LandscapeW, video::LandscapeH};
+  video::Image canvas{video::kLandscapeW, video::kLandscapeH};
   Pieces() {
     std::mt19937 rng(2);
     for (auto& v : roms.Gfx) v = static_cast<uint8_t>(rng());

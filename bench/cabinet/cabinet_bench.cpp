@@ -31,7 +31,7 @@ void BM_Tick(benchmark::State& state, Presentation presentation) {
     state.SkipWithError(c.error().Text.c_str());
     return;
   }
-  (*c)->dip.Open = presentation == kDipScreen;
+  if (presentation == kDipScreen) (*c)->dip->Open();
   for (auto _ : state) p.Tick(**c);
   state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

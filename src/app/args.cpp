@@ -3,19 +3,19 @@
 namespace app {
 
 CommandLine ParseArgs(std::span<const std::string_view> args) {
-  CommandLine cl;
-  for (std::string_view a : args) {
-    if (a == "-classic" || a == "--classic") {
-      cl.Classic = true;
-    } else if (a == "-plus" || a == "--plus") {
-      cl.Plus = true;
-    } else if (a.empty() || a.front() == '-') {
+  CommandLine commandLine;
+  for (std::string_view arg : args) {
+    if (arg == "-classic" || arg == "--classic") {
+      commandLine.Classic = true;
+    } else if (arg == "-plus" || arg == "--plus") {
+      commandLine.Plus = true;
+    } else if (arg.empty() || arg.front() == '-') {
       // a help or version flag from habit, or a flag of a later version
     } else {
-      cl.ZipPaths.emplace_back(a);
+      commandLine.ZipPaths.emplace_back(arg);
     }
   }
-  return cl;
+  return commandLine;
 }
 
 }  // namespace app

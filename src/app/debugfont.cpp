@@ -24,13 +24,13 @@ constexpr int kGlyphW = 5;
 using Glyph = std::bitset<kCellW * kCellH>;
 
 // The 95 printable ASCII glyphs, rasterised once from stb's quads.
-const std::array<Glyph, 95>& glyphs() {
-  static const std::array<Glyph, 95> table = [] {
-    std::array<Glyph, 95> t{};
+const std::array<Glyph, 95>& Glyphs() {
+  static const std::array<Glyph, 95> kGlyphTable = [] {
+    std::array<Glyph, 95> glyphs{};
     static char quads[64 * 200];
     for (int ch = 32; ch < 127; ch++) {
-      char s[2] = {char(ch), 0};
-      int n = stb_easy_font_print(0, 0, s, nullptr, quads, sizeof quads);
+      char text[2] = {char(ch), 0};
+      int n = stb_easy_font_print(0, 0, text, nullptr, quads, sizeof quads);
       // Each quad is 4 vertices of 16 bytes (x, y, z, colour); the first and
       // third are opposite corners of an axis-aligned, whole-pixel box.
       auto corner = [&](int q, int v, int axis) {
@@ -48,35 +48,20 @@ const std::array<Glyph, 95>& glyphs() {
           for (int x = corner(q, 0, 0) + shift; x < corner(q, 2, 0) + shift; x++) {
             int cy = y + kGlyphTop;
             // '@' alone is wider than 5 pixels; its last column is cut.
-            if (x >= 0 && x < kCellW && cy >= 0 && cy < kCellH) t[ch - 32].set(cy * kCellW + x);
+            if (x >= 0 && x < kCellW && cy >= 0 && cy < kCellH) glyphs[ch - 32].set(cy * kCellW + x);
           }
         }
       }
     }
-    return t;
+    return glyphs;
   }();
-  return table;
+  return kGlyphTable;
 }
 
 }  // namespace
 
-void Canvas::Set(int x, int y, uint32_t rgba) {
-  if (x < 0 || y < 0 || x >= W || y >= H) return;
-  uint8_t* p = &Pix[(size_t(y) * W + x) * 4];
-  p[0] = uint8_t(rgba >> 24);
-  p[1] = uint8_t(rgba >> 16);
-  p[2] = uint8_t(rgba >> 8);
-  p[3] = uint8_t(rgba);
-}
-
-uint32_t Canvas::At(int x, int y) const {
-  if (x < 0 || y < 0 || x >= W || y >= H) return 0;
-  const uint8_t* p = &Pix[(size_t(y) * W + x) * 4];
-  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
-}
-
-void DebugPrint(Canvas& c, std::string_view text, int x, int y, uint32_t rgba) {
-  const auto& g = glyphs();
+void DebugPrint(video::Image& image, std::string_view text, int x, int y, video::Color colour) {
+  const auto& glyphs = Glyphs();
   int cx = x, cy = y;
   for (unsigned char ch : text) {
     if (ch == '\n') {
@@ -85,10 +70,12 @@ void DebugPrint(Canvas& c, std::string_view text, int x, int y, uint32_t rgba) {
       continue;
     }
     if (ch >= 0x80 && ch < 0xC0) continue;  // the rest of a UTF-8 sequence already shown
-    const Glyph& gl = g[(ch >= 32 && ch < 127 ? ch : '?') - 32];
+    const Glyph& glyph = glyphs[(ch >= 32 && ch < 127 ? ch : '?') - 32];
     for (int py = 0; py < kCellH; py++) {
       for (int px = 0; px < kCellW; px++) {
-        if (gl.test(py * kCellW + px)) c.Set(cx + px, cy + py, rgba);
+        const int ix = cx + px, iy = cy + py;
+        if (!glyph.test(py * kCellW + px) || ix < 0 || iy < 0 || ix >= image.W || iy >= image.H) continue;
+        image.Set(ix, iy, colour);
       }
     }
     cx += kCellW;

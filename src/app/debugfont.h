@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "video/image.h"
 
 namespace app {
 
@@ -13,21 +13,11 @@ namespace app {
 inline constexpr int kCellW = 6;
 inline constexpr int kCellH = 16;
 
-// RGBA pixels, rows packed, all zero when made.
-struct Canvas {
-  int W = 0, H = 0;
-  std::vector<uint8_t> Pix;
-
-  Canvas(int w, int h) : W(w), H(h), Pix(size_t(w) * h * 4) {}
-  // Sets one pixel; positions outside the canvas are ignored.
-  void Set(int x, int y, uint32_t rgba);
-  uint32_t At(int x, int y) const;
-};
-
-// Draws text with its first cell's top-left corner at (x, y), in opaque
-// `rgba` (0xRRGGBBAA). A line break starts a new line 16 pixels lower at x.
-// A character outside printable ASCII shows as "?", once per UTF-8 sequence.
-void DebugPrint(Canvas& c, std::string_view text, int x, int y, uint32_t rgba = 0xFFFFFFFF);
+// Draws text with its first cell's top-left corner at (x, y), in colour. A
+// line break starts a new line 16 pixels lower at x. A character outside
+// printable ASCII shows as "?", once per UTF-8 sequence. Pixels outside the
+// image are skipped.
+void DebugPrint(video::Image& image, std::string_view text, int x, int y, video::Color colour = {255, 255, 255, 255});
 
 // Breaks the lines of text that are longer than `cols` characters, after the
 // last space that keeps them within it, or hard at `cols` when a word alone

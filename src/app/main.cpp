@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/args.h"
-#include "app/errapp.h"
+#include "app/error_screen.h"
 #include "app/stdlog.h"
 #include "cabinet/cabinet.h"
 #include "platform/sdl/platform.h"
@@ -20,17 +20,17 @@ namespace {
 
 using platform::sdl::Platform;
 
-// Logs msg, shows it until the user presses Escape or closes the window, and
-// ends the process with status 1.
-[[noreturn]] void showError(std::unique_ptr<Platform> p, const std::string& msg) {
-  app::Log(msg);
-  p->window().SetTitle("Raidline - ROM problem");
-  p->window().SetSize(960, 720);
+// Logs message, shows it until the user presses Escape or closes the window,
+// and ends the process with status 1.
+[[noreturn]] void ShowError(std::unique_ptr<Platform> host, const std::string& message) {
+  app::Log(message);
+  host->window().SetTitle("Raidline - ROM problem");
+  host->window().SetSize(960, 720);
   {
-    app::errApp e(msg, p->input());
-    (void)p->Run(e);  // however it ends, the program ends the same way
+    app::ErrorScreen screen(message, host->input());
+    (void)host->Run(screen);  // however it ends, the program ends the same way
   }
-  p.reset();
+  host.reset();
   std::exit(1);
 }
 
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  app::CommandLine cl = app::ParseArgs(args);
+  const app::CommandLine commandLine = app::ParseArgs(args);
 
   auto opened = Platform::Open();
   if (!opened) {
@@ -50,21 +50,22 @@ int main(int argc, char** argv) {
     app::Log(opened.error().Text);
     return 1;
   }
-  std::unique_ptr<Platform> p = std::move(*opened);
+  std::unique_ptr<Platform> host = std::move(*opened);
 
-  auto built = cabinet::New(cl.ZipPaths, cl.Classic, cl.Plus, {p->input(), p->window(), p->audio()});
-  if (!built) showError(std::move(p), built.error().Text);
-  std::unique_ptr<cabinet::Cabinet> cab = std::move(*built);
+  auto built = cabinet::New(commandLine.ZipPaths, commandLine.Classic, commandLine.Plus,
+                            {host->input(), host->window(), host->audio()});
+  if (!built) ShowError(std::move(host), built.error().Text);
+  std::unique_ptr<cabinet::Cabinet> game = std::move(*built);
 
   // Three times the 384 by 216 landscape picture; the user may resize.
-  p->window().SetTitle("Raidline");
-  p->window().SetSize(1152, 648);
-  p->window().SetResizable(true);
+  host->window().SetTitle("Raidline");
+  host->window().SetSize(1152, 648);
+  host->window().SetResizable(true);
 
-  auto ended = p->Run(*cab);
-  cab->Close();
-  cab.reset();  // its texture and sound player belong to the platform, which goes next
-  p.reset();
+  auto ended = host->Run(*game);
+  game->Close();
+  game.reset();  // its texture and sound player belong to the platform, which goes next
+  host.reset();
   if (!ended) {
     app::Log(ended.error().Text);
     return 1;

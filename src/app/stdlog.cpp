@@ -7,14 +7,14 @@ namespace app {
 std::string LogPrefix(std::time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
-  char buf[32];
-  size_t n = std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S ", &tm);
-  return std::string(buf, n);
+  char buffer[32];
+  size_t n = std::strftime(buffer, sizeof buffer, "%Y/%m/%d %H:%M:%S ", &tm);
+  return std::string(buffer, n);
 }
 
-void Log(std::string_view msg) {
+void Log(std::string_view message) {
   std::string entry = LogPrefix(std::time(nullptr));
-  entry += msg;
+  entry += message;
   if (entry.back() != '\n') entry += '\n';
   // One write, so that an entry is never split by another writer's output.
   std::fwrite(entry.data(), 1, entry.size(), stderr);

@@ -10,8 +10,8 @@ namespace app {
 // "2006/01/02 15:04:05 ".
 std::string LogPrefix(std::time_t t);
 
-// Writes one entry to standard error: the date and time, then msg, and a line
-// break unless msg ends with one.
-void Log(std::string_view msg);
+// Writes one entry to standard error: the date and time, then message, and a line
+// break unless message ends with one.
+void Log(std::string_view message);
 
 }  // namespace app

@@ -55,13 +55,7 @@ std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::st
   // hand-off from ever growing the buffer.
   c->samples.reserve(8192);
 
-  Cabinet* cab = c.get();
-  c->dip = dipui::New(
-      dipui::GameSpec(), [cab](int bank) { return bank == 0 ? cab->b->DSW1 : cab->b->DSW2; },
-      [cab](int bank, uint8_t v) { (bank == 0 ? cab->b->DSW1 : cab->b->DSW2) = v; });
-  c->dip.OnReset = [cab] { cab->b->Reset(); };
-  c->dip.Changed = [cab] { cab->saveSettings(); };
-  c->dip.Say = [cab](std::string_view text) { cab->say(text); };
+  c->dip.emplace(dipui::GameSwitchTable(), c.get());
 
   if (const std::string path = configFile("stats.json"); !path.empty()) c->tr->Load(path);
   c->tr->Attach(*c->b);
@@ -85,11 +79,11 @@ platform::UpdateResult Cabinet::Update() {
   if (p.quit) return platform::Step::Terminate;
 
   if (in->KeyPressed(Key::F11)) win->SetFullscreen(!win->IsFullscreen());
-  if (in->KeyPressed(Key::F3) || p.resetTap) dip.Reset();
+  if (in->KeyPressed(Key::F3) || p.resetTap) dip->Reset();
   trackMouse();
 
   std::array<uint8_t, 3> bytes{0xFF, 0xFF, 0xFF};
-  if (dip.Open) {
+  if (dip->IsOpen()) {
     // The board runs on behind the screen, seeing no controls.
     updateDips(p);
   } else {
@@ -129,10 +123,18 @@ void Cabinet::Close() {
   saveSettings();
 }
 
-void Cabinet::say(std::string_view text) {
+void Cabinet::Say(std::string_view text) {
   toast.assign(text);
   toastT = kToastTicks;
 }
+
+uint8_t Cabinet::ReadBank(int bank) { return bank == 0 ? b->DSW1 : b->DSW2; }
+
+void Cabinet::WriteBank(int bank, uint8_t value) { (bank == 0 ? b->DSW1 : b->DSW2) = value; }
+
+void Cabinet::ResetMachine() { b->Reset(); }
+
+void Cabinet::SwitchesChanged() { saveSettings(); }
 
 void Cabinet::saveSettings() {
   cabinet::saveSettings(settings{.View = view, .Plus = plus, .DSW1 = b->DSW1, .DSW2 = b->DSW2});

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,6 @@
 #include "board/render.h"
 #include "cabinet/pad.h"
 #include "cabinet/ring.h"
-#include "dipui/rect.h"
 #include "dipui/screen.h"
 #include "platform/audio.h"
 #include "platform/error.h"
@@ -24,6 +24,7 @@
 #include "stats/tracker.h"
 #include "video/image.h"
 #include "video/landscape.h"
+#include "video/rect.h"
 
 namespace cabinet {
 
@@ -37,7 +38,7 @@ inline constexpr int kOutputRate = 48000;  // sample frames per second asked of 
 inline constexpr int kAudioBufferMs = 70;  // the player's own buffer
 
 // The DIP-switch button on the landscape picture.
-inline constexpr dipui::Rect kDipButton{3, 197, 73, 16};
+inline constexpr video::Rect kDipButton{3, 197, 73, 16};
 
 // The platform services the cabinet runs on; they outlive it.
 struct Devices {
@@ -49,35 +50,36 @@ struct Devices {
 // The cabinet around the board: it owns the machine, its pictures, the DIP
 // screen, the statistics and the sound queue, turns the host's input into the
 // board's input bytes once per tick, and shows the chosen presentation.
-// The board, the tracker and the DIP screen's callbacks point into it, so a
-// Cabinet stays where New built it.
-struct Cabinet : platform::Game {
+// The board, the tracker and the DIP screen point into it, so a Cabinet stays
+// where New built it. It is the DIP screen's host: the screen's switches are
+// the board's two switch bytes.
+struct Cabinet : platform::Game, dipui::ScreenHost {
   std::unique_ptr<assets::ROMs> roms;  // read by the board for as long as it lives
   std::unique_ptr<board::Board> b;
   std::unique_ptr<board::Gfx> gfx;
-  video::Image raw{board::kScreenW, board::kScreenH};         // the board's picture, sideways
-  video::Image up{board::kScreenH, board::kScreenW};          // the game picture upright
-  video::Image hud{board::kScreenH, board::kScreenW};         // the tile layer alone, upright
-  video::Image dipImg{video::LandscapeW, video::LandscapeH};  // the DIP screen
-  video::Image land{video::LandscapeW, video::LandscapeH};    // the landscape composition
-  std::unique_ptr<platform::Texture> screen;                  // what the chosen picture is uploaded to
-  int coin = 0;                                               // ticks left of the coin pulse
-  int view = 0;                                               // 0 landscape, 1 portrait
-  bool plus = true;                                           // "RAIDLINE+": statistics panels shown
+  video::Image raw{board::kScreenW, board::kScreenH};           // the board's picture, sideways
+  video::Image up{board::kScreenH, board::kScreenW};            // the game picture upright
+  video::Image hud{board::kScreenH, board::kScreenW};           // the tile layer alone, upright
+  video::Image dipImg{video::kLandscapeW, video::kLandscapeH};  // the DIP screen
+  video::Image land{video::kLandscapeW, video::kLandscapeH};    // the landscape composition
+  std::unique_ptr<platform::Texture> screen;                    // what the chosen picture is uploaded to
+  int coin = 0;                                                 // ticks left of the coin pulse
+  int view = 0;                                                 // 0 landscape, 1 portrait
+  bool plus = true;                                             // "RAIDLINE+": statistics panels shown
   padTracker pad;
   std::unique_ptr<cabinet::ring> ring;
   std::unique_ptr<stats::Tracker> tr;
   int64_t frames = 0;  // ticks run
   std::string toast;
-  int toastT = 0;  // ticks the toast is still shown
-  dipui::Screen dip;
-  bool hoverBtn = false;          // the mouse is over the DIP-switch button
-  std::array<bool, 5> prevNav{};  // last pad left, right, up, down and A the DIP screen saw
-  int dipMX = 0, dipMY = 0;       // last cursor position the DIP screen saw, or where it opened
-  double k = 0;                   // scale of the last Draw; 0 before the first
-  double ox = 0, oy = 0;          // offset of the picture in the last Draw
-  int mouseX = 0, mouseY = 0;     // cursor position of the previous tick
-  int idle = 0;                   // ticks since the mouse last moved or clicked
+  int toastT = 0;                    // ticks the toast is still shown
+  std::optional<dipui::Screen> dip;  // made by New once the board is there
+  bool hoverBtn = false;             // the mouse is over the DIP-switch button
+  std::array<bool, 5> prevNav{};     // last pad left, right, up, down and A the DIP screen saw
+  int dipMX = 0, dipMY = 0;          // last cursor position the DIP screen saw, or where it opened
+  double k = 0;                      // scale of the last Draw; 0 before the first
+  double ox = 0, oy = 0;             // offset of the picture in the last Draw
+  int mouseX = 0, mouseY = 0;        // cursor position of the previous tick
+  int idle = 0;                      // ticks since the mouse last moved or clicked
   std::unique_ptr<platform::AudioContext> audioCtx;
   std::unique_ptr<platform::AudioPlayer> player;
 
@@ -103,7 +105,13 @@ struct Cabinet : platform::Game {
   void Close();
 
   // Shows text at the bottom of the picture for the next 120 ticks.
-  void say(std::string_view text);
+  void Say(std::string_view text) override;
+
+  // The DIP screen's host: bank 0 is DSW1, bank 1 DSW2.
+  uint8_t ReadBank(int bank) override;
+  void WriteBank(int bank, uint8_t value) override;
+  void ResetMachine() override;
+  void SwitchesChanged() override;
   // Writes the view, the mode and both switch banks to "settings.json".
   void saveSettings();
   // Writes "stats.json" when the statistics changed since the last save.

@@ -11,9 +11,9 @@ namespace cabinet {
 
 void Cabinet::Draw(platform::Screen& target) {
   video::Image* pic = &land;
-  if (dip.Open) {
-    dip.Frames = frames;  // drives the blinking warning
-    dip.Draw(dipImg);
+  if (dip->IsOpen()) {
+    dip->SetFrames(frames);  // drives the blinking warning
+    dip->Draw(dipImg);
     pic = &dipImg;
   } else {
     board::Render(*b, *gfx, raw);
@@ -25,7 +25,7 @@ void Cabinet::Draw(platform::Screen& target) {
       board::Rotate(raw, hud);
       video::Landscape(land, up, hud);
       if (plus) stats::DrawPanels(land, *tr);
-      dip.DrawButton(land, kDipButton, hoverBtn, tr->Active);
+      dip->DrawButton(land, kDipButton, hoverBtn, tr->Active);
     }
   }
   if (toastT > 0) stats::DrawToast(*pic, toast);

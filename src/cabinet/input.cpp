@@ -19,7 +19,7 @@ std::array<int, 2> Cabinet::toPicture(int cx, int cy) const {
 
 void Cabinet::trackMouse() {
   const auto [x, y] = cursor();
-  if (x != mouseX || y != mouseY || dip.Open || in->MouseLeftPressed()) {
+  if (x != mouseX || y != mouseY || dip->IsOpen() || in->MouseLeftPressed()) {
     idle = 0;
   } else if (idle < INT_MAX) {
     idle++;
@@ -30,8 +30,7 @@ void Cabinet::trackMouse() {
 }
 
 void Cabinet::openDips(int focus) {
-  dip.Open = true;
-  dip.Focus = focus;
+  dip->Open(focus);
   // The cursor's position now counts as seen: the one the screen saw when it
   // was last open would make a resting cursor look moved, and the next tick
   // would hand the focus to whatever item lies under it.
@@ -56,7 +55,7 @@ void Cabinet::toggleView() {
 }
 
 void Cabinet::togglePlus() {
-  say(plus ? "RAIDLINE+ OFF" : "RAIDLINE+ ON");
+  Say(plus ? "RAIDLINE+ OFF" : "RAIDLINE+ ON");
   plus = !plus;
   saveSettings();
 }
@@ -89,7 +88,7 @@ std::array<uint8_t, 3> Cabinet::inputBytes(const padInput& p) {
 
 void Cabinet::updateDips(const padInput& p) {
   if (in->KeyPressed(Key::Escape) || in->KeyPressed(Key::Tab) || p.dipToggle || p.back) {
-    dip.Open = false;
+    dip->Close();
     return;
   }
 
@@ -100,23 +99,23 @@ void Cabinet::updateDips(const padInput& p) {
   if (cx != dipMX || cy != dipMY) {
     dipMX = cx;
     dipMY = cy;
-    if (const int i = dip.At(px, py); i >= 0) dip.Focus = i;
+    dip->Hover(px, py);
   }
-  if (in->MouseLeftPressed()) dip.ClickAt(px, py);
+  if (in->MouseLeftPressed()) dip->ClickAt(px, py);
   for (const platform::Point& t : in->TouchesBegun()) {
     const auto [tx, ty] = toPicture(static_cast<int>(t.X), static_cast<int>(t.Y));
-    dip.ClickAt(tx, ty);
+    dip->ClickAt(tx, ty);
   }
 
   const auto& [wasLeft, wasRight, wasUp, wasDown, wasAccept] = prevNav;
   if (in->KeyPressed(Key::ArrowLeft) || in->KeyPressed(Key::ArrowUp) || (p.padLeft && !wasLeft) ||
       (p.padUp && !wasUp)) {
-    dip.Move(-1);
+    dip->Move(-1);
   } else if (in->KeyPressed(Key::ArrowRight) || in->KeyPressed(Key::ArrowDown) || (p.padRight && !wasRight) ||
              (p.padDown && !wasDown)) {
-    dip.Move(1);
+    dip->Move(1);
   }
-  if (in->KeyPressed(Key::Enter) || in->KeyPressed(Key::Space) || (p.accept && !wasAccept)) dip.Activate();
+  if (in->KeyPressed(Key::Enter) || in->KeyPressed(Key::Space) || (p.accept && !wasAccept)) dip->Activate();
   prevNav = {p.padLeft, p.padRight, p.padUp, p.padDown, p.accept};
 }
 

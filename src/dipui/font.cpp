@@ -5,8 +5,8 @@ namespace dipui {
 namespace {
 
 struct Row {
-  char32_t ch;
-  std::string_view rows;  // five rows of three marks, top to bottom, '/' between them
+  char32_t Code;
+  std::string_view Marks;  // five rows of three marks, top to bottom, '/' between them
 };
 
 // The glyphs as they look: '#' is a lit pixel. Turned into the lookup below
@@ -34,47 +34,47 @@ constexpr std::array<Row, 51> kGlyphs = {{
 
 // The table is checked when the program is compiled: five rows of three
 // marks each, and every character ASCII and listed once.
-constexpr bool wellFormed() {
+constexpr bool WellFormed() {
   std::array<bool, 128> seen{};
   for (const Row& row : kGlyphs) {
-    if (row.ch >= 128 || seen[row.ch] || row.rows.size() != 19) return false;
-    seen[row.ch] = true;
-    for (size_t i = 0; i < row.rows.size(); ++i) {
-      const char m = row.rows[i];
+    if (row.Code >= 128 || seen[row.Code] || row.Marks.size() != 19) return false;
+    seen[row.Code] = true;
+    for (size_t i = 0; i < row.Marks.size(); ++i) {
+      const char m = row.Marks[i];
       if (i % 4 == 3 ? m != '/' : m != '#' && m != '.') return false;
     }
   }
   return seen[U'?'];
 }
-static_assert(wellFormed(), "malformed glyph table");
+static_assert(WellFormed(), "malformed glyph table");
 
 // Every character of the table is ASCII, so the lookup is a plain array.
 struct Lookup {
-  std::array<Glyph, 128> glyph{};
-  std::array<bool, 128> has{};
+  std::array<Glyph, 128> Glyphs{};
+  std::array<bool, 128> Has{};
 };
 
-constexpr Lookup build() {
-  Lookup l;
+constexpr Lookup BuildLookup() {
+  Lookup lookup;
   for (const Row& row : kGlyphs) {
-    Glyph& g = l.glyph[row.ch];
+    Glyph& glyph = lookup.Glyphs[row.Code];
     for (int r = 0; r < 5; ++r) {
       for (int c = 0; c < 3; ++c) {
-        if (row.rows[r * 4 + c] == '#') g.Rows[r] |= 1 << (2 - c);
+        if (row.Marks[r * 4 + c] == '#') glyph.Rows[r] |= 1 << (2 - c);
       }
     }
-    l.has[row.ch] = true;
+    lookup.Has[row.Code] = true;
   }
-  return l;
+  return lookup;
 }
 
-constexpr Lookup kLookup = build();
+constexpr Lookup kLookup = BuildLookup();
 
 }  // namespace
 
-bool HasGlyph(char32_t c) { return c < 128 && kLookup.has[c]; }
+bool HasGlyph(char32_t c) { return c < 128 && kLookup.Has[c]; }
 
-const Glyph& GlyphFor(char32_t c) { return HasGlyph(c) ? kLookup.glyph[c] : kLookup.glyph[U'?']; }
+const Glyph& GlyphFor(char32_t c) { return HasGlyph(c) ? kLookup.Glyphs[c] : kLookup.Glyphs[U'?']; }
 
 char32_t NextChar(std::string_view text, size_t& i) {
   constexpr char32_t kBad = 0xFFFD;
@@ -129,24 +129,24 @@ int TextWidth(std::string_view text, int scale) {
   return n == 0 ? 0 : scale * (4 * n - 1);
 }
 
-void DrawText(video::Image& img, int x, int y, std::string_view text, video::Color colour, int scale) {
+void DrawText(video::Image& image, int x, int y, std::string_view text, video::Color colour, int scale) {
   if (scale < 1) scale = 1;
   for (size_t i = 0; i < text.size(); x += 4 * scale) {
-    const Glyph& g = GlyphFor(NextChar(text, i));
+    const Glyph& glyph = GlyphFor(NextChar(text, i));
     for (int r = 0; r < 5; ++r) {
-      if (g.Rows[r] == 0) continue;
+      if (glyph.Rows[r] == 0) continue;
       // The rows of this glyph row's blocks that lie inside the image.
       const int top = y + scale * r;
       const int y0 = top < 0 ? 0 : top;
-      const int y1 = top + scale > img.H ? img.H : top + scale;
+      const int y1 = top + scale > image.H ? image.H : top + scale;
       if (y0 >= y1) continue;
       for (int c = 0; c < 3; ++c) {
-        if (!g.Lit(c, r)) continue;
+        if (!glyph.Lit(c, r)) continue;
         const int left = x + scale * c;
         const int x0 = left < 0 ? 0 : left;
-        const int x1 = left + scale > img.W ? img.W : left + scale;
+        const int x1 = left + scale > image.W ? image.W : left + scale;
         for (int py = y0; py < y1; ++py) {
-          for (int px = x0; px < x1; ++px) img.Set(px, py, colour);
+          for (int px = x0; px < x1; ++px) image.Set(px, py, colour);
         }
       }
     }

@@ -43,6 +43,6 @@ int TextWidth(std::string_view text, int scale = 1);
 // becomes a scale by scale block of colour. Pixels outside the image are
 // skipped one by one, so text is clipped, never moved or wrapped. A scale
 // below 1 draws as 1.
-void DrawText(video::Image& img, int x, int y, std::string_view text, video::Color colour, int scale = 1);
+void DrawText(video::Image& image, int x, int y, std::string_view text, video::Color colour, int scale = 1);
 
 }  // namespace dipui

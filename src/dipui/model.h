@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "dipui/rect.h"
+#include "video/rect.h"
 
 namespace dipui {
 
@@ -26,12 +26,12 @@ struct Bank {
   std::array<int, 8> Switch{};
 
   // The first bit driven by physical switch n, or -1 when no bit of this bank is.
-  int bitFor(int n) const;
+  int BitFor(int n) const;
 };
 
 // One setting of the game, carried by one or more bits of one bank.
 struct Field {
-  int Bank = 0;  // index into Spec::Banks
+  int Bank = 0;  // index into SwitchTable::Banks
   uint8_t Mask = 0;
   std::string Name;
   std::vector<Setting> Settings;  // in click order; never empty in a sane table
@@ -41,14 +41,14 @@ struct Field {
   // else Other, else "?". Bits outside Mask never matter.
   const std::string& Describe(uint8_t v) const;
   // The Warn flag of that same first matching setting; false when none matches.
-  bool warn(uint8_t v) const;
+  bool Warns(uint8_t v) const;
 
   // The first setting matching v & Mask, or nullptr.
-  const Setting* match(uint8_t v) const;
+  const Setting* Match(uint8_t v) const;
 };
 
 // A game's switches as data. Built once, never changed while the program runs.
-struct Spec {
+struct SwitchTable {
   std::string Title;
   std::vector<Bank> Banks;    // a bank's index is its identity
   std::vector<Field> Fields;  // in screen order
@@ -59,22 +59,16 @@ struct Spec {
 };
 
 // What a clickable region of the DIP screen does.
-enum HitKind : int {
-  kSwitch = 0,
-  kSetting = 1,
-  kReset = 2,
-  kDefaults = 3,
-  kClose = 4,
-};
+enum class HitKind { kSwitch, kSetting, kReset, kDefaults, kClose };
 
 // One clickable and focusable region of the DIP screen. Fields that a kind
 // does not use are 0.
 struct Hit {
-  Rect R;
-  int kind = 0;  // a HitKind; anything else does nothing when clicked
-  int bank = 0;  // kSwitch: the bank
-  int bit = 0;   // kSwitch: bit 0 to 7 of the bank byte
-  int fld = 0;   // kSetting: index into Spec::Fields
+  video::Rect Area;
+  HitKind Kind = HitKind::kSwitch;  // a value outside the enumeration does nothing when clicked
+  int Bank = 0;                     // kSwitch: the bank
+  int Bit = 0;                      // kSwitch: bit 0 to 7 of the bank byte
+  int Field = 0;                    // kSetting: index into SwitchTable::Fields
 
   friend bool operator==(const Hit&, const Hit&) = default;
 };

@@ -1,29 +1,21 @@
 #include "dipui/raster.h"
 
-#include <algorithm>
+#include "video/draw.h"
 
 namespace dipui {
 
-void Fill(video::Image& img, Rect r, video::Color colour) {
-  const int x0 = std::max(r.X, 0), x1 = std::min(r.X + r.W, img.W);
-  const int y0 = std::max(r.Y, 0), y1 = std::min(r.Y + r.H, img.H);
-  for (int y = y0; y < y1; ++y) {
-    for (int x = x0; x < x1; ++x) img.Set(x, y, colour);
-  }
+void Outline(video::Image& image, video::Rect area, video::Color colour) {
+  if (area.W <= 0 || area.H <= 0) return;
+  const int right = area.X + area.W - 1, bottom = area.Y + area.H - 1;
+  video::Fill(image, {area.X, area.Y, area.W, 1}, colour);
+  video::Fill(image, {area.X, bottom, area.W, 1}, colour);
+  video::Fill(image, {area.X, area.Y, 1, area.H}, colour);
+  video::Fill(image, {right, area.Y, 1, area.H}, colour);
 }
 
-void Outline(video::Image& img, Rect r, video::Color colour) {
-  if (r.W <= 0 || r.H <= 0) return;
-  const int right = r.X + r.W - 1, bottom = r.Y + r.H - 1;
-  Fill(img, {r.X, r.Y, r.W, 1}, colour);
-  Fill(img, {r.X, bottom, r.W, 1}, colour);
-  Fill(img, {r.X, r.Y, 1, r.H}, colour);
-  Fill(img, {right, r.Y, 1, r.H}, colour);
-}
-
-void Box(video::Image& img, Rect r, video::Color fill, video::Color outline) {
-  Fill(img, r, fill);
-  Outline(img, r, outline);
+void Box(video::Image& image, video::Rect area, video::Color fill, video::Color outline) {
+  video::Fill(image, area, fill);
+  Outline(image, area, outline);
 }
 
 }  // namespace dipui

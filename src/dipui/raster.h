@@ -1,21 +1,18 @@
 #pragma once
 
-#include "dipui/rect.h"
 #include "video/image.h"
+#include "video/rect.h"
 
 namespace dipui {
 
-// Rectangle drawing that clips to the image. Pixels are replaced, alpha
-// included; nothing is blended.
+// Frames drawn with video::Fill, so they clip to the image and replace
+// pixels, alpha included; nothing is blended.
 
-// Every pixel of r inside the image becomes colour.
-void Fill(video::Image& img, Rect r, video::Color colour);
-
-// A one-pixel frame on the border rows and columns of r; pixels outside the
+// A one-pixel frame on the border rows and columns of area; pixels outside the
 // image are skipped.
-void Outline(video::Image& img, Rect r, video::Color colour);
+void Outline(video::Image& image, video::Rect area, video::Color colour);
 
-// Fill with fill, then Outline with outline.
-void Box(video::Image& img, Rect r, video::Color fill, video::Color outline);
+// video::Fill with fill, then Outline with outline.
+void Box(video::Image& image, video::Rect area, video::Color fill, video::Color outline);
 
 }  // namespace dipui

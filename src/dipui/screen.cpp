@@ -10,36 +10,37 @@ namespace {
 // Visits the hits in focus order without building a list; stops when visit
 // returns true and gives back that hit's index, else -1.
 template <class Visit>
-int eachHit(const Screen& s, Visit&& visit) {
+int EachHit(const Screen& screen, Visit&& visit) {
   int index = 0;
-  const auto& banks = s.Spec->Banks;
-  for (int i = 0; i < static_cast<int>(banks.size()); ++i) {
-    for (int p = 1; p <= 8; ++p) {
-      const int k = banks[i].bitFor(p);
-      if (k < 0) continue;
-      if (visit(Hit{.R = s.switchRect(i, p), .kind = kSwitch, .bank = i, .bit = k})) return index;
+  const auto& banks = screen.Table().Banks;
+  for (int bank = 0; bank < static_cast<int>(banks.size()); ++bank) {
+    for (int position = 1; position <= 8; ++position) {
+      const int bit = banks[bank].BitFor(position);
+      if (bit < 0) continue;
+      const Hit hit{.Area = screen.SwitchRect(bank, position), .Kind = HitKind::kSwitch, .Bank = bank, .Bit = bit};
+      if (visit(hit)) return index;
       ++index;
     }
   }
-  for (int j = 0; j < static_cast<int>(s.Spec->Fields.size()); ++j, ++index) {
-    if (visit(Hit{.R = s.fieldRect(j), .kind = kSetting, .fld = j})) return index;
+  for (int field = 0; field < static_cast<int>(screen.Table().Fields.size()); ++field, ++index) {
+    if (visit(Hit{.Area = screen.FieldRect(field), .Kind = HitKind::kSetting, .Field = field})) return index;
   }
-  for (int kind : {kReset, kDefaults, kClose}) {
-    if (visit(Hit{.R = s.buttonRect(kind), .kind = kind})) return index;
+  for (HitKind kind : {HitKind::kReset, HitKind::kDefaults, HitKind::kClose}) {
+    if (visit(Hit{.Area = screen.ButtonRect(kind), .Kind = kind})) return index;
     ++index;
   }
   return -1;
 }
 
-int hitCount(const Screen& s) { return s.switchCount() + static_cast<int>(s.Spec->Fields.size()) + 3; }
+int HitCount(const Screen& screen) { return screen.SwitchCount() + static_cast<int>(screen.Table().Fields.size()) + 3; }
 
 // Hit number want, which must exist.
-Hit nth(const Screen& s, int want) {
+Hit NthHit(const Screen& screen, int want) {
   Hit out;
   int i = 0;
-  eachHit(s, [&](const Hit& h) {
+  EachHit(screen, [&](const Hit& hit) {
     if (i++ != want) return false;
-    out = h;
+    out = hit;
     return true;
   });
   return out;
@@ -47,130 +48,132 @@ Hit nth(const Screen& s, int want) {
 
 }  // namespace
 
-Screen New(const Spec& table, Screen::GetFn get, Screen::SetFn set) {
-  Screen s;
-  s.Spec = &table;
-  s.Get = std::move(get);
-  s.Set = std::move(set);
-  s.Snapshot();
-  return s;
+Screen::Screen(const SwitchTable& table, ScreenHost* host) : table_(&table), host_(host) { Snapshot(); }
+
+void Screen::Open(int focus) {
+  open_ = true;
+  focus_ = focus;
 }
 
-int Screen::bankY(int i) const { return Spec->Banks.size() <= 2 ? 34 + 78 * i : 34 + 45 * i; }
+uint8_t Screen::BankValue(int bank) const { return host_ != nullptr ? host_->ReadBank(bank) : 0xFF; }
 
-int Screen::bankBodyH() const { return Spec->Banks.size() <= 2 ? 30 : 26; }
+int Screen::BankY(int bank) const { return table_->Banks.size() <= 2 ? 34 + 78 * bank : 34 + 45 * bank; }
 
-int Screen::resetY() const { return Spec->Banks.size() <= 2 ? 164 : 172; }
+int Screen::BankBodyH() const { return table_->Banks.size() <= 2 ? 30 : 26; }
 
-int Screen::rowH() const {
+int Screen::ResetY() const { return table_->Banks.size() <= 2 ? 164 : 172; }
+
+int Screen::RowH() const {
   // Up to ten rows keep a 15-pixel pitch; more rows squeeze to fit 150
   // pixels, but never below 11.
-  const int f = static_cast<int>(Spec->Fields.size());
+  const int fields = static_cast<int>(table_->Fields.size());
   int h = 15;
-  while (f * h > 150 && h > 11) --h;
+  while (fields * h > 150 && h > 11) --h;
   return h;
 }
 
 void Screen::Snapshot() {
-  Boot.resize(Spec->Banks.size());
-  for (size_t i = 0; i < Boot.size(); ++i) Boot[i] = get(static_cast<int>(i));
+  boot_.resize(table_->Banks.size());
+  for (size_t i = 0; i < boot_.size(); ++i) boot_[i] = BankValue(static_cast<int>(i));
 }
 
 bool Screen::AtDefaults() const {
-  for (size_t i = 0; i < Spec->Banks.size(); ++i) {
-    if (get(static_cast<int>(i)) != Spec->Banks[i].Default) return false;
+  for (size_t i = 0; i < table_->Banks.size(); ++i) {
+    if (BankValue(static_cast<int>(i)) != table_->Banks[i].Default) return false;
   }
   return true;
 }
 
 bool Screen::Pending() const {
-  for (size_t i = 0; i < Spec->Banks.size(); ++i) {
-    const uint8_t boot = i < Boot.size() ? Boot[i] : 0xFF;
-    if (get(static_cast<int>(i)) != boot) return true;
+  for (size_t i = 0; i < table_->Banks.size(); ++i) {
+    const uint8_t boot = i < boot_.size() ? boot_[i] : 0xFF;
+    if (BankValue(static_cast<int>(i)) != boot) return true;
   }
   return false;
 }
 
-int Screen::switchCount() const {
+int Screen::SwitchCount() const {
   int n = 0;
-  for (const Bank& b : Spec->Banks) {
-    for (int p = 1; p <= 8; ++p) n += b.bitFor(p) >= 0;
+  for (const Bank& bank : table_->Banks) {
+    for (int position = 1; position <= 8; ++position) n += bank.BitFor(position) >= 0;
   }
   return n;
 }
 
-Rect Screen::switchRect(int bank, int p) const {
+video::Rect Screen::SwitchRect(int bank, int position) const {
   // The first and last positions are widened so that the switch hits tile the
   // bank's box from x 14 to 119; the height takes in the numbers below it.
-  return {p == 1 ? 14 : 12 * p + 7, bankY(bank) + 4, p == 1 || p == 8 ? 17 : 12, bankBodyH() + 10};
+  return {position == 1 ? 14 : 12 * position + 7, BankY(bank) + 4, position == 1 || position == 8 ? 17 : 12,
+          BankBodyH() + 10};
 }
 
-Rect Screen::fieldRect(int j) const { return {136, 34 + rowH() * j, 236, rowH() - 2}; }
+video::Rect Screen::FieldRect(int field) const { return {136, 34 + RowH() * field, 236, RowH() - 2}; }
 
-Rect Screen::buttonRect(int kind) const {
+video::Rect Screen::ButtonRect(HitKind kind) const {
   switch (kind) {
-    case kReset:
-      return {14, resetY(), 112, 18};
-    case kDefaults:
-      return {14, resetY() + 24, 54, 14};
+    case HitKind::kReset:
+      return {14, ResetY(), 112, 18};
+    case HitKind::kDefaults:
+      return {14, ResetY() + 24, 54, 14};
     default:
-      return {72, resetY() + 24, 54, 14};
+      return {72, ResetY() + 24, 54, 14};
   }
 }
 
 std::vector<Hit> Screen::Hits() const {
   std::vector<Hit> hits;
-  hits.reserve(hitCount(*this));
-  eachHit(*this, [&](const Hit& h) {
-    hits.push_back(h);
+  hits.reserve(HitCount(*this));
+  EachHit(*this, [&](const Hit& hit) {
+    hits.push_back(hit);
     return false;
   });
   return hits;
 }
 
 int Screen::At(int x, int y) const {
-  return eachHit(*this, [&](const Hit& h) { return h.R.Contains(x, y); });
+  return EachHit(*this, [&](const Hit& hit) { return hit.Area.Contains(x, y); });
 }
 
-void Screen::set(int bank, uint8_t v) {
-  if (Set) Set(bank, v);
-  if (Changed) Changed();
+void Screen::ChangeBank(int bank, uint8_t value) {
+  if (host_ == nullptr) return;
+  host_->WriteBank(bank, value);
+  host_->SwitchesChanged();
 }
 
-void Screen::Click(const Hit& h) {
-  switch (h.kind) {
-    case kSwitch:
-      if (h.bit >= 0 && h.bit < 8) set(h.bank, get(h.bank) ^ (1u << h.bit));
+void Screen::Click(const Hit& hit) {
+  switch (hit.Kind) {
+    case HitKind::kSwitch:
+      if (hit.Bit >= 0 && hit.Bit < 8) ChangeBank(hit.Bank, BankValue(hit.Bank) ^ (1u << hit.Bit));
       break;
-    case kSetting: {
-      if (h.fld < 0 || h.fld >= static_cast<int>(Spec->Fields.size())) break;
-      const Field& f = Spec->Fields[h.fld];
-      if (f.Settings.empty()) break;
-      const uint8_t v = get(f.Bank);
+    case HitKind::kSetting: {
+      if (hit.Field < 0 || hit.Field >= static_cast<int>(table_->Fields.size())) break;
+      const Field& field = table_->Fields[hit.Field];
+      if (field.Settings.empty()) break;
+      const uint8_t v = BankValue(field.Bank);
       // Step to the setting after the current one, wrapping; from a value
       // that matches none, to the first. The bank's other bits stay as they are.
-      uint8_t next = f.Settings.front().Value;
-      if (const Setting* cur = f.match(v)) {
-        const size_t i = static_cast<size_t>(cur - f.Settings.data()) + 1;
-        next = f.Settings[i % f.Settings.size()].Value;
+      uint8_t next = field.Settings.front().Value;
+      if (const Setting* current = field.Match(v)) {
+        const size_t i = static_cast<size_t>(current - field.Settings.data()) + 1;
+        next = field.Settings[i % field.Settings.size()].Value;
       }
-      set(f.Bank, (v & ~f.Mask) | (next & f.Mask));
+      ChangeBank(field.Bank, (v & ~field.Mask) | (next & field.Mask));
       break;
     }
-    case kReset:
+    case HitKind::kReset:
       Reset();
       break;
-    case kDefaults:
+    case HitKind::kDefaults:
       // Every bank is written, even one already at its default, and the owner
-      // is told once. Boot stays, so the change waits for the next reset.
-      for (size_t i = 0; i < Spec->Banks.size(); ++i) {
-        if (Set) Set(static_cast<int>(i), Spec->Banks[i].Default);
-      }
-      if (Changed) Changed();
-      if (Say) Say("FACTORY SETTINGS");
+      // is told once. The boot snapshot stays, so the change waits for the
+      // next reset.
+      if (host_ == nullptr) break;
+      for (size_t i = 0; i < table_->Banks.size(); ++i) host_->WriteBank(static_cast<int>(i), table_->Banks[i].Default);
+      host_->SwitchesChanged();
+      host_->Say("FACTORY SETTINGS");
       break;
-    case kClose:
-      Open = false;
+    case HitKind::kClose:
+      Close();
       break;
     default:
       break;
@@ -180,62 +183,62 @@ void Screen::Click(const Hit& h) {
 bool Screen::ClickAt(int x, int y) {
   const int i = At(x, y);
   if (i < 0) return false;
-  Focus = i;
-  Click(nth(*this, i));
+  focus_ = i;
+  Click(NthHit(*this, i));
   return true;
 }
 
 void Screen::Activate() {
-  if (Focus < 0 || Focus >= hitCount(*this)) return;
-  Click(nth(*this, Focus));
+  if (focus_ < 0 || focus_ >= HitCount(*this)) return;
+  Click(NthHit(*this, focus_));
 }
 
-void Screen::Move(int d) {
-  if (Focus < 0) {
-    Focus = 0;
+void Screen::Move(int steps) {
+  if (focus_ < 0) {
+    focus_ = 0;
     return;
   }
-  const int n = hitCount(*this);
-  Focus = ((Focus + d) % n + n) % n;
+  const int n = HitCount(*this);
+  focus_ = ((focus_ + steps) % n + n) % n;
 }
 
 void Screen::Hover(int x, int y) {
-  if (const int i = At(x, y); i >= 0) Focus = i;
+  if (const int i = At(x, y); i >= 0) focus_ = i;
 }
 
 void Screen::Reset() {
-  if (OnReset) OnReset();
+  if (host_ != nullptr) host_->ResetMachine();
   Snapshot();
-  if (Say) Say("MACHINE RESET");
+  if (host_ != nullptr) host_->Say("MACHINE RESET");
 }
 
-std::string_view Screen::switchSuffix(const Field& f, SuffixBuf& buf) const {
-  if (f.Bank < 0 || f.Bank >= static_cast<int>(Spec->Banks.size())) return {};
-  const Bank& b = Spec->Banks[f.Bank];
+std::string_view Screen::SwitchSuffix(const Field& field, SuffixBuffer& buffer) const {
+  if (field.Bank < 0 || field.Bank >= static_cast<int>(table_->Banks.size())) return {};
+  const Bank& bank = table_->Banks[field.Bank];
   // Bits with no switch wired (0) name no switch, so they stay out of the range.
   int lo = 9, hi = 0;
-  for (int k = 0; k < 8; ++k) {
-    if (!(f.Mask >> k & 1) || b.Switch[k] == 0) continue;
-    lo = std::min(lo, b.Switch[k]);
-    hi = std::max(hi, b.Switch[k]);
+  for (int bit = 0; bit < 8; ++bit) {
+    if (!(field.Mask >> bit & 1) || bank.Switch[bit] == 0) continue;
+    lo = std::min(lo, bank.Switch[bit]);
+    hi = std::max(hi, bank.Switch[bit]);
   }
   int n;
   if (hi == 0) {
     return {};
   } else if (lo == hi) {
-    n = std::snprintf(buf.data(), buf.size(), "-%d", lo);
+    n = std::snprintf(buffer.data(), buffer.size(), "-%d", lo);
   } else if (hi - lo == 1) {
-    n = std::snprintf(buf.data(), buf.size(), "-%d,%d", lo, hi);
+    n = std::snprintf(buffer.data(), buffer.size(), "-%d,%d", lo, hi);
   } else {
-    n = std::snprintf(buf.data(), buf.size(), "-%d..%d", lo, hi);
+    n = std::snprintf(buffer.data(), buffer.size(), "-%d..%d", lo, hi);
   }
-  return {buf.data(), static_cast<size_t>(n)};
+  return {buffer.data(), static_cast<size_t>(n)};
 }
 
-std::string Screen::switchRange(const Field& f) const {
-  if (f.Bank < 0 || f.Bank >= static_cast<int>(Spec->Banks.size())) return {};
-  SuffixBuf buf;
-  return Spec->Banks[f.Bank].Name + std::string(switchSuffix(f, buf));
+std::string Screen::SwitchRange(const Field& field) const {
+  if (field.Bank < 0 || field.Bank >= static_cast<int>(table_->Banks.size())) return {};
+  SuffixBuffer buffer;
+  return table_->Banks[field.Bank].Name + std::string(SwitchSuffix(field, buffer));
 }
 
 }  // namespace dipui

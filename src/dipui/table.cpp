@@ -4,16 +4,16 @@ namespace dipui {
 
 namespace {
 
-Spec build() {
-  Spec s;
-  s.Title = "RAIDLINE DIP SWITCHES";
+SwitchTable Build() {
+  SwitchTable table;
+  table.Title = "RAIDLINE DIP SWITCHES";
   // Bank 0 reaches the game's IN1 port through bits 0 and 1; bank 1 reaches
   // IN2 through bits 1 to 3. The other bits are kept and saved but go nowhere.
-  s.Banks = {
+  table.Banks = {
       {.Name = "SW IN1", .Port = "IN1", .Default = 0x00, .Switch = {1, 2, 0, 0, 0, 0, 0, 0}},
       {.Name = "SW IN2", .Port = "IN2", .Default = 0x00, .Switch = {0, 3, 4, 5, 0, 0, 0, 0}},
   };
-  s.Fields = {
+  table.Fields = {
       {.Bank = 0,
        .Mask = 0x03,
        .Name = "LIVES",
@@ -33,18 +33,18 @@ Spec build() {
        .Settings = {{0x00, "UPRIGHT", false}, {0x08, "COCKTAIL", false}},
        .Other = ""},
   };
-  s.Notes = {
+  table.Notes = {
       "SETTINGS FROM THE GAME'S OPERATOR MANUAL. SAVED WITH YOUR SETTINGS.",
       "F3 OR RIGHT STICK CLICK RESETS ANY TIME.",
   };
-  return s;
+  return table;
 }
 
 }  // namespace
 
-const Spec& GameSpec() {
-  static const Spec table = build();
-  return table;
+const SwitchTable& GameSwitchTable() {
+  static const SwitchTable kTable = Build();
+  return kTable;
 }
 
 }  // namespace dipui

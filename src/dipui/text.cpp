@@ -4,12 +4,13 @@
 
 namespace dipui {
 
-void Centred(video::Image& img, Rect r, std::string_view text, int scale, video::Color colour) {
+void Centred(video::Image& image, video::Rect area, std::string_view text, int scale, video::Color colour) {
   if (scale < 1) scale = 1;
-  DrawText(img, r.X + (r.W - TextWidth(text, scale)) / 2, r.Y + (r.H - 5 * scale) / 2, text, colour, scale);
+  DrawText(image, area.X + (area.W - TextWidth(text, scale)) / 2, area.Y + (area.H - 5 * scale) / 2, text, colour,
+           scale);
 }
 
-std::string_view nextLine(std::string_view& rest, int width, bool& more) {
+std::string_view NextLine(std::string_view& rest, int width, bool& more) {
   const std::string_view all = rest;
   more = false;
   if (TextWidth(all) <= width) {
@@ -37,10 +38,10 @@ std::string_view nextLine(std::string_view& rest, int width, bool& more) {
   return all.substr(0, cut);
 }
 
-std::vector<std::string_view> wrap(std::string_view text, int width) {
+std::vector<std::string_view> Wrap(std::string_view text, int width) {
   std::vector<std::string_view> lines;
   bool more = true;
-  while (more) lines.push_back(nextLine(text, width, more));
+  while (more) lines.push_back(NextLine(text, width, more));
   return lines;
 }
 

@@ -7,27 +7,28 @@
 
 namespace video {
 
-std::expected<void, std::string> WritePNG(const std::string& path, const Image& img) {
-  if (img.W <= 0 || img.H <= 0 || img.Pix.size() < static_cast<size_t>(img.Stride) * img.H) {
-    return std::unexpected("cannot write " + path + ": empty or inconsistent image");
+std::expected<void, common::Error> WritePNG(const std::string& path, const Image& image) {
+  if (image.W <= 0 || image.H <= 0 || image.Pix.size() < static_cast<size_t>(image.Stride) * image.H) {
+    return std::unexpected(common::Error{.Message = "cannot write " + path + ": empty or inconsistent image"});
   }
-  if (stbi_write_png(path.c_str(), img.W, img.H, 4, img.Pix.data(), img.Stride) == 0) {
-    return std::unexpected("cannot write " + path);
+  if (stbi_write_png(path.c_str(), image.W, image.H, 4, image.Pix.data(), image.Stride) == 0) {
+    return std::unexpected(common::Error{.Message = "cannot write " + path});
   }
   return {};
 }
 
-std::expected<Image, std::string> ReadPNG(const std::string& path) {
+std::expected<Image, common::Error> ReadPNG(const std::string& path) {
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
   if (data == nullptr) {
     const char* why = stbi_failure_reason();
-    return std::unexpected("cannot read " + path + ": " + (why != nullptr ? why : "unknown error"));
+    return std::unexpected(
+        common::Error{.Message = "cannot read " + path + ": " + (why != nullptr ? why : "unknown error")});
   }
-  Image img(w, h);
-  std::memcpy(img.Pix.data(), data, img.Pix.size());
+  Image image(w, h);
+  std::memcpy(image.Pix.data(), data, image.Pix.size());
   stbi_image_free(data);
-  return img;
+  return image;
 }
 
 }  // namespace video

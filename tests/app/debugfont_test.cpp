@@ -5,17 +5,20 @@
 namespace app {
 namespace {
 
+// True when pixel (x, y) of c was drawn on: any of its bytes is not zero.
+bool lit(const video::Image& c, int x, int y) { return c.Get(x, y) != video::Color{0, 0, 0, 0}; }
+
 // The lit pixels of one cell as a string of '#' and '.', row by row.
-std::string cellAt(const Canvas& c, int x, int y) {
+std::string cellAt(const video::Image& c, int x, int y) {
   std::string s;
   for (int py = 0; py < kCellH; py++) {
-    for (int px = 0; px < kCellW; px++) s += c.At(x + px, y + py) != 0 ? '#' : '.';
+    for (int px = 0; px < kCellW; px++) s += lit(c, x + px, y + py) ? '#' : '.';
   }
   return s;
 }
 
 std::string glyph(char ch) {
-  Canvas c(kCellW, kCellH);
+  video::Image c(kCellW, kCellH);
   DebugPrint(c, std::string_view(&ch, 1), 0, 0);
   return cellAt(c, 0, 0);
 }
@@ -24,13 +27,13 @@ TEST(DebugFont, EveryPrintableCharacterStaysInItsCell) {
   // Each character printed alone in the middle of a large canvas: nothing may
   // spill outside its 6 by 16 cell, and only the space is blank.
   for (int ch = 32; ch < 127; ch++) {
-    Canvas c(3 * kCellW, 3 * kCellH);
+    video::Image c(3 * kCellW, 3 * kCellH);
     char s = char(ch);
     DebugPrint(c, std::string_view(&s, 1), kCellW, kCellH);
     int inside = 0, outside = 0;
     for (int y = 0; y < c.H; y++) {
       for (int x = 0; x < c.W; x++) {
-        if (c.At(x, y) == 0) continue;
+        if (!lit(c, x, y)) continue;
         bool in = x >= kCellW && x < 2 * kCellW && y >= kCellH && y < 2 * kCellH;
         (in ? inside : outside)++;
       }
@@ -45,9 +48,9 @@ TEST(DebugFont, HasLowerCaseLetters) {
 }
 
 TEST(DebugFont, CellsLinesAndUnknownCharacters) {
-  Canvas c(60, 60);
+  video::Image c(60, 60);
   // "é" is two bytes of UTF-8 and one unknown character: a single "?".
-  DebugPrint(c, "a\xC3\xA9z\nl\tx", 3, 5, 0x10203040);
+  DebugPrint(c, "a\xC3\xA9z\nl\tx", 3, 5, {0x10, 0x20, 0x30, 0x40});
   EXPECT_EQ(cellAt(c, 3, 5), glyph('a'));
   EXPECT_EQ(cellAt(c, 3 + kCellW, 5), glyph('?'));
   EXPECT_EQ(cellAt(c, 3 + 2 * kCellW, 5), glyph('z'));
@@ -59,7 +62,7 @@ TEST(DebugFont, CellsLinesAndUnknownCharacters) {
   bool found = false;
   for (int y = 0; y < c.H && !found; y++) {
     for (int x = 0; x < c.W && !found; x++) {
-      if (c.At(x, y) != 0) {
+      if (lit(c, x, y)) {
         found = true;
         const uint8_t* p = &c.Pix[(size_t(y) * c.W + x) * 4];
         EXPECT_EQ((std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]}), (std::array<uint8_t, 4>{0x10, 0x20, 0x30, 0x40}));
@@ -70,7 +73,7 @@ TEST(DebugFont, CellsLinesAndUnknownCharacters) {
 }
 
 TEST(DebugFont, TextBeyondTheCanvasIsClipped) {
-  Canvas c(8, 8);
+  video::Image c(8, 8);
   DebugPrint(c, "WWWW\nWWWW", -3, -4);  // must not write outside the pixel buffer
   EXPECT_EQ(c.Pix.size(), 8u * 8 * 4);
 }

@@ -134,7 +134,7 @@ TEST(Golden, LandscapeFrameOfABusyBoard) {
 
   video::Image picture(kScreenW, kScreenH), hud(kScreenW, kScreenH);
   video::Image upright(kScreenH, kScreenW), uprightHUD(kScreenH, kScreenW);
-  video::Image canvas(video::LandscapeW, video::LandscapeH);
+  video::Image canvas(video::kLandscapeW, video::kLandscapeH);
   Render(*b, *gfx, picture);
   RenderHUD(*b, *gfx, hud);
   Rotate(picture, upright);

@@ -28,7 +28,7 @@ struct RenderTest : ::testing::Test {
   static video::Color pal(int i) { return {uint8_t(8 * i + 7), uint8_t(250 - 7 * i), uint8_t(3 * i + 1), 255}; }
 
   void render(bool hudOnly = false) {
-    video::Fill(img, 0, 0, img.W, img.H, sentinel);
+    video::Fill(img, {0, 0, img.W, img.H}, sentinel);
     board::render(*b, *gfx, img, hudOnly);
   }
   // The pixels of the picture that have colour c.
@@ -61,7 +61,7 @@ TEST_F(RenderTest, BackgroundCoversThePictureWithAlpha255) {
 TEST_F(RenderTest, DrawsOnlyTheTopLeftOfALargerImageAndNothingIntoASmallerOne) {
   gfx->Tiles[0].fill(1);
   video::Image big(300, 240);
-  video::Fill(big, 0, 0, 300, 240, sentinel);
+  video::Fill(big, {0, 0, 300, 240}, sentinel);
   Render(*b, *gfx, big);
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 300; ++x) {
@@ -70,7 +70,7 @@ TEST_F(RenderTest, DrawsOnlyTheTopLeftOfALargerImageAndNothingIntoASmallerOne) {
     }
   for (auto [w, h] : {std::pair{255, 224}, std::pair{256, 223}, std::pair{0, 0}}) {
     video::Image small(w, h);
-    if (w > 0) video::Fill(small, 0, 0, w, h, sentinel);
+    if (w > 0) video::Fill(small, {0, 0, w, h}, sentinel);
     const auto before = small.Pix;
     Render(*b, *gfx, small);
     EXPECT_EQ(small.Pix, before) << w << "x" << h;

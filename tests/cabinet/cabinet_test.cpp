@@ -141,7 +141,7 @@ TEST(CabinetDraw, ScalesByWholeFactorsAndCentres) {
     rig.p.window.Scale = tc.deviceScale;
     rig.Build();
     rig.c->view = tc.view;
-    rig.c->dip.Open = tc.dipOpen;
+    if (tc.dipOpen) rig.c->dip->Open();
     EXPECT_EQ(rig.c->k, 0) << "no Draw yet";
     EXPECT_EQ(rig.c->toPicture(500, 300), (std::array<int, 2>{-1, -1}));
 
@@ -238,7 +238,7 @@ TEST(CabinetToggles, FullscreenOnF11InEveryState) {
   rig.RunThrough(4);
   EXPECT_TRUE(rig.p.window.Fullscreen);
   rig.RunThrough(7);
-  EXPECT_TRUE(rig.c->dip.Open);
+  EXPECT_TRUE(rig.c->dip->IsOpen());
   EXPECT_FALSE(rig.p.window.Fullscreen);
   EXPECT_EQ(rig.p.window.FullscreenSwitches, 2);
 }
@@ -262,11 +262,11 @@ TEST(CabinetReset, F3AndTheRightStickRestartTheMachineWithTheScreenOpenOrClosed)
     rig.Build();
     rig.RunThrough(4);
     EXPECT_EQ(rig.c->b->RAM[kStartsAt], 1);
-    EXPECT_EQ(rig.c->dip.Open, tc.dipOpen);
+    EXPECT_EQ(rig.c->dip->IsOpen(), tc.dipOpen);
     rig.RunThrough(8);
     EXPECT_EQ(rig.c->b->RAM[kStartsAt], 2) << "one restart for one press";
     EXPECT_EQ(rig.c->toast, "MACHINE RESET");
-    EXPECT_EQ(rig.c->dip.Open, tc.dipOpen);
+    EXPECT_EQ(rig.c->dip->IsOpen(), tc.dipOpen);
   }
 }
 
@@ -281,7 +281,7 @@ TEST(CabinetStats, SavedEvery600TicksWhenChangedAlsoBehindTheDipScreen) {
     rig.c->tr->Dirty = true;
     rig.RunThrough(598);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(rig.c->dip.Open, open);
+    EXPECT_EQ(rig.c->dip->IsOpen(), open);
     rig.RunThrough(599);  // the 600th tick
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(rig.c->tr->Dirty);

@@ -42,15 +42,15 @@ TEST(DipScreen, OpensAndClosesByEveryWay) {
     tc.close(rig.p.input);
     rig.Build();
     rig.RunThrough(1);
-    EXPECT_FALSE(rig.c->dip.Open);
+    EXPECT_FALSE(rig.c->dip->IsOpen());
     rig.RunThrough(2);
-    EXPECT_TRUE(rig.c->dip.Open);
-    EXPECT_EQ(rig.c->dip.Focus, tc.focus);
+    EXPECT_TRUE(rig.c->dip->IsOpen());
+    EXPECT_EQ(rig.c->dip->Focus(), tc.focus);
     EXPECT_EQ(rig.p.screen.LastW, 384);
     rig.RunThrough(4);
-    EXPECT_TRUE(rig.c->dip.Open);
+    EXPECT_TRUE(rig.c->dip->IsOpen());
     rig.RunThrough(5);
-    EXPECT_FALSE(rig.c->dip.Open);
+    EXPECT_FALSE(rig.c->dip->IsOpen());
   }
 }
 
@@ -61,7 +61,7 @@ TEST(DipScreen, EscapeClosesFirstAndQuitsSecond) {
   rig.p.input.HoldKey(Key::Escape, 5);
   rig.Build();
   rig.RunThrough(4);
-  EXPECT_FALSE(rig.c->dip.Open);
+  EXPECT_FALSE(rig.c->dip->IsOpen());
   auto r = rig.Tick();
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(*r, Step::Terminate);
@@ -73,10 +73,10 @@ TEST(DipScreen, BHeldWhileTabOpensClosesItNextTick) {
   rig.p.input.HoldButton(0, platform::kButtonB, 0, 10);
   rig.Build();
   rig.RunThrough(2);
-  EXPECT_TRUE(rig.c->dip.Open);
+  EXPECT_TRUE(rig.c->dip->IsOpen());
   EXPECT_EQ(rig.c->b->In0, 0xFD) << "the opening tick still delivers the controls";
   rig.RunThrough(3);
-  EXPECT_FALSE(rig.c->dip.Open);
+  EXPECT_FALSE(rig.c->dip->IsOpen());
 }
 
 TEST(DipScreen, TheBoardRunsWithoutControlsAndTheCoinPulseWaits) {
@@ -118,7 +118,7 @@ TEST(DipScreen, KeysAndPadStepTheFocusOncePerPress) {
   const std::pair<int, int> want[] = {{3, -1}, {8, 0}, {10, 1}, {11, 0}, {14, 1}, {16, 0}};
   for (auto [tick, focus] : want) {
     rig.RunThrough(tick);
-    EXPECT_EQ(rig.c->dip.Focus, focus) << "after tick " << tick;
+    EXPECT_EQ(rig.c->dip->Focus(), focus) << "after tick " << tick;
   }
 }
 
@@ -130,16 +130,16 @@ TEST(DipScreen, EnterSpaceAndPadAActivateTheFocus) {
   rig.p.input.HoldButton(0, platform::kButtonA, 7, 9);
   rig.Build();
   rig.RunThrough(2);
-  const dipui::Hit h = rig.c->dip.Hits()[0];
-  ASSERT_EQ(h.kind, dipui::kSwitch);
-  const uint8_t before = h.bank == 0 ? rig.c->b->DSW1 : rig.c->b->DSW2;
-  auto bank = [&] { return h.bank == 0 ? rig.c->b->DSW1 : rig.c->b->DSW2; };
-  const std::pair<int, uint8_t> want[] = {{3, before ^ (1 << h.bit)}, {5, before}, {9, before ^ (1 << h.bit)}};
+  const dipui::Hit h = rig.c->dip->Hits()[0];
+  ASSERT_EQ(h.Kind, dipui::HitKind::kSwitch);
+  const uint8_t before = h.Bank == 0 ? rig.c->b->DSW1 : rig.c->b->DSW2;
+  auto bank = [&] { return h.Bank == 0 ? rig.c->b->DSW1 : rig.c->b->DSW2; };
+  const std::pair<int, uint8_t> want[] = {{3, before ^ (1 << h.Bit)}, {5, before}, {9, before ^ (1 << h.Bit)}};
   for (auto [tick, value] : want) {
     rig.RunThrough(tick);
     EXPECT_EQ(bank(), value) << "after tick " << tick;
     ASSERT_TRUE(rig.Stored().has_value());
-    EXPECT_EQ(h.bank == 0 ? rig.Stored()->DSW1 : rig.Stored()->DSW2, value) << "each change is saved at once";
+    EXPECT_EQ(h.Bank == 0 ? rig.Stored()->DSW1 : rig.Stored()->DSW2, value) << "each change is saved at once";
   }
 }
 
@@ -149,7 +149,7 @@ TEST(DipScreen, TheFocusFollowsTheMouseOnlyWhenItMoves) {
   rig.Build();
   rig.RunThrough(1);
   // The item under picture position (20, 50) and the cursor resting there.
-  const int item = rig.c->dip.At(20, 50);
+  const int item = rig.c->dip->At(20, 50);
   ASSERT_GE(item, 0);
   const platform::Point p = rig.At(20, 50);
   rig.p.input.MoveCursor(p.X, p.Y, 2);
@@ -157,13 +157,13 @@ TEST(DipScreen, TheFocusFollowsTheMouseOnlyWhenItMoves) {
   rig.p.input.MoveCursor(p.X + 1, p.Y, 8);  // one pixel, still over the item
   rig.p.input.MoveCursor(3, 3, 10);         // off every item: the focus stays
   rig.RunThrough(2);
-  EXPECT_EQ(rig.c->dip.Focus, item);
+  EXPECT_EQ(rig.c->dip->Focus(), item);
   rig.RunThrough(7);
-  EXPECT_EQ(rig.c->dip.Focus, item + 1) << "a resting cursor does not take the focus back";
+  EXPECT_EQ(rig.c->dip->Focus(), item + 1) << "a resting cursor does not take the focus back";
   rig.RunThrough(8);
-  EXPECT_EQ(rig.c->dip.Focus, item);
+  EXPECT_EQ(rig.c->dip->Focus(), item);
   rig.RunThrough(10);
-  EXPECT_EQ(rig.c->dip.Focus, item);
+  EXPECT_EQ(rig.c->dip->Focus(), item);
 }
 
 TEST(DipScreen, OpensWithItsOwnFocusUnderARestingCursor) {
@@ -237,23 +237,23 @@ TEST(DipScreen, ClicksAndTouchesPressTheItemUnderThem) {
   rig.Build();
   rig.RunThrough(1);
   // The first two switches, both in the first bank.
-  const dipui::Hit h0 = rig.c->dip.Hits()[0], h1 = rig.c->dip.Hits()[1];
-  ASSERT_EQ(h0.kind, dipui::kSwitch);
-  ASSERT_EQ(h1.kind, dipui::kSwitch);
-  ASSERT_EQ(h1.bank, h0.bank);
-  const platform::Point p0 = rig.At(h0.R.X + 2, h0.R.Y + 2), p1 = rig.At(h1.R.X + 2, h1.R.Y + 2);
+  const dipui::Hit h0 = rig.c->dip->Hits()[0], h1 = rig.c->dip->Hits()[1];
+  ASSERT_EQ(h0.Kind, dipui::HitKind::kSwitch);
+  ASSERT_EQ(h1.Kind, dipui::HitKind::kSwitch);
+  ASSERT_EQ(h1.Bank, h0.Bank);
+  const platform::Point p0 = rig.At(h0.Area.X + 2, h0.Area.Y + 2), p1 = rig.At(h1.Area.X + 2, h1.Area.Y + 2);
   rig.p.input.Click(p0.X, p0.Y, 3);
   rig.p.input.Touch(p0.X, p0.Y, 5);
   rig.p.input.Touch(p0.X, p0.Y, 7);
   rig.p.input.Touch(p1.X, p1.Y, 7);  // two touches begun in one tick
-  auto bank = [&] { return h0.bank == 0 ? rig.c->b->DSW1 : rig.c->b->DSW2; };
+  auto bank = [&] { return h0.Bank == 0 ? rig.c->b->DSW1 : rig.c->b->DSW2; };
   const uint8_t before = bank();
-  const std::pair<int, int> want[] = {{3, before ^ 1 << h0.bit}, {5, before}, {7, before ^ 1 << h0.bit ^ 1 << h1.bit}};
+  const std::pair<int, int> want[] = {{3, before ^ 1 << h0.Bit}, {5, before}, {7, before ^ 1 << h0.Bit ^ 1 << h1.Bit}};
   for (auto [tick, value] : want) {
     rig.RunThrough(tick);
     EXPECT_EQ(bank(), value) << "after tick " << tick;
   }
-  EXPECT_EQ(rig.c->dip.Focus, 1) << "the last item touched has the focus";
+  EXPECT_EQ(rig.c->dip->Focus(), 1) << "the last item touched has the focus";
 }
 
 TEST(DipButton, HoverAndClickOnlyInTheLandscapeViewBetweenGames) {
@@ -278,9 +278,9 @@ TEST(DipButton, HoverAndClickOnlyInTheLandscapeViewBetweenGames) {
     rig.RunThrough(2);
     EXPECT_EQ(rig.c->hoverBtn, tc.opens);
     rig.RunThrough(3);
-    EXPECT_EQ(rig.c->dip.Open, tc.opens);
+    EXPECT_EQ(rig.c->dip->IsOpen(), tc.opens);
     if (tc.opens) {
-      EXPECT_EQ(rig.c->dip.Focus, -1);
+      EXPECT_EQ(rig.c->dip->Focus(), -1);
     }
   }
 }

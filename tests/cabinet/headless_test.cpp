@@ -55,7 +55,7 @@ TEST(Headless, WritesPicturesSoundAndASummary) {
 
   for (const char* name : {"end.png", "mid.png"}) {
     auto img = video::ReadPNG(tmp.Path(name));
-    ASSERT_TRUE(img.has_value()) << name << ": " << img.error();
+    ASSERT_TRUE(img.has_value()) << name << ": " << img.error().Message;
     EXPECT_EQ(img->W, 384);
     EXPECT_EQ(img->H, 216);
   }
@@ -87,7 +87,7 @@ TEST(Headless, ThePortraitViewIsUpright) {
   const Result r = run("--frames 2 --classic --png " + tmp.Path("p.png") + " " + tmp.Path("roms.zip"));
   ASSERT_EQ(r.status, 0) << r.out;
   auto img = video::ReadPNG(tmp.Path("p.png"));
-  ASSERT_TRUE(img.has_value()) << img.error();
+  ASSERT_TRUE(img.has_value()) << img.error().Message;
   EXPECT_EQ(img->W, 224);
   EXPECT_EQ(img->H, 256);
 }

@@ -4,18 +4,20 @@
 #include <ostream>
 #include <string>
 
-#include "dipui/rect.h"
 #include "video/image.h"
+#include "video/rect.h"
 
-namespace dipui {
+namespace video {
 
 inline void PrintTo(const Rect& r, std::ostream* os) {
   *os << "{" << r.X << ", " << r.Y << ", " << r.W << ", " << r.H << "}";
 }
 
-}  // namespace dipui
+}  // namespace video
 
 namespace dipui::testing {
+
+using video::Rect;
 
 // The pixels of r in colour c as rows of '#' and '.', joined by '/', the way
 // the glyphs are written down.

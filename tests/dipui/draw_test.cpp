@@ -14,6 +14,7 @@ using testing::Bounds;
 using testing::Count;
 using testing::Rig;
 using testing::Synthetic;
+using video::Rect;
 
 constexpr Rect kWhole{0, 0, 384, 216};
 
@@ -21,10 +22,9 @@ constexpr Rect kWhole{0, 0, 384, 216};
 // (255 lives, drawn as a warning), bank 1 changed since to 0x0C, and the
 // focus on "LIVES".
 struct Golden : Rig {
-  Golden() : Rig(GameSpec(), {0x03, 0x00}) {
+  Golden() : Rig(GameSwitchTable(), {0x03, 0x00}) {
     banks[1] = 0x0C;
-    s.Focus = 5;
-    s.Open = true;
+    s.Open(5);
   }
 };
 
@@ -84,7 +84,7 @@ TEST(Draw, GameScreenLayout) {
     bool off;
   } levers[] = {{1, 0, true}, {2, 0, true}, {3, 1, false}, {4, 1, true}, {5, 1, true}};
   for (const Lever& l : levers) {
-    const int sy = g.s.bankY(l.bank) + 8;
+    const int sy = g.s.BankY(l.bank) + 8;
     const int y = l.off ? sy + 11 : sy + 2;
     EXPECT_EQ(Bounds(img, {12 * l.p + 8, sy, 10, 22}, kLever), (Rect{12 * l.p + 10, y, 6, 9})) << "switch " << l.p;
   }
@@ -97,19 +97,19 @@ TEST(Draw, ResetHintBlinksEveryTwentyFrames) {
     bool shown;
   } cases[] = {{0, true}, {19, true}, {20, false}, {39, false}, {40, true}, {59, true}, {60, false}};
   for (const Case& c : cases) {
-    g.s.Frames = c.frames;
+    g.s.SetFrames(c.frames);
     EXPECT_EQ(Count(drawn(g.s), {0, 150, 130, 12}, kWarning) > 0, c.shown) << c.frames;
   }
   // After a reset nothing is pending: no hint and no "CHANGED", whatever the frame.
   g.s.Reset();
-  g.s.Frames = 0;
+  g.s.SetFrames(0);
   const video::Image img = drawn(g.s);
   EXPECT_EQ(Count(img, {0, 0, 384, 216}, kWarning), Count(img, {136, 34, 236, 13}, kWarning));
   EXPECT_GT(Count(img, {136, 34, 236, 13}, kWarning), 0);  // the cheat setting still warns
 }
 
 TEST(Draw, ChangedMarksOnlyTheBanksThatDiffer) {
-  Rig rig(GameSpec(), {0x00, 0x00});
+  Rig rig(GameSwitchTable(), {0x00, 0x00});
   EXPECT_EQ(Count(drawn(rig.s), kWhole, kWarning), 0);
   rig.banks[0] = 0x01;
   const video::Image img = drawn(rig.s);
@@ -132,8 +132,8 @@ TEST(Draw, FocusFrameFollowsTheFocus) {
       {10, {72, 188, 54, 14}},
   };
   for (const Case& c : cases) {
-    Rig rig(GameSpec(), {0x00, 0x00});
-    rig.s.Focus = c.focus;
+    Rig rig(GameSwitchTable(), {0x00, 0x00});
+    rig.s.Open(c.focus);
     const video::Image img = drawn(rig.s);
     // The title shares the focus colour; look below it.
     EXPECT_EQ(Bounds(img, {0, 24, 384, 192}, kFocus), c.want) << c.focus;
@@ -152,7 +152,7 @@ TEST(Draw, FocusFrameFollowsTheFocus) {
 TEST(Draw, ManyBanksAndFieldsStayInsideThePicture) {
   // Thirteen fields squeeze the rows to 11 pixels, leaving the notes room
   // from y 181: four lines fit, and nothing is drawn past y 208.
-  Spec table = Synthetic(2, 13);
+  SwitchTable table = Synthetic(2, 13);
   table.Notes = {"N1", "N2", "N3", "N4", "N5"};
   Rig rig(table, {0x00, 0x00});
   video::Image img = drawn(rig.s);
@@ -160,7 +160,7 @@ TEST(Draw, ManyBanksAndFieldsStayInsideThePicture) {
 
   // Three banks pack at 45-pixel steps with 26-pixel boxes, their slots 6
   // pixels into the area; RESET moves down to 172.
-  Spec three = Synthetic(3, 3);
+  SwitchTable three = Synthetic(3, 3);
   Rig rig3(three, {0x00, 0x00, 0xFF});
   img = drawn(rig3.s);
   EXPECT_EQ(Bounds(img, {0, 120, 124, 40}, kBankOutline), (Rect{14, 128, 106, 26}));
@@ -187,7 +187,7 @@ TEST(Draw, EntryButton) {
       {{0xFF, 0x00}, false, false, true, kIdleFill, kIdleOutline, kIdleCaption, {12, 202, 55, 5}},
   };
   for (const Case& c : cases) {
-    Rig rig(GameSpec(), {0x00, 0x00});
+    Rig rig(GameSwitchTable(), {0x00, 0x00});
     rig.banks = c.banks;
     if (c.reset) rig.s.Reset();
     video::Image img(384, 216);

@@ -6,12 +6,14 @@
 #include "dipui/raster.h"
 #include "dipui/table.h"
 #include "dipui/text.h"
+#include "video/draw.h"
 
 namespace dipui {
 namespace {
 
 using testing::Art;
 using testing::Bounds;
+using video::Rect;
 
 constexpr video::Color kInk{255, 255, 255, 255};
 constexpr video::Color kPaper{0, 0, 0, 0};
@@ -142,13 +144,13 @@ TEST(Font, WrapBreaksAtTheLastSpaceThatFits) {
       {"AB  CD", 10, {"AB", " CD"}},
       {"AB ", 8, {"AB", ""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(wrap(c.text, c.width), c.want) << "'" << c.text << "' at " << c.width;
+  for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.want) << "'" << c.text << "' at " << c.width;
 
   // The first note of the game is too wide for the notes column and wraps
   // before its last word; the second fits.
-  const auto& notes = GameSpec().Notes;
-  EXPECT_EQ(wrap(notes[0], 244), (Lines{"SETTINGS FROM THE GAME'S OPERATOR MANUAL. SAVED WITH YOUR", "SETTINGS."}));
-  EXPECT_EQ(wrap(notes[1], 244), (Lines{notes[1]}));
+  const auto& notes = GameSwitchTable().Notes;
+  EXPECT_EQ(Wrap(notes[0], 244), (Lines{"SETTINGS FROM THE GAME'S OPERATOR MANUAL. SAVED WITH YOUR", "SETTINGS."}));
+  EXPECT_EQ(Wrap(notes[1], 244), (Lines{notes[1]}));
 }
 
 TEST(Raster, RectanglesClipToTheImage) {
@@ -163,10 +165,10 @@ TEST(Raster, RectanglesClipToTheImage) {
   EXPECT_EQ(Art(box, {0, 0, 6, 5}, edge), "....../.####./.#..#./.####./......");
 
   video::Image fill(4, 4);
-  Fill(fill, {3, -2, 10, 4}, kInk);
-  Fill(fill, {-10, -10, 5, 5}, kInk);  // wholly outside
-  Fill(fill, {1, 1, 0, 3}, kInk);      // empty
-  Outline(fill, {1, 1, -2, 2}, kInk);  // empty
+  video::Fill(fill, {3, -2, 10, 4}, kInk);
+  video::Fill(fill, {-10, -10, 5, 5}, kInk);  // wholly outside
+  video::Fill(fill, {1, 1, 0, 3}, kInk);      // empty
+  Outline(fill, {1, 1, -2, 2}, kInk);         // empty
   EXPECT_EQ(Art(fill, {0, 0, 4, 4}, kInk), "...#/...#/..../....");
   EXPECT_EQ(fill.Get(0, 3), kPaper);
 }

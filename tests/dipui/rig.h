@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -8,38 +9,51 @@
 
 namespace dipui::testing {
 
-// A stand-in for the board's switch bytes and the owner's callbacks that
-// records what the screen did, in order.
-struct Rig {
+// A stand-in for the board's switch bytes and the screen's owner that records
+// what the screen did, in order.
+struct Rig : ScreenHost {
   std::vector<uint8_t> banks;
   std::vector<std::string> calls;  // "set 0 01", "changed", "reset", "say MACHINE RESET"
   int changed = 0;
+  std::function<void()> onReset;  // runs on a machine restart, after it is recorded
   Screen s;
 
-  Rig(const Spec& table, std::vector<uint8_t> initial) : banks(std::move(initial)) {
-    s = New(
-        table, [this](int b) { return banks.at(b); },
-        [this](int b, uint8_t v) {
-          banks.at(b) = v;
-          char buf[16];
-          std::snprintf(buf, sizeof buf, "set %d %02X", b, v);
-          calls.push_back(buf);
-        });
-    s.Changed = [this] {
-      ++changed;
-      calls.push_back("changed");
-    };
-    s.OnReset = [this] { calls.push_back("reset"); };
-    s.Say = [this](std::string_view text) { calls.push_back("say " + std::string(text)); };
-  }
+  Rig(const SwitchTable& table, std::vector<uint8_t> initial) : banks(std::move(initial)), s(table, this) {}
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
+
+  uint8_t ReadBank(int bank) override { return banks.at(bank); }
+  void WriteBank(int bank, uint8_t value) override {
+    banks.at(bank) = value;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "set %d %02X", bank, value);
+    calls.push_back(buf);
+  }
+  void SwitchesChanged() override {
+    ++changed;
+    calls.push_back("changed");
+  }
+  void ResetMachine() override {
+    calls.push_back("reset");
+    if (onReset) onReset();
+  }
+  void Say(std::string_view text) override { calls.push_back("say " + std::string(text)); }
+};
+
+// A host with the switch bytes only: reads and writes go to banks, the
+// optional calls keep their defaults.
+struct BanksOnly : ScreenHost {
+  std::function<uint8_t(int)> read;
+  std::function<void(int, uint8_t)> write;
+
+  uint8_t ReadBank(int bank) override { return read(bank); }
+  void WriteBank(int bank, uint8_t value) override { write(bank, value); }
 };
 
 // A table with nb banks, every bit wired to the switch of its number, and nf
 // one-bit fields spread over bank 0.
-inline Spec Synthetic(int nb, int nf) {
-  Spec table{.Title = "T", .Banks = {}, .Fields = {}, .Notes = {}};
+inline SwitchTable Synthetic(int nb, int nf) {
+  SwitchTable table{.Title = "T", .Banks = {}, .Fields = {}, .Notes = {}};
   for (int i = 0; i < nb; ++i) {
     table.Banks.push_back(
         {.Name = "B" + std::to_string(i), .Port = "P", .Default = 0, .Switch = {1, 2, 3, 4, 5, 6, 7, 8}});
@@ -47,10 +61,10 @@ inline Spec Synthetic(int nb, int nf) {
   for (int j = 0; j < nf; ++j) {
     const uint8_t bit = 1 << (j % 8);
     table.Fields.push_back({.Bank = 0,
-                           .Mask = bit,
-                           .Name = "F" + std::to_string(j),
-                           .Settings = {{0, "NO", false}, {bit, "YES", false}},
-                           .Other = ""});
+                            .Mask = bit,
+                            .Name = "F" + std::to_string(j),
+                            .Settings = {{0, "NO", false}, {bit, "YES", false}},
+                            .Other = ""});
   }
   return table;
 }

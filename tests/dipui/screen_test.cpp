@@ -12,32 +12,32 @@ using testing::Rig;
 using testing::Synthetic;
 using Calls = std::vector<std::string>;
 
-TEST(Screen, NewReadsBootAndStartsClosedWithoutFocus) {
-  Rig rig(GameSpec(), {0x03, 0x0C});
-  EXPECT_EQ(rig.s.Boot, (std::vector<uint8_t>{0x03, 0x0C}));
-  EXPECT_FALSE(rig.s.Open);
-  EXPECT_EQ(rig.s.Focus, -1);
-  EXPECT_EQ(rig.s.Frames, 0);
+TEST(Screen, ConstructorReadsBootAndStartsClosedWithoutFocus) {
+  Rig rig(GameSwitchTable(), {0x03, 0x0C});
+  EXPECT_EQ(rig.s.BootBanks(), (std::vector<uint8_t>{0x03, 0x0C}));
+  EXPECT_FALSE(rig.s.IsOpen());
+  EXPECT_EQ(rig.s.Focus(), -1);
+  EXPECT_EQ(rig.s.Frames(), 0);
   EXPECT_FALSE(rig.s.Pending());
   EXPECT_FALSE(rig.s.AtDefaults());
   EXPECT_TRUE(rig.calls.empty());
 }
 
 TEST(Screen, GameHitsInFocusOrder) {
-  Rig rig(GameSpec(), {0, 0});
+  Rig rig(GameSwitchTable(), {0, 0});
   const std::vector<Hit> want = {
-      {{14, 38, 17, 40}, kSwitch, 0, 0, 0},    {{31, 38, 12, 40}, kSwitch, 0, 1, 0},
-      {{43, 116, 12, 40}, kSwitch, 1, 1, 0},   {{55, 116, 12, 40}, kSwitch, 1, 2, 0},
-      {{67, 116, 12, 40}, kSwitch, 1, 3, 0},   {{136, 34, 236, 13}, kSetting, 0, 0, 0},
-      {{136, 49, 236, 13}, kSetting, 0, 0, 1}, {{136, 64, 236, 13}, kSetting, 0, 0, 2},
-      {{14, 164, 112, 18}, kReset, 0, 0, 0},   {{14, 188, 54, 14}, kDefaults, 0, 0, 0},
-      {{72, 188, 54, 14}, kClose, 0, 0, 0},
+      {{14, 38, 17, 40}, HitKind::kSwitch, 0, 0, 0},    {{31, 38, 12, 40}, HitKind::kSwitch, 0, 1, 0},
+      {{43, 116, 12, 40}, HitKind::kSwitch, 1, 1, 0},   {{55, 116, 12, 40}, HitKind::kSwitch, 1, 2, 0},
+      {{67, 116, 12, 40}, HitKind::kSwitch, 1, 3, 0},   {{136, 34, 236, 13}, HitKind::kSetting, 0, 0, 0},
+      {{136, 49, 236, 13}, HitKind::kSetting, 0, 0, 1}, {{136, 64, 236, 13}, HitKind::kSetting, 0, 0, 2},
+      {{14, 164, 112, 18}, HitKind::kReset, 0, 0, 0},   {{14, 188, 54, 14}, HitKind::kDefaults, 0, 0, 0},
+      {{72, 188, 54, 14}, HitKind::kClose, 0, 0, 0},
   };
   EXPECT_EQ(rig.s.Hits(), want);
 }
 
 TEST(Screen, AtFindsHitsByTheirEdges) {
-  Rig rig(GameSpec(), {0, 0});
+  Rig rig(GameSwitchTable(), {0, 0});
   struct Case {
     int x, y, want;
   } cases[] = {
@@ -51,11 +51,11 @@ TEST(Screen, AtFindsHitsByTheirEdges) {
 }
 
 TEST(Screen, ClickingSwitchOneFlipsBitZeroOfTheFirstBank) {
-  Rig rig(GameSpec(), {0x00, 0x00});
+  Rig rig(GameSwitchTable(), {0x00, 0x00});
   ASSERT_TRUE(rig.s.ClickAt(20, 50));
-  EXPECT_EQ(rig.s.Focus, 0);
+  EXPECT_EQ(rig.s.Focus(), 0);
   EXPECT_EQ(rig.banks, (std::vector<uint8_t>{0x01, 0x00}));
-  EXPECT_EQ(GameSpec().Fields[0].Describe(rig.banks[0]), "4");
+  EXPECT_EQ(GameSwitchTable().Fields[0].Describe(rig.banks[0]), "4");
   EXPECT_TRUE(rig.s.Pending());
   EXPECT_EQ(rig.calls, (Calls{"set 0 01", "changed"}));
 
@@ -67,9 +67,9 @@ TEST(Screen, ClickingSwitchOneFlipsBitZeroOfTheFirstBank) {
 }
 
 TEST(Screen, SwitchesOfTheSecondBankFlipTheirOwnBits) {
-  Rig rig(GameSpec(), {0x00, 0xF0});
+  Rig rig(GameSwitchTable(), {0x00, 0xF0});
   for (int hit : {2, 3, 4}) {
-    rig.s.Focus = hit;
+    rig.s.Open(hit);
     rig.s.Activate();
   }
   EXPECT_EQ(rig.banks, (std::vector<uint8_t>{0x00, 0xFE}));
@@ -92,12 +92,12 @@ TEST(Screen, FieldClicksCycleSettingsKeepingOtherBits) {
       {7, 1, 0xF7, {0xFF, 0xF7}},
   };
   for (const Case& c : cases) {
-    Rig rig(GameSpec(), {0x5A, 0x5A});
+    Rig rig(GameSwitchTable(), {0x5A, 0x5A});
     rig.banks[c.bank] = c.start;
     const uint8_t other = rig.banks[1 - c.bank];
     std::vector<uint8_t> seen;
     for (size_t i = 0; i < c.seen.size(); ++i) {
-      rig.s.Focus = c.hit;
+      rig.s.Open(c.hit);
       rig.s.Activate();
       seen.push_back(rig.banks[c.bank]);
     }
@@ -107,94 +107,95 @@ TEST(Screen, FieldClicksCycleSettingsKeepingOtherBits) {
   }
 
   // LIVES from 0x00 reads 4, 5, 255 (CHEAT) and 3 again.
-  Rig rig(GameSpec(), {0x00, 0x00});
+  Rig rig(GameSwitchTable(), {0x00, 0x00});
   std::vector<std::string> names;
   for (int i = 0; i < 4; ++i) {
     rig.s.ClickAt(200, 40);
-    names.push_back(GameSpec().Fields[0].Describe(rig.banks[0]));
+    names.push_back(GameSwitchTable().Fields[0].Describe(rig.banks[0]));
   }
   EXPECT_EQ(names, (std::vector<std::string>{"4", "5", "255 (CHEAT)", "3"}));
 }
 
 TEST(Screen, FieldWithoutAMatchingSettingStepsToTheFirst) {
-  Spec table{.Title = "T",
-            .Banks = {{.Name = "B", .Port = "P", .Default = 0, .Switch = {1, 2, 0, 0, 0, 0, 0, 0}}},
-            .Fields = {{.Bank = 0,
-                        .Mask = 0x03,
-                        .Name = "F",
-                        .Settings = {{0x02, "TWO", false}, {0x01, "ONE", false}},
-                        .Other = ""}},
-            .Notes = {}};
+  SwitchTable table{.Title = "T",
+                    .Banks = {{.Name = "B", .Port = "P", .Default = 0, .Switch = {1, 2, 0, 0, 0, 0, 0, 0}}},
+                    .Fields = {{.Bank = 0,
+                                .Mask = 0x03,
+                                .Name = "F",
+                                .Settings = {{0x02, "TWO", false}, {0x01, "ONE", false}},
+                                .Other = ""}},
+                    .Notes = {}};
   Rig rig(table, {0xF3});
-  rig.s.Click({.R = {}, .kind = kSetting, .fld = 0});
+  rig.s.Click({.Area = {}, .Kind = HitKind::kSetting, .Field = 0});
   EXPECT_EQ(rig.banks[0], 0xF2);
-  rig.s.Click({.R = {}, .kind = kSetting, .fld = 0});
+  rig.s.Click({.Area = {}, .Kind = HitKind::kSetting, .Field = 0});
   EXPECT_EQ(rig.banks[0], 0xF1);
-  rig.s.Click({.R = {}, .kind = kSetting, .fld = 0});
+  rig.s.Click({.Area = {}, .Kind = HitKind::kSetting, .Field = 0});
   EXPECT_EQ(rig.banks[0], 0xF2);
 }
 
 TEST(Screen, DefaultsWritesEveryBankOnceAndWaitsForReset) {
   // Already at the defaults: every bank is still written.
-  Rig rig(GameSpec(), {0x00, 0x00});
+  Rig rig(GameSwitchTable(), {0x00, 0x00});
   ASSERT_TRUE(rig.s.ClickAt(40, 195));
-  EXPECT_EQ(rig.s.Focus, 9);
+  EXPECT_EQ(rig.s.Focus(), 9);
   EXPECT_EQ(rig.calls, (Calls{"set 0 00", "set 1 00", "changed", "say FACTORY SETTINGS"}));
 
   // From changed values: Boot is left alone, so the change is pending.
-  Rig changed(GameSpec(), {0x03, 0x0E});
-  changed.s.Click({.R = {}, .kind = kDefaults});
+  Rig changed(GameSwitchTable(), {0x03, 0x0E});
+  changed.s.Click({.Area = {}, .Kind = HitKind::kDefaults});
   EXPECT_EQ(changed.banks, (std::vector<uint8_t>{0x00, 0x00}));
-  EXPECT_EQ(changed.s.Boot, (std::vector<uint8_t>{0x03, 0x0E}));
+  EXPECT_EQ(changed.s.BootBanks(), (std::vector<uint8_t>{0x03, 0x0E}));
   EXPECT_TRUE(changed.s.Pending());
   EXPECT_TRUE(changed.s.AtDefaults());
   EXPECT_EQ(changed.changed, 1);
 
-  // Without the optional callbacks nothing is missed.
-  Screen bare = New(
-      GameSpec(), [&](int b) { return changed.banks[b]; }, [&](int b, uint8_t v) { changed.banks[b] = v + 1; });
-  bare.Click({.R = {}, .kind = kDefaults});
+  // Without the optional calls nothing is missed.
+  testing::BanksOnly host;
+  host.read = [&](int b) { return changed.banks[b]; };
+  host.write = [&](int b, uint8_t v) { changed.banks[b] = v + 1; };
+  Screen bare(GameSwitchTable(), &host);
+  bare.Click({.Area = {}, .Kind = HitKind::kDefaults});
   EXPECT_EQ(changed.banks, (std::vector<uint8_t>{0x01, 0x01}));
 }
 
 TEST(Screen, ResetRestartsThenSnapshotsThenSays) {
-  Rig rig(GameSpec(), {0x00, 0x00});
+  Rig rig(GameSwitchTable(), {0x00, 0x00});
   rig.banks = {0x02, 0x08};
   // The machine restart comes first: whatever it leaves is the new snapshot.
-  rig.s.OnReset = [&] {
-    rig.calls.push_back("reset");
-    rig.banks[1] = 0x0A;
-  };
+  rig.onReset = [&] { rig.banks[1] = 0x0A; };
   ASSERT_TRUE(rig.s.ClickAt(70, 170));
-  EXPECT_EQ(rig.s.Focus, 8);
+  EXPECT_EQ(rig.s.Focus(), 8);
   EXPECT_EQ(rig.calls, (Calls{"reset", "say MACHINE RESET"}));
-  EXPECT_EQ(rig.s.Boot, (std::vector<uint8_t>{0x02, 0x0A}));
+  EXPECT_EQ(rig.s.BootBanks(), (std::vector<uint8_t>{0x02, 0x0A}));
   EXPECT_FALSE(rig.s.Pending());
   EXPECT_EQ(rig.changed, 0);
 
-  // Only Get and Set: the snapshot is still taken.
+  // Only the switch bytes: the snapshot is still taken.
   std::vector<uint8_t> banks = {0x00, 0x00};
-  Screen bare = New(
-      GameSpec(), [&](int b) { return banks[b]; }, [&](int b, uint8_t v) { banks[b] = v; });
+  testing::BanksOnly host;
+  host.read = [&](int b) { return banks[b]; };
+  host.write = [&](int b, uint8_t v) { banks[b] = v; };
+  Screen bare(GameSwitchTable(), &host);
   bare.ClickAt(20, 50);
   EXPECT_TRUE(bare.Pending());
   bare.Reset();
   EXPECT_FALSE(bare.Pending());
-  EXPECT_EQ(bare.Boot, (std::vector<uint8_t>{0x01, 0x00}));
+  EXPECT_EQ(bare.BootBanks(), (std::vector<uint8_t>{0x01, 0x00}));
 }
 
 TEST(Screen, CloseButtonClosesOnly) {
-  Rig rig(GameSpec(), {0x00, 0x00});
-  rig.s.Open = true;
+  Rig rig(GameSwitchTable(), {0x00, 0x00});
+  rig.s.Open();
   ASSERT_TRUE(rig.s.ClickAt(72, 188));
-  EXPECT_FALSE(rig.s.Open);
-  EXPECT_EQ(rig.s.Focus, 10);
+  EXPECT_FALSE(rig.s.IsOpen());
+  EXPECT_EQ(rig.s.Focus(), 10);
   EXPECT_TRUE(rig.calls.empty());
 
   // A kind the screen does not know does nothing.
-  rig.s.Open = true;
-  rig.s.Click({.R = {}, .kind = 7});
-  EXPECT_TRUE(rig.s.Open);
+  rig.s.Open();
+  rig.s.Click({.Area = {}, .Kind = static_cast<HitKind>(7)});
+  EXPECT_TRUE(rig.s.IsOpen());
   EXPECT_TRUE(rig.calls.empty());
 }
 
@@ -205,54 +206,53 @@ TEST(Screen, MoveWraps) {
       {-1, +1, 0}, {-1, -1, 0}, {-7, +1, 0}, {0, -1, 10}, {10, +1, 0}, {4, +1, 5}, {5, -1, 4}, {20, +1, 10}, {0, 23, 1},
   };
   for (const Case& c : cases) {
-    Rig rig(GameSpec(), {0, 0});
-    rig.s.Focus = c.from;
+    Rig rig(GameSwitchTable(), {0, 0});
+    rig.s.Open(c.from);
     rig.s.Move(c.d);
-    EXPECT_EQ(rig.s.Focus, c.want) << c.from << " by " << c.d;
+    EXPECT_EQ(rig.s.Focus(), c.want) << c.from << " by " << c.d;
   }
 }
 
 TEST(Screen, ClickAtAndHoverOutsideKeepTheFocus) {
-  Rig rig(GameSpec(), {0x00, 0x00});
-  rig.s.Focus = 6;
+  Rig rig(GameSwitchTable(), {0x00, 0x00});
+  rig.s.Open(6);
   EXPECT_FALSE(rig.s.ClickAt(100, 100));
   rig.s.Hover(300, 150);
-  EXPECT_EQ(rig.s.Focus, 6);
+  EXPECT_EQ(rig.s.Focus(), 6);
   EXPECT_TRUE(rig.calls.empty());
   rig.s.Hover(60, 120);
-  EXPECT_EQ(rig.s.Focus, 3);
+  EXPECT_EQ(rig.s.Focus(), 3);
   EXPECT_TRUE(rig.calls.empty());
 }
 
 TEST(Screen, ActivateWithoutAValidFocusDoesNothing) {
   for (int focus : {-1, 11, 50}) {
-    Rig rig(GameSpec(), {0x00, 0x00});
-    rig.s.Open = true;
-    rig.s.Focus = focus;
+    Rig rig(GameSwitchTable(), {0x00, 0x00});
+    rig.s.Open(focus);
     rig.s.Activate();
     EXPECT_TRUE(rig.calls.empty()) << focus;
-    EXPECT_TRUE(rig.s.Open) << focus;
-    EXPECT_EQ(rig.s.Focus, focus);
+    EXPECT_TRUE(rig.s.IsOpen()) << focus;
+    EXPECT_EQ(rig.s.Focus(), focus);
   }
 }
 
-TEST(Screen, MissingGetReadsAllOnesAndMissingSetDropsWrites) {
-  Screen s = New(GameSpec(), nullptr, nullptr);
-  EXPECT_EQ(s.Boot, (std::vector<uint8_t>{0xFF, 0xFF}));
+TEST(Screen, WithoutAHostBanksReadAllOnesAndWritesAreDropped) {
+  Screen s(GameSwitchTable(), nullptr);
+  EXPECT_EQ(s.BootBanks(), (std::vector<uint8_t>{0xFF, 0xFF}));
   EXPECT_FALSE(s.AtDefaults());
   EXPECT_FALSE(s.Pending());
   s.ClickAt(20, 50);
   s.Activate();
-  s.Click({.R = {}, .kind = kDefaults});
+  s.Click({.Area = {}, .Kind = HitKind::kDefaults});
   s.Reset();
-  EXPECT_EQ(s.Focus, 0);
+  EXPECT_EQ(s.Focus(), 0);
 }
 
 TEST(Screen, SwitchRangeLabels) {
-  Spec table{.Title = "T",
-            .Banks = {{.Name = "SW A", .Port = "P", .Default = 0, .Switch = {1, 2, 3, 4, 7, 0, 0, 8}}},
-            .Fields = {},
-            .Notes = {}};
+  SwitchTable table{.Title = "T",
+                    .Banks = {{.Name = "SW A", .Port = "P", .Default = 0, .Switch = {1, 2, 3, 4, 7, 0, 0, 8}}},
+                    .Fields = {},
+                    .Notes = {}};
   Rig rig(table, {0});
   struct Case {
     uint8_t mask;
@@ -271,12 +271,12 @@ TEST(Screen, SwitchRangeLabels) {
   };
   for (const Case& c : cases) {
     Field f{.Bank = 0, .Mask = c.mask, .Name = "F", .Settings = {{0, "X", false}}, .Other = ""};
-    EXPECT_EQ(rig.s.switchRange(f), c.want) << int(c.mask);
+    EXPECT_EQ(rig.s.SwitchRange(f), c.want) << int(c.mask);
   }
 
-  Rig game(GameSpec(), {0, 0});
+  Rig game(GameSwitchTable(), {0, 0});
   std::vector<std::string> labels;
-  for (const Field& f : GameSpec().Fields) labels.push_back(game.s.switchRange(f));
+  for (const Field& f : GameSwitchTable().Fields) labels.push_back(game.s.SwitchRange(f));
   EXPECT_EQ(labels, (std::vector<std::string>{"SW IN1-1,2", "SW IN2-3,4", "SW IN2-5"}));
 }
 
@@ -290,12 +290,12 @@ TEST(Screen, MetricsForManyFieldsAndBanks) {
       {3, 3, 15, 34 + 90, 26, 172},   {4, 0, 15, 34 + 90, 26, 172},
   };
   for (const Case& c : cases) {
-    const Spec table = Synthetic(c.banks, c.fields);
-    Screen s = New(table, nullptr, nullptr);
-    EXPECT_EQ(s.rowH(), c.rowH) << c.banks << "/" << c.fields;
-    EXPECT_EQ(s.bankY(2), c.bankY2) << c.banks << "/" << c.fields;
-    EXPECT_EQ(s.bankBodyH(), c.bodyH) << c.banks << "/" << c.fields;
-    EXPECT_EQ(s.resetY(), c.resetY) << c.banks << "/" << c.fields;
+    const SwitchTable table = Synthetic(c.banks, c.fields);
+    Screen s(table, nullptr);
+    EXPECT_EQ(s.RowH(), c.rowH) << c.banks << "/" << c.fields;
+    EXPECT_EQ(s.BankY(2), c.bankY2) << c.banks << "/" << c.fields;
+    EXPECT_EQ(s.BankBodyH(), c.bodyH) << c.banks << "/" << c.fields;
+    EXPECT_EQ(s.ResetY(), c.resetY) << c.banks << "/" << c.fields;
 
     // The hits follow: 8 switches a bank tiling x 14 to 119, a row per field,
     // the three buttons last.
@@ -304,14 +304,15 @@ TEST(Screen, MetricsForManyFieldsAndBanks) {
     const int last = c.banks - 1;
     const Hit& first = hits[8 * last];
     const Hit& eighth = hits[8 * last + 7];
-    EXPECT_EQ(first.R, (Rect{14, s.bankY(last) + 4, 17, c.bodyH + 10}));
-    EXPECT_EQ(eighth.R, (Rect{103, s.bankY(last) + 4, 17, c.bodyH + 10}));
+    EXPECT_EQ(first.Area, (video::Rect{14, s.BankY(last) + 4, 17, c.bodyH + 10}));
+    EXPECT_EQ(eighth.Area, (video::Rect{103, s.BankY(last) + 4, 17, c.bodyH + 10}));
     if (c.fields > 0) {
-      EXPECT_EQ(hits[8 * c.banks + c.fields - 1].R, (Rect{136, 34 + c.rowH * (c.fields - 1), 236, c.rowH - 2}));
+      EXPECT_EQ(hits[8 * c.banks + c.fields - 1].Area,
+                (video::Rect{136, 34 + c.rowH * (c.fields - 1), 236, c.rowH - 2}));
     }
-    EXPECT_EQ(hits[hits.size() - 3].R, (Rect{14, c.resetY, 112, 18}));
-    EXPECT_EQ(hits[hits.size() - 1].R, (Rect{72, c.resetY + 24, 54, 14}));
-    for (int x = 14; x < 120; ++x) EXPECT_GE(s.At(x, s.bankY(0) + 10), 0) << "gap at x " << x;
+    EXPECT_EQ(hits[hits.size() - 3].Area, (video::Rect{14, c.resetY, 112, 18}));
+    EXPECT_EQ(hits[hits.size() - 1].Area, (video::Rect{72, c.resetY + 24, 54, 14}));
+    for (int x = 14; x < 120; ++x) EXPECT_GE(s.At(x, s.BankY(0) + 10), 0) << "gap at x " << x;
   }
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "dipui/font.h"
-#include "dipui/rect.h"
 #include "stats/num.h"
 #include "stats/palette.h"
 #include "stats/toast.h"
@@ -16,17 +15,18 @@
 #include "support/golden.h"
 #include "video/draw.h"
 #include "video/landscape.h"
+#include "video/rect.h"
 
-namespace dipui {
+namespace video {
 inline void PrintTo(const Rect& r, std::ostream* os) {
   *os << "{" << r.X << ", " << r.Y << ", " << r.W << ", " << r.H << "}";
 }
-}  // namespace dipui
+}  // namespace video
 
 namespace stats {
 namespace {
 
-using dipui::Rect;
+using video::Rect;
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
@@ -55,7 +55,7 @@ Rect whole(const video::Image& img) { return {0, 0, img.W, img.H}; }
 
 video::Image stale(int w, int h) {
   video::Image img(w, h);
-  video::Fill(img, 0, 0, w, h, kStale);
+  video::Fill(img, {0, 0, w, h}, kStale);
   return img;
 }
 
@@ -228,17 +228,17 @@ video::Image syntheticPicture() {
       p.Set(x, y, {0, static_cast<uint8_t>(20 + y / 8), static_cast<uint8_t>(60 + x / 4), 255});  // sky
     }
   }
-  video::Fill(p, 0, 200, 224, 56, {90, 60, 30, 255});     // ground
-  video::Fill(p, 30, 170, 40, 30, {140, 140, 150, 255});  // a building
-  video::Fill(p, 150, 150, 24, 50, {200, 60, 60, 255});   // a tower
-  video::Fill(p, 104, 120, 16, 8, {240, 240, 240, 255});  // the ship
-  video::Fill(p, 118, 123, 30, 1, {255, 255, 0, 255});    // its laser
+  video::Fill(p, {0, 200, 224, 56}, {90, 60, 30, 255});     // ground
+  video::Fill(p, {30, 170, 40, 30}, {140, 140, 150, 255});  // a building
+  video::Fill(p, {150, 150, 24, 50}, {200, 60, 60, 255});   // a tower
+  video::Fill(p, {104, 120, 16, 8}, {240, 240, 240, 255});  // the ship
+  video::Fill(p, {118, 123, 30, 1}, {255, 255, 0, 255});    // its laser
   return p;
 }
 
 video::Image syntheticHUD() {
   video::Image h(224, 256);
-  video::Fill(h, 0, 0, 224, 256, {0, 0, 0, 255});
+  video::Fill(h, {0, 0, 224, 256}, {0, 0, 0, 255});
   const video::Color white{255, 255, 255, 255}, red{255, 60, 60, 255}, cyan{60, 220, 220, 255};
   dipui::DrawText(h, 2, 2, "1UP", red);
   dipui::DrawText(h, 2, 9, "045670", white);
@@ -247,12 +247,12 @@ video::Image syntheticHUD() {
   dipui::DrawText(h, 160, 2, "2UP", red);
   dipui::DrawText(h, 160, 9, "000000", white);
   for (int i = 0; i < 6; ++i) {  // the bonus cells
-    video::Fill(h, 16 + 32 * i + 2, 26, 28, 12, {static_cast<uint8_t>(40 * i), 80, 160, 255});
+    video::Fill(h, {16 + 32 * i + 2, 26, 28, 12}, {static_cast<uint8_t>(40 * i), 80, 160, 255});
     dipui::DrawText(h, 16 + 32 * i + 12, 30, std::to_string(i + 1), white);
   }
   dipui::DrawText(h, 24, 241, "FUEL", cyan);
   for (int x = 64; x < 192; ++x) {  // the fuel gauge
-    video::Fill(h, x, 241, 1, 6, x < 150 ? video::Color{60, 200, 60, 255} : video::Color{60, 60, 60, 255});
+    video::Fill(h, {x, 241, 1, 6}, x < 150 ? video::Color{60, 200, 60, 255} : video::Color{60, 60, 60, 255});
   }
   dipui::DrawText(h, 1, 249, "LIVES 3", white);
   dipui::DrawText(h, 146, 249, "STAGE 2", cyan);
@@ -261,7 +261,7 @@ video::Image syntheticHUD() {
 
 TEST(Panels, LandscapeFrameMatchesGoldenPicture) {
   const video::Image picture = syntheticPicture(), hud = syntheticHUD();
-  video::Image canvas(video::LandscapeW, video::LandscapeH);
+  video::Image canvas(video::kLandscapeW, video::kLandscapeH);
   video::Landscape(canvas, picture, hud);
   DrawPanels(canvas, playing());
   DrawToast(canvas, "MACHINE RESET");

@@ -9,9 +9,9 @@ namespace testsupport {
   const auto want = video::ReadPNG(reference);
   if (want && want->W == img.W && want->H == img.H && want->Pix == img.Pix) return ::testing::AssertionSuccess();
   const auto written = video::WritePNG(actual, img);
-  return ::testing::AssertionFailure() << (want ? "picture differs from " : want.error() + ": ") << reference
+  return ::testing::AssertionFailure() << (want ? "picture differs from " : want.error().Message + ": ") << reference
                                        << "; this run's picture is "
-                                       << (written ? actual : "not written: " + written.error());
+                                       << (written ? actual : "not written: " + written.error().Message);
 }
 
 }  // namespace testsupport

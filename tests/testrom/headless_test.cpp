@@ -99,7 +99,7 @@ TEST(SelfTestHeadless, PicturesMatchTheReferences) {
     const fs::path got = out / (std::string(k.name) + ".png");
     EXPECT_EQ(Headless(std::string(k.args) + " --png " + Quote(got)), 0);
     auto actual = video::ReadPNG(got.string());
-    ASSERT_TRUE(actual) << actual.error();
+    ASSERT_TRUE(actual) << actual.error().Message;
     const fs::path want = fs::path(RAIDLINE_TESTROM_GOLDEN) / (std::string(k.name) + ".png");
     EXPECT_TRUE(testsupport::MatchesGolden(*actual, want.string(), got.string()));
   }

@@ -45,21 +45,21 @@ std::vector<Region> layout() {
       {"g", 305, 106, 383, 113, [](int x, int y) { return hudAt(x - 161, y + 142); }},
       {"cells", 328, 116, 359, 211,
        [](int x, int y) { return hudAt(16 + 32 * ((y - 116) / 16) + x - 328, 24 + (y - 116) % 16); }},
-      {"divider left", 79, 0, 79, 215, [](int, int) { return DividerColor; }},
-      {"divider right", 304, 0, 304, 215, [](int, int) { return DividerColor; }},
+      {"divider left", 79, 0, 79, 215, [](int, int) { return kDividerColor; }},
+      {"divider right", 304, 0, 304, 215, [](int, int) { return kDividerColor; }},
   };
 }
 
 TEST(Landscape, EveryCanvasPixelComesFromItsPieceOrIsBackground) {
   const Image picture = tagged(pictureTag), hud = tagged(hudTag);
-  Image canvas(LandscapeW, LandscapeH);
-  Fill(canvas, 0, 0, LandscapeW, LandscapeH, {9, 9, 9, 9});  // stale content from the last frame
+  Image canvas(kLandscapeW, kLandscapeH);
+  Fill(canvas, {0, 0, kLandscapeW, kLandscapeH}, {9, 9, 9, 9});  // stale content from the last frame
   Landscape(canvas, picture, hud);
 
   const auto regions = layout();
   int mismatches = 0;
-  for (int y = 0; y < LandscapeH; ++y)
-    for (int x = 0; x < LandscapeW; ++x) {
+  for (int y = 0; y < kLandscapeH; ++y)
+    for (int x = 0; x < kLandscapeW; ++x) {
       std::optional<Color> want;
       const char* from = "background";
       for (const Region& r : regions) {
@@ -69,7 +69,7 @@ TEST(Landscape, EveryCanvasPixelComesFromItsPieceOrIsBackground) {
         from = r.name;
       }
       const Color got = canvas.Get(x, y);
-      if (got != want.value_or(LandscapeBackground) && ++mismatches <= 10) {
+      if (got != want.value_or(kLandscapeBackground) && ++mismatches <= 10) {
         ADD_FAILURE() << from << " at " << x << "," << y << ": got " << int(got.R) << "," << int(got.G) << ","
                       << int(got.B) << "," << int(got.A);
       }
@@ -79,7 +79,7 @@ TEST(Landscape, EveryCanvasPixelComesFromItsPieceOrIsBackground) {
 
 TEST(Landscape, KnownPixelPairs) {
   const Image picture = tagged(pictureTag), hud = tagged(hudTag);
-  Image canvas(LandscapeW, LandscapeH);
+  Image canvas(kLandscapeW, kLandscapeH);
   Landscape(canvas, picture, hud);
   struct Pair {
     int cx, cy;
@@ -97,31 +97,31 @@ TEST(Landscape, KnownPixelPairs) {
 
 TEST(Landscape, BlackHUDLeavesPanelsBlackButTheDividers) {
   Image picture(224, 256), hud(224, 256);
-  Fill(picture, 0, 0, 224, 256, {200, 100, 50, 255});
-  Fill(hud, 0, 0, 224, 256, LandscapeBackground);
-  Image canvas(LandscapeW, LandscapeH);
+  Fill(picture, {0, 0, 224, 256}, {200, 100, 50, 255});
+  Fill(hud, {0, 0, 224, 256}, kLandscapeBackground);
+  Image canvas(kLandscapeW, kLandscapeH);
   Landscape(canvas, picture, hud);
-  for (int y = 0; y < LandscapeH; ++y)
-    for (int x : {0, 40, 78, 305, 340, 383}) EXPECT_EQ(canvas.Get(x, y), LandscapeBackground) << x << "," << y;
-  for (int y = 0; y < LandscapeH; ++y) {
-    EXPECT_EQ(canvas.Get(79, y), DividerColor);
-    EXPECT_EQ(canvas.Get(304, y), DividerColor);
+  for (int y = 0; y < kLandscapeH; ++y)
+    for (int x : {0, 40, 78, 305, 340, 383}) EXPECT_EQ(canvas.Get(x, y), kLandscapeBackground) << x << "," << y;
+  for (int y = 0; y < kLandscapeH; ++y) {
+    EXPECT_EQ(canvas.Get(79, y), kDividerColor);
+    EXPECT_EQ(canvas.Get(304, y), kDividerColor);
   }
 }
 
 TEST(Landscape, ImagesTooSmallLeaveTheCanvasUntouched) {
   const Image picture = tagged(pictureTag), hud = tagged(hudTag), short_(224, 255);
-  Image canvas(LandscapeW, LandscapeH);
-  Fill(canvas, 0, 0, LandscapeW, LandscapeH, {9, 9, 9, 9});
+  Image canvas(kLandscapeW, kLandscapeH);
+  Fill(canvas, {0, 0, kLandscapeW, kLandscapeH}, {9, 9, 9, 9});
   const auto before = canvas.Pix;
   Landscape(canvas, short_, hud);
   Landscape(canvas, picture, short_);
-  frame(canvas, short_);
+  LandscapeFrame(canvas, short_);
   EXPECT_EQ(canvas.Pix, before);
-  Image small(LandscapeW - 1, LandscapeH);
+  Image small(kLandscapeW - 1, kLandscapeH);
   const auto smallBefore = small.Pix;
   Landscape(small, picture, hud);
-  dividers(small);
+  LandscapeDividers(small);
   EXPECT_EQ(small.Pix, smallBefore);
 }
 

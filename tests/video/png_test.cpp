@@ -19,7 +19,7 @@ TEST(PNG, RoundTripKeepsEveryByteIncludingAlpha) {
   const std::string path = tempPath("roundtrip.png");
   ASSERT_TRUE(WritePNG(path, img).has_value());
   auto back = ReadPNG(path);
-  ASSERT_TRUE(back.has_value()) << back.error();
+  ASSERT_TRUE(back.has_value()) << back.error().Message;
   EXPECT_EQ(back->W, 7);
   EXPECT_EQ(back->H, 5);
   EXPECT_EQ(back->Stride, 28);
@@ -38,7 +38,7 @@ TEST(PNG, WriteHonoursAStrideWiderThanTheRow) {
   const std::string path = tempPath("stride.png");
   ASSERT_TRUE(WritePNG(path, img).has_value());
   auto back = ReadPNG(path);
-  ASSERT_TRUE(back.has_value()) << back.error();
+  ASSERT_TRUE(back.has_value()) << back.error().Message;
   ASSERT_EQ(back->W, 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_EQ(back->Get(x, y), img.Get(x, y)) << x << "," << y;
@@ -49,7 +49,7 @@ TEST(PNG, ErrorsAreValuesNamingThePath) {
   const std::string missing = tempPath("does_not_exist.png");
   auto r = ReadPNG(missing);
   ASSERT_FALSE(r.has_value());
-  EXPECT_NE(r.error().find(missing), std::string::npos);
+  EXPECT_NE(r.error().Message.find(missing), std::string::npos);
 
   const std::string junk = tempPath("junk.png");
   std::ofstream(junk) << "not a picture";
@@ -58,7 +58,7 @@ TEST(PNG, ErrorsAreValuesNamingThePath) {
 
   auto w = WritePNG("/nonexistent-dir/x.png", Image(2, 2));
   ASSERT_FALSE(w.has_value());
-  EXPECT_NE(w.error().find("/nonexistent-dir/x.png"), std::string::npos);
+  EXPECT_NE(w.error().Message.find("/nonexistent-dir/x.png"), std::string::npos);
   EXPECT_FALSE(WritePNG(tempPath("empty.png"), Image()).has_value());
 }
 

@@ -63,7 +63,7 @@ bool writePicture(const platform::fake::Screen& s, const std::string& path) {
   video::Image img(s.LastW, s.LastH);
   img.Pix = s.Last();
   if (auto r = video::WritePNG(path, img); !r) {
-    std::fprintf(stderr, "raidline-headless: %s\n", r.error().c_str());
+    std::fprintf(stderr, "raidline-headless: %s\n", r.error().Message.c_str());
     return false;
   }
   return true;

@@ -1,8 +1,8 @@
 #pragma once
 
-namespace dipui {
+namespace video {
 
-// An integer rectangle in pixels of the screen image.
+// An integer rectangle in pixels of an image.
 struct Rect {
   int X = 0, Y = 0, W = 0, H = 0;
 
@@ -12,4 +12,4 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-}  // namespace dipui
+}  // namespace video

@@ -1,7 +1,8 @@
-#include "app/errapp.h"
+#include "app/error_screen.h"
 
 #include <gtest/gtest.h>
 
+#include "app/debugfont.h"
 #include "platform/fake/input.h"
 #include "platform/fake/screen.h"
 
@@ -10,21 +11,21 @@ namespace {
 
 using platform::Key;
 
-TEST(ErrApp, LogicalScreenIsAlways320By240) {
+TEST(ErrorScreen, LogicalScreenIsAlways320By240) {
   platform::fake::Input in;
-  errApp e("x", in);
+  ErrorScreen e("x", in);
   for (auto [w, h] : {std::pair{960, 720}, {1, 1}, {3840, 2160}, {0, 0}}) {
     EXPECT_EQ(e.Layout(w, h), (platform::Size{320, 240})) << w << "x" << h;
   }
 }
 
-TEST(ErrApp, EndsOnTheTickEscapeGoesDownOnly) {
+TEST(ErrorScreen, EndsOnTheTickEscapeGoesDownOnly) {
   platform::fake::Input in;
   in.HoldKey(Key::Enter, 0);
   in.HoldKey(Key::Tab, 1);
   in.HoldKey(Key::Escape, 3, 5);
   in.HoldKey(Key::Escape, 7);
-  errApp e("x", in);
+  ErrorScreen e("x", in);
   std::vector<platform::Step> got;
   for (int t = 0; t < 9; t++) {
     in.Next();
@@ -41,7 +42,7 @@ TEST(ErrApp, EndsOnTheTickEscapeGoesDownOnly) {
 // The error screen as drawn on a fake screen: 320 by 240 pixels.
 struct Drawn {
   std::vector<uint8_t> pix;
-  bool lit(int x, int y) const { return pix[(size_t(y) * kErrW + x) * 4] != 0; }
+  bool lit(int x, int y) const { return pix[(size_t(y) * kErrorScreenW + x) * 4] != 0; }
   bool litIn(int x0, int y0, int x1, int y1) const {
     for (int y = y0; y < y1; y++) {
       for (int x = x0; x < x1; x++) {
@@ -54,14 +55,14 @@ struct Drawn {
 
 Drawn draw(const std::string& msg, platform::fake::Screen& s) {
   platform::fake::Input in;
-  errApp e(msg, in);
+  ErrorScreen e(msg, in);
   e.Draw(s);
-  EXPECT_EQ(s.LastW, kErrW);
-  EXPECT_EQ(s.LastH, kErrH);
+  EXPECT_EQ(s.LastW, kErrorScreenW);
+  EXPECT_EQ(s.LastH, kErrorScreenH);
   return {s.Last()};
 }
 
-TEST(ErrApp, DrawsTheMessageAt6By6OnBlack) {
+TEST(ErrorScreen, DrawsTheMessageAt6By6OnBlack) {
   platform::fake::Screen s(320, 240);
   Drawn d = draw("ROM\nok", s);
   // Drawn unscaled on its logical screen: the loop does the scaling.
@@ -70,9 +71,9 @@ TEST(ErrApp, DrawsTheMessageAt6By6OnBlack) {
   EXPECT_EQ(s.LastOpts.TX, 0);
   EXPECT_EQ(s.LastOpts.TY, 0);
   // Opaque black everywhere except the two lines' cells.
-  for (int y = 0; y < kErrH; y++) {
-    for (int x = 0; x < kErrW; x++) {
-      const uint8_t* p = &d.pix[(size_t(y) * kErrW + x) * 4];
+  for (int y = 0; y < kErrorScreenH; y++) {
+    for (int x = 0; x < kErrorScreenW; x++) {
+      const uint8_t* p = &d.pix[(size_t(y) * kErrorScreenW + x) * 4];
       ASSERT_EQ(p[3], 255) << x << "," << y;
       bool line1 = x >= 6 && x < 6 + 3 * kCellW && y >= 6 && y < 6 + kCellH;
       bool line2 = x >= 6 && x < 6 + 2 * kCellW && y >= 6 + kCellH && y < 6 + 2 * kCellH;
@@ -85,19 +86,19 @@ TEST(ErrApp, DrawsTheMessageAt6By6OnBlack) {
   for (int i = 0; i < 2; i++) EXPECT_TRUE(d.litIn(6 + i * kCellW, 22, 12 + i * kCellW, 38)) << "o, k";
 }
 
-TEST(ErrApp, LongLinesAreBrokenInsteadOfLeavingTheScreen) {
+TEST(ErrorScreen, LongLinesAreBrokenInsteadOfLeavingTheScreen) {
   platform::fake::Screen s(320, 240);
   // 60 characters do not fit in the 52 columns right of x = 6.
   Drawn d = draw(std::string(60, 'H'), s);
   EXPECT_TRUE(d.litIn(6, 6, 318, 22));
-  EXPECT_TRUE(d.litIn(6, 22, 6 + 8 * kCellW, 38));          // the last 8 on a second line
-  EXPECT_FALSE(d.litIn(6 + 8 * kCellW, 22, kErrW, kErrH));  // and nothing after them
+  EXPECT_TRUE(d.litIn(6, 22, 6 + 8 * kCellW, 38));                          // the last 8 on a second line
+  EXPECT_FALSE(d.litIn(6 + 8 * kCellW, 22, kErrorScreenW, kErrorScreenH));  // and nothing after them
 }
 
-TEST(ErrApp, TextureIsMadeOnceAndDrawnEveryFrame) {
+TEST(ErrorScreen, TextureIsMadeOnceAndDrawnEveryFrame) {
   platform::fake::Input in;
   platform::fake::Screen s(320, 240);
-  errApp e("x", in);
+  ErrorScreen e("x", in);
   for (int i = 0; i < 3; i++) e.Draw(s);
   EXPECT_EQ(s.TexturesMade, 1);
   EXPECT_EQ(s.Draws, 3);

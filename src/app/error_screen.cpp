@@ -1,0 +1,25 @@
+#include "app/error_screen.h"
+
+#include "app/debugfont.h"
+#include "video/draw.h"
+#include "video/image.h"
+
+namespace app {
+
+platform::UpdateResult ErrorScreen::Update() {
+  if (input_->KeyPressed(platform::Key::Escape)) return platform::Step::Terminate;
+  return platform::Step::Continue;
+}
+
+void ErrorScreen::Draw(platform::Screen& target) {
+  if (!texture_) {
+    video::Image image(kErrorScreenW, kErrorScreenH);
+    video::Fill(image, {0, 0, kErrorScreenW, kErrorScreenH}, {0, 0, 0, 255});
+    DebugPrint(image, WrapText(message_, (kErrorScreenW - kErrorTextX) / kCellW), kErrorTextX, kErrorTextY);
+    texture_ = target.NewTexture(kErrorScreenW, kErrorScreenH);
+    texture_->Upload(image.Pix, image.Stride);
+  }
+  target.DrawTexture(*texture_, {});
+}
+
+}  // namespace app

@@ -7,6 +7,7 @@
 #                                          every fuzz target for 30 s (build-fuzz)
 #   make check                             the quick loop: build the optimised build and run its
 #                                          tests but the Z80 exercisers and the window tests
+#   make lint                              clang-tidy over src/ and tools/ (not part of make test)
 #   make bench                             build and run the benchmarks
 #   make fuzz [FUZZ_SECONDS=60]            run every fuzz target for that long
 #   make soak                              an hour of play on the self-test ROM set with random input
@@ -20,7 +21,7 @@ FUZZ  := build-fuzz
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test check test-asan test-tsan test-fuzz bench fuzz soak clean
+.PHONY: all deps build run test check lint test-asan test-tsan test-fuzz bench fuzz soak clean
 
 all: build
 
@@ -72,6 +73,13 @@ fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build $(FUZZ) -j $(JOBS) --target raidline_fuzzers
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j $(JOBS)
+
+# clang-tidy with the checks of .clang-tidy over every source file of src/
+# and tools/ (their headers through its header filter), from the optimised
+# build's compile_commands.json; any finding fails.
+lint: deps
+	@cmake --preset default >/dev/null
+	@scripts/lint.sh $(BUILD) $(JOBS)
 
 bench: build
 	@set -e; for b in $(BUILD)/bench/*; do [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b"; done

@@ -5,9 +5,14 @@
 #                                          then again under AddressSanitizer and UBSan (build-asan),
 #                                          the audio ring under ThreadSanitizer (build-tsan) and
 #                                          every fuzz target for 30 s (build-fuzz)
+#   make check                             the quick loop: build the optimised build and run its
+#                                          tests but the Z80 exercisers and the window tests
+#   make lint                              clang-tidy over src/ and tools/ (not part of make test)
 #   make bench                             build and run the benchmarks
 #   make fuzz [FUZZ_SECONDS=60]            run every fuzz target for that long
 #   make soak                              an hour of play on the self-test ROM set with random input
+# Which tests each run takes is said by the test presets in CMakePresets.json
+# (`ctest --list-presets`); a test's labels (zex, e2e, threads, fuzz) select it.
 
 BUILD := build
 ASAN  := build-asan
@@ -16,7 +21,7 @@ FUZZ  := build-fuzz
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test test-asan test-tsan test-fuzz bench fuzz soak clean
+.PHONY: all deps build run test check lint test-asan test-tsan test-fuzz bench fuzz soak clean
 
 all: build
 
@@ -34,8 +39,13 @@ run: build
 	@exec $(BUILD)/src/app/raidline $(ROMS)
 
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@ctest --preset default -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan test-tsan test-fuzz
+
+# The optimised build's tests without the Z80 exercisers, which take minutes,
+# and the window tests, which need Xvfb and run one at a time.
+check: build
+	@ctest --preset check -j $(JOBS)
 
 # The unit and whole-program tests again with every memory error and undefined
 # behaviour fatal, and leaks reported. The Z80 exercisers take too long there
@@ -45,25 +55,31 @@ test: build
 test-asan: deps
 	@cmake --preset asan >/dev/null
 	@cmake --build $(ASAN) -j $(JOBS)
-	@UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -E 'zex' -LE e2e
-	@ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir $(ASAN) --output-on-failure -j $(JOBS) -L e2e
+	@ctest --preset asan -j $(JOBS)
+	@ctest --preset asan-e2e -j $(JOBS)
 
 # Only the audio ring's thread test is built here.
 test-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build $(TSAN) -j $(JOBS) --target reliability_ring_threads_test
-	@TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN) --output-on-failure -R '^RingThreads\.'
+	@ctest --preset tsan
 
 test-fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build $(FUZZ) -j $(JOBS) --target raidline_fuzzers
-	@FUZZ_SECONDS=30 ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS) -L fuzz
+	@FUZZ_SECONDS=30 ctest --preset fuzz -j $(JOBS)
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build $(FUZZ) -j $(JOBS) --target raidline_fuzzers
-	@FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --test-dir $(FUZZ) --output-on-failure -j $(JOBS) -L fuzz
+	@FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j $(JOBS)
+
+# clang-tidy with the checks of .clang-tidy over every source file of src/
+# and tools/ (their headers through its header filter), from the optimised
+# build's compile_commands.json; any finding fails.
+lint: deps
+	@cmake --preset default >/dev/null
+	@scripts/lint.sh $(BUILD) $(JOBS)
 
 bench: build
 	@set -e; for b in $(BUILD)/bench/*; do [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b"; done

@@ -11,16 +11,24 @@ function(raidline_library pkg)
   endif()
 endfunction()
 
-# raidline_test(<name> SOURCES ... [LIBS ...])
+# raidline_test(<name> SOURCES ... [LIBS ...] [GOLDEN])
 # A GoogleTest executable whose cases are registered with CTest one by one. It
 # links the shared test scaffolding, raidline_testsupport ("support/x.h"), but
 # not the allocation counter: that one replaces operator new, so a test asks
 # for it in LIBS.
+# GOLDEN: the suite compares pictures with the references in golden/ of its
+# source folder (support/golden.h); a picture that differs is written to
+# golden/ of its build folder.
 function(raidline_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GOLDEN" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} $<TARGET_NAME_IF_EXISTS:raidline_testsupport> GTest::gtest
                                         GTest::gtest_main)
+  if(ARG_GOLDEN)
+    target_link_libraries(${name} PRIVATE raidline_golden)
+    target_compile_definitions(${name} PRIVATE RAIDLINE_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden"
+                                               RAIDLINE_GOLDEN_ACTUAL_DIR="${CMAKE_CURRENT_BINARY_DIR}/golden")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 

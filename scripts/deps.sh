@@ -11,6 +11,7 @@ packages=(
   xvfb xdotool python3
   libz80ex-dev
   clang-19 libclang-rt-19-dev   # libFuzzer, for the fuzz targets in fuzz/
+  clang-tidy-19                 # make lint (14 reads no C++23)
 )
 
 missing=()

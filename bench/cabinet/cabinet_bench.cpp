@@ -6,7 +6,7 @@
 #include "cabinet/cabinet.h"
 #include "cabinet/settings.h"
 #include "platform/fake/platform.h"
-#include "romset.h"
+#include "support/romset.h"
 
 namespace {
 

@@ -141,8 +141,7 @@ TEST(Golden, LandscapeFrameOfABusyBoard) {
   Rotate(hud, uprightHUD);
   video::Landscape(canvas, upright, uprightHUD);
 
-  EXPECT_TRUE(testsupport::MatchesGolden(canvas, RAIDLINE_GOLDEN_DIR "/landscape.png",
-                                         RAIDLINE_GOLDEN_OUT "/landscape_actual.png"));
+  EXPECT_TRUE(testsupport::MatchesGolden(canvas, "landscape"));
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "cabinet/cabinet.h"
 #include "cabinet/settings.h"
 #include "platform/fake/platform.h"
-#include "romset.h"
+#include "support/romset.h"
 #include "video/image.h"
 
 namespace cabinet::testing {

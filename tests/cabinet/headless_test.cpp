@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "romset.h"
+#include "support/romset.h"
 #include "video/png.h"
 
 namespace cabinet::testing {

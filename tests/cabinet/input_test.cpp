@@ -89,26 +89,6 @@ TEST(PadTracker, SelectTapCoinsOnlyWhenShortAndAlone) {
   }
 }
 
-TEST(PadTracker, QuitFiresOnceOnThe60thTickOfSelectWithStart) {
-  padTracker t;
-  int quits = 0, quitTick = -1;
-  for (int i = 0; i < 200; i++) {
-    if (pollHeld(t, {platform::kSelect, platform::kStart}).quit) {
-      quits++;
-      quitTick = i;
-    }
-  }
-  EXPECT_EQ(quits, 1);
-  EXPECT_EQ(quitTick, 59);
-
-  // 59 ticks, a release, and again: the count starts over.
-  padTracker u;
-  for (int i = 0; i < 59; i++) EXPECT_FALSE(pollHeld(u, {platform::kSelect, platform::kStart}).quit);
-  EXPECT_FALSE(pollHeld(u, {platform::kSelect}).quit);
-  for (int i = 0; i < 59; i++) EXPECT_FALSE(pollHeld(u, {platform::kSelect, platform::kStart}).quit);
-  EXPECT_TRUE(pollHeld(u, {platform::kSelect, platform::kStart}).quit);
-}
-
 // The board's three input bytes after the tick that just ran.
 std::array<uint8_t, 3> bytes(const Rig& rig) { return {rig.c->b->In0, rig.c->b->In1, rig.c->b->In2}; }
 
@@ -198,19 +178,62 @@ TEST(InputBytes, StartHeldAloneKeepsStartingAndIsBlockedUntilSelectIsLetGo) {
   EXPECT_EQ(bytes(rig), low(1, 7));
 }
 
-TEST(InputBytes, SelectAndStartQuitOnceAt60Ticks) {
+// The quit gesture, Select and Start held together for a second: it fires on
+// the 60th tick of the hold and only then; any tick without both starts the
+// count over. Each case runs through the pad tracker alone and through the
+// Cabinet, which ends its loop in that tick without running the board.
+struct QuitCase {
+  const char* name;
+  struct Hold {
+    int button, first, last;
+  };
+  std::vector<Hold> holds;  // on pad 0
+  int ticks;                // ticks run
+  std::vector<int> quits;   // the ticks the gesture fires on
+};
+
+const QuitCase kQuitCases[] = {
+    {"HeldOn", {{platform::kSelect, 0, 199}, {platform::kStart, 0, 199}}, 200, {59}},
+    {"StartLetGoAfter59Ticks",
+     {{platform::kSelect, 0, 119}, {platform::kStart, 0, 58}, {platform::kStart, 60, 119}},
+     120,
+     {119}},
+};
+
+class QuitGesture : public ::testing::TestWithParam<QuitCase> {};
+
+TEST_P(QuitGesture, FiresOnTheSixtiethTickOfTheHold) {
+  const QuitCase& tc = GetParam();
+
+  padTracker tracker;
+  std::vector<int> quits;
+  for (int t = 0; t < tc.ticks; t++) {
+    platform::Gamepad g{.Standard = true};
+    for (const QuitCase::Hold& h : tc.holds) {
+      if (t >= h.first && t <= h.last) g.Buttons[h.button] = true;
+    }
+    if (tracker.poll({&g, 1}).quit) quits.push_back(t);
+  }
+  EXPECT_EQ(quits, tc.quits) << "the pad tracker";
+
   Rig rig;
-  rig.p.input.HoldButton(0, platform::kSelect, 0, 100);
-  rig.p.input.HoldButton(0, platform::kStart, 0, 100);
+  for (const QuitCase::Hold& h : tc.holds) rig.p.input.HoldButton(0, h.button, h.first, h.last);
   rig.Build();
-  rig.RunThrough(58);
-  const uint64_t frames = rig.c->b->Frames;
-  auto r = rig.Tick();
-  ASSERT_TRUE(r.has_value());
-  EXPECT_EQ(*r, Step::Terminate);
-  EXPECT_EQ(rig.c->b->Frames, frames) << "the board does not run in the quitting tick";
-  rig.RunThrough(100);  // holding on does not quit again
+  quits.clear();
+  for (int t = 0; t < tc.ticks; t++) {
+    const uint64_t frames = rig.c->b->Frames;
+    auto r = rig.Tick();
+    ASSERT_TRUE(r.has_value()) << "tick " << t << ": " << r.error().Text;
+    if (*r == Step::Terminate) {
+      quits.push_back(t);
+      EXPECT_EQ(rig.c->b->Frames, frames) << "the board does not run in the quitting tick";
+    }
+  }
+  EXPECT_EQ(quits, tc.quits) << "the Cabinet";
 }
+
+INSTANTIATE_TEST_SUITE_P(SelectAndStart, QuitGesture, ::testing::ValuesIn(kQuitCases),
+                         [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
 
 TEST(CoinPulse, FourTicksLowRestartedByANewPressOnceForAHeldKey) {
   struct Case {

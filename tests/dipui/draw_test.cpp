@@ -37,8 +37,7 @@ video::Image drawn(const Screen& s) {
 TEST(Draw, ScreenMatchesGoldenPicture) {
   Golden g;
   const video::Image img = drawn(g.s);
-  EXPECT_TRUE(
-      testsupport::MatchesGolden(img, DIPUI_GOLDEN_DIR "/dip_screen.png", DIPUI_ACTUAL_DIR "/dip_screen.actual.png"));
+  EXPECT_TRUE(testsupport::MatchesGolden(img, "dip_screen"));
 }
 
 // Where the parts of the game's screen stand, measured on the picture.

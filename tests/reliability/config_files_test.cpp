@@ -16,10 +16,10 @@
 #include "board/board.h"
 #include "cabinet/settings.h"
 #include "files.h"
-#include "romset.h"
 #include "stats/small_file.h"
 #include "stats/tracker.h"
 #include "support/files.h"
+#include "support/romset.h"
 #include "support/temp_dir.h"
 #include "tool.h"
 

@@ -14,9 +14,9 @@
 
 #include "cabinet/settings.h"
 #include "files.h"
-#include "romset.h"
 #include "stats/tracker.h"
 #include "support/files.h"
+#include "support/romset.h"
 #include "support/temp_dir.h"
 #include "tool.h"
 

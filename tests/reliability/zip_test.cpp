@@ -14,8 +14,8 @@
 
 #include "assets/roms.h"
 #include "files.h"
-#include "romset.h"
 #include "support/files.h"
+#include "support/romset.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
 #include "tool.h"

@@ -266,8 +266,7 @@ TEST(Panels, LandscapeFrameMatchesGoldenPicture) {
   DrawPanels(canvas, playing());
   DrawToast(canvas, "MACHINE RESET");
 
-  EXPECT_TRUE(testsupport::MatchesGolden(canvas, STATS_GOLDEN_DIR "/landscape_panels.png",
-                                         STATS_ACTUAL_DIR "/landscape_panels.actual.png"));
+  EXPECT_TRUE(testsupport::MatchesGolden(canvas, "landscape_panels"));
 }
 
 }  // namespace

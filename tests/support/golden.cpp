@@ -1,17 +1,51 @@
 #include "support/golden.h"
 
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <system_error>
+
 #include "video/png.h"
 
 namespace testsupport {
 
-::testing::AssertionResult MatchesGolden(const video::Image& img, const std::string& reference,
-                                         const std::string& actual) {
-  const auto want = video::ReadPNG(reference);
-  if (want && want->W == img.W && want->H == img.H && want->Pix == img.Pix) return ::testing::AssertionSuccess();
-  const auto written = video::WritePNG(actual, img);
-  return ::testing::AssertionFailure() << (want ? "picture differs from " : want.error().Message + ": ") << reference
-                                       << "; this run's picture is "
-                                       << (written ? actual : "not written: " + written.error().Message);
+namespace {
+
+bool UpdateRequested() {
+  const char* value = std::getenv("RAIDLINE_UPDATE_GOLDEN");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+}  // namespace
+
+::testing::AssertionResult MatchesGolden(const video::Image& picture, std::string_view name,
+                                         const GoldenFolders& folders) {
+  const std::filesystem::path reference = folders.Reference / (std::string(name) + ".png");
+  const std::filesystem::path actual = folders.Actual / (std::string(name) + ".actual.png");
+  std::error_code ignored;
+
+  const auto want = video::ReadPNG(reference.string());
+  if (want && want->W == picture.W && want->H == picture.H && want->Pix == picture.Pix) {
+    // A picture left by an earlier failing run would only mislead.
+    std::filesystem::remove(actual, ignored);
+    return ::testing::AssertionSuccess();
+  }
+
+  if (UpdateRequested()) {
+    const auto written = video::WritePNG(reference.string(), picture);
+    if (!written)
+      return ::testing::AssertionFailure() << "cannot rewrite " << reference << ": " << written.error().Message;
+    std::filesystem::remove(actual, ignored);
+    std::cout << "RAIDLINE_UPDATE_GOLDEN: rewrote " << reference.string() << "\n";
+    return ::testing::AssertionSuccess();
+  }
+
+  std::filesystem::create_directories(folders.Actual, ignored);
+  const auto written = video::WritePNG(actual.string(), picture);
+  return ::testing::AssertionFailure() << (want ? "picture differs from " : want.error().Message + ": ")
+                                       << reference.string() << "; this run's picture is "
+                                       << (written ? actual.string() : "not written: " + written.error().Message)
+                                       << " (RAIDLINE_UPDATE_GOLDEN=1 makes it the reference)";
 }
 
 }  // namespace testsupport

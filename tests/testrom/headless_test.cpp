@@ -85,13 +85,13 @@ TEST(SelfTestHeadless, PicturesMatchTheReferences) {
   };
   const Case cases[] = {
       // The title in the upright view, "INSERT COIN" lit.
-      {"portrait-attract", "--classic --frames 80"},
+      {"portrait_attract", "--classic --frames 80"},
       // A game in the landscape view with the statistics panels: a rocket
       // bursts in front of the ship after a fuel tank was bombed.
-      {"landscape-game",
+      {"landscape_game",
        "--plus --frames 537 --key Digit5@31 --key Digit1@61 --key Z@191-537 --key X@359 --key X@421 --key X@471"},
       // The DIP screen with five ships chosen, not yet applied.
-      {"dip-screen", "--plus --frames 90 --key Tab@60 --click 450,120@70 --click 450,120@80"},
+      {"dip_screen", "--plus --frames 90 --key Tab@60 --click 450,120@70 --click 450,120@80"},
   };
   const fs::path out = OutDir("pictures");
   for (const Case& k : cases) {
@@ -100,8 +100,7 @@ TEST(SelfTestHeadless, PicturesMatchTheReferences) {
     EXPECT_EQ(Headless(std::string(k.args) + " --png " + Quote(got)), 0);
     auto actual = video::ReadPNG(got.string());
     ASSERT_TRUE(actual) << actual.error().Message;
-    const fs::path want = fs::path(RAIDLINE_TESTROM_GOLDEN) / (std::string(k.name) + ".png");
-    EXPECT_TRUE(testsupport::MatchesGolden(*actual, want.string(), got.string()));
+    EXPECT_TRUE(testsupport::MatchesGolden(*actual, k.name));
   }
 }
 

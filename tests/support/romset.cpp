@@ -1,4 +1,4 @@
-#include "romset.h"
+#include "support/romset.h"
 
 #include <algorithm>
 #include <cstdint>

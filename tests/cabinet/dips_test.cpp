@@ -216,17 +216,17 @@ TEST(DipScreen, OpensWithItsOwnFocusUnderARestingCursor) {
     // Surface positions at scale 3: on the DIP button where it also lies over
     // an item of the screen (its lower left shares a few rows with DEFAULTS),
     // and in the middle of another item.
-    const int under = rig.c->dip.At(20, 199);
+    const int under = rig.c->dip->At(20, 199);
     ASSERT_TRUE(kDipButton.Contains(20, 199));
     ASSERT_GT(under, 0);
-    const dipui::Rect r = rig.c->dip.Hits()[under == 1 ? 2 : 1].R;
+    const video::Rect r = rig.c->dip->Hits()[under == 1 ? 2 : 1].Area;
     tc.script(rig.p.input, Point{3 * 20 + 1, 3 * 199 + 1}, Point{3.0 * (r.X + r.W / 2) + 1, 3.0 * (r.Y + r.H / 2) + 1});
     rig.RunThrough(5);
-    ASSERT_FALSE(rig.c->dip.Open);
+    ASSERT_FALSE(rig.c->dip->IsOpen());
     for (int t = 6; t <= 9; t++) {
       rig.RunThrough(t);
-      ASSERT_TRUE(rig.c->dip.Open) << "tick " << t;
-      EXPECT_EQ(rig.c->dip.Focus, tc.focus) << "tick " << t;
+      ASSERT_TRUE(rig.c->dip->IsOpen()) << "tick " << t;
+      EXPECT_EQ(rig.c->dip->Focus(), tc.focus) << "tick " << t;
     }
   }
 }

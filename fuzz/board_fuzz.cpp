@@ -40,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> mainPart = rom.first(rom.size() / 2);
   const std::span<const uint8_t> soundPart = rom.subspan(rom.size() / 2);
 
-  auto roms = std::make_unique<assets::ROMs>();
+  auto roms = std::make_unique<assets::Roms>();
   std::copy_n(mainPart.begin(), std::min(mainPart.size(), roms->Main.size()), roms->Main.begin());
   std::copy_n(soundPart.begin(), std::min(soundPart.size(), roms->Sound.size()), roms->Sound.begin());
   fillRepeating(roms->Gfx, rom);
-  fillRepeating(roms->PROM, rom);
+  fillRepeating(roms->Prom, rom);
 
   const std::unique_ptr<board::Board> b = board::New(*roms);
   const std::unique_ptr<board::Gfx> gfx = board::NewGfx(*roms);

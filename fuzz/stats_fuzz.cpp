@@ -30,7 +30,7 @@ void setScore(board::Board& b, int score) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const assets::ROMs roms{};
+  static const assets::Roms roms{};
   static const std::unique_ptr<board::Board> b = board::New(roms);
   static video::Image canvas(384, 216);
 

@@ -20,8 +20,8 @@ void put(std::span<uint8_t> mem, uint16_t at, std::initializer_list<uint8_t> cod
   for (uint8_t v : code) mem[at++] = v;
 }
 
-std::unique_ptr<assets::ROMs> busyROMs() {
-  auto roms = std::make_unique<assets::ROMs>();
+std::unique_ptr<assets::Roms> busyROMs() {
+  auto roms = std::make_unique<assets::Roms>();
   put(roms->Main, 0x0000,
       {
           0x31, 0x00, 0x48,        // ld sp,0x4800

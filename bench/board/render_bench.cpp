@@ -17,9 +17,9 @@ namespace {
 
 void BM_LandscapeFrame(benchmark::State& state) {
   std::mt19937 rng(1);
-  assets::ROMs roms;
+  assets::Roms roms;
   for (auto& v : roms.Gfx) v = static_cast<uint8_t>(rng());
-  for (auto& v : roms.PROM) v = static_cast<uint8_t>(rng());
+  for (auto& v : roms.Prom) v = static_cast<uint8_t>(rng());
   auto b = New(roms);
   const auto gfx = NewGfx(roms);
   for (auto& v : b->VideoRAM) v = static_cast<uint8_t>(rng());
@@ -71,7 +71,7 @@ BENCHMARK(BM_LandscapeFrame)->Unit(benchmark::kMicrosecond);
 
 // The pieces on their own, to see where the time goes.
 struct Pieces {
-  assets::ROMs roms;
+  assets::Roms roms;
   std::unique_ptr<Board> b;
   std::unique_ptr<Gfx> gfx;
   video::Image picture{kScreenW, kScreenH}, upright{kScreenH, kScreenW};

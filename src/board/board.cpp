@@ -13,7 +13,7 @@ constexpr int kDefaultRate = 48000;
 
 }  // namespace
 
-Board::Board(const assets::ROMs& roms) : ROM(roms) {
+Board::Board(const assets::Roms& roms) : ROM(roms) {
   Main.bus = &mainMap;
   Sound.bus = &soundMap;
   for (ay8910::Chip& ay : AY) {
@@ -26,7 +26,7 @@ Board::Board(const assets::ROMs& roms) : ROM(roms) {
   Reset();
 }
 
-std::unique_ptr<Board> New(const assets::ROMs& roms) { return std::make_unique<Board>(roms); }
+std::unique_ptr<Board> New(const assets::Roms& roms) { return std::make_unique<Board>(roms); }
 
 void Board::Reset() {
   Main.Reset();

@@ -37,7 +37,7 @@ inline constexpr double kStarBlinkPeriod = 0.8316;
 // point back at the board, so a Board stays where it was built: it can be
 // neither copied nor moved.
 struct Board {
-  const assets::ROMs& ROM;  // shared with the caller, never written
+  const assets::Roms& ROM;  // shared with the caller, never written
   z80::CPU Main;            // runs against mainMap
   z80::CPU Sound;           // runs against soundMap
   std::array<ay8910::Chip, 2> AY;
@@ -81,7 +81,7 @@ struct Board {
 
   // Builds a board over a loaded ROM set, wired and reset, with zeroed RAMs
   // and the mixer at 48000 samples per second. `roms` must outlive the board.
-  explicit Board(const assets::ROMs& roms);
+  explicit Board(const assets::Roms& roms);
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
@@ -115,6 +115,6 @@ struct Board {
 uint8_t soundTimer(uint64_t soundCycles);
 
 // Builds a board (see Board::Board); never fails.
-std::unique_ptr<Board> New(const assets::ROMs& roms);
+std::unique_ptr<Board> New(const assets::Roms& roms);
 
 }  // namespace board

@@ -96,6 +96,6 @@ std::unique_ptr<Gfx> NewGfx(const std::array<uint8_t, 4096>& gfxROM, const std::
   return g;
 }
 
-std::unique_ptr<Gfx> NewGfx(const assets::ROMs& roms) { return NewGfx(roms.Gfx, roms.PROM); }
+std::unique_ptr<Gfx> NewGfx(const assets::Roms& roms) { return NewGfx(roms.Gfx, roms.Prom); }
 
 }  // namespace board

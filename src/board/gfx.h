@@ -31,7 +31,7 @@ struct Gfx {
 // Decodes the graphics ROM and colour PROM. The record is large (about
 // 160 KiB), hence the heap.
 std::unique_ptr<Gfx> NewGfx(const std::array<uint8_t, 4096>& gfxROM, const std::array<uint8_t, 32>& prom);
-std::unique_ptr<Gfx> NewGfx(const assets::ROMs& roms);
+std::unique_ptr<Gfx> NewGfx(const assets::Roms& roms);
 
 // Splits planar graphics data into n x n elements (n = 8 or 16) of pixel
 // values 0-3 in row-major order. Plane 0 is the first half of the data and

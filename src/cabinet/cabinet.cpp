@@ -31,7 +31,7 @@ std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::st
   c->audioCtx = std::move(*ctx);
   const int rate = c->audioCtx->SampleRate();
 
-  c->roms = std::make_unique<assets::ROMs>(*loaded);
+  c->roms = std::make_unique<assets::Roms>(*loaded);
   c->b = board::New(*c->roms);
   c->b->SetRate(static_cast<int>(kBoardFramesPerSecond * rate / 60));
 
@@ -49,7 +49,7 @@ std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::st
   if (s.DSW1) c->b->DSW1 = static_cast<uint8_t>(*s.DSW1);
   if (s.DSW2) c->b->DSW2 = static_cast<uint8_t>(*s.DSW2);
 
-  c->gfx = board::NewGfx(c->roms->Gfx, c->roms->PROM);
+  c->gfx = board::NewGfx(c->roms->Gfx, c->roms->Prom);
   c->tr = std::make_unique<stats::Tracker>();
   c->ring = std::make_unique<cabinet::ring>(static_cast<size_t>(rate / 2));
   // A frame's sound is about 800 stereo frames; room for a few keeps the

@@ -52,7 +52,7 @@ struct Devices {
 // The board, the tracker and the DIP screen's callbacks point into it, so a
 // Cabinet stays where New built it.
 struct Cabinet : platform::Game {
-  std::unique_ptr<assets::ROMs> roms;  // read by the board for as long as it lives
+  std::unique_ptr<assets::Roms> roms;  // read by the board for as long as it lives
   std::unique_ptr<board::Board> b;
   std::unique_ptr<board::Gfx> gfx;
   video::Image raw{board::kScreenW, board::kScreenH};         // the board's picture, sideways

@@ -41,8 +41,8 @@ void putSpriteArt(std::array<uint8_t, 4096>& rom, int sprite, const std::array<c
   }
 }
 
-assets::ROMs syntheticROMs() {
-  assets::ROMs roms;
+assets::Roms syntheticROMs() {
+  assets::Roms roms;
   auto& rom = roms.Gfx;
   putTileArt(rom, 1, {"33333333", "3......3", "3.2222.3", "3.2..2.3", "3.2..2.3", "3.2222.3", "3......3", "33333333"});
   putTileArt(rom, 2, {"1.......", "11......", "1.1.....", "1..1....", "1...1...", "1....1..", "1.....1.", "22222222"});
@@ -71,7 +71,7 @@ assets::ROMs syntheticROMs() {
   const uint8_t prom[32] = {0x00, 0x07, 0x3F, 0xFF, 0x00, 0x38, 0xC0, 0xF8, 0x00, 0xC7, 0x1F,
                             0x52, 0x00, 0x3C, 0xE4, 0x80, 0x00, 0x2D, 0x92, 0xDB, 0x00, 0x05,
                             0x28, 0x7F, 0x00, 0x48, 0x89, 0xB6, 0x00, 0x12, 0xA4, 0x6E};
-  std::memcpy(roms.PROM.data(), prom, 32);
+  std::memcpy(roms.Prom.data(), prom, 32);
   return roms;
 }
 
@@ -127,7 +127,7 @@ void scene(Board& b) {
 }
 
 TEST(Golden, LandscapeFrameOfABusyBoard) {
-  const assets::ROMs roms = syntheticROMs();
+  const assets::Roms roms = syntheticROMs();
   auto b = New(roms);
   const auto gfx = NewGfx(roms);
   scene(*b);

@@ -16,7 +16,7 @@ constexpr video::Color sentinel{1, 2, 3, 4};
 // tiles and sprites blank, no stars, and 32 palette colours that differ from
 // each other and from the fixed background and bullet colours.
 struct RenderTest : ::testing::Test {
-  assets::ROMs roms;
+  assets::Roms roms;
   std::unique_ptr<Board> b = New(roms);
   std::unique_ptr<Gfx> gfx = NewGfx(roms);
   video::Image img{kScreenW, kScreenH};

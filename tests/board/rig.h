@@ -14,7 +14,7 @@ namespace board::testing {
 // a CPU without a program of its own idles in place. The board keeps a
 // reference to the ROM set, so code may be poked in after construction.
 struct Rig {
-  std::unique_ptr<assets::ROMs> roms = std::make_unique<assets::ROMs>();
+  std::unique_ptr<assets::Roms> roms = std::make_unique<assets::Roms>();
   std::unique_ptr<Board> b;
 
   Rig() {

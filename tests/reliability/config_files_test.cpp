@@ -122,7 +122,7 @@ TEST(BadConfigFiles, CountersReadAtTheirLimitsStayThereThroughAGame) {
   t.Load(tmp.Path("stats.json"));
   ASSERT_EQ(t.Life.Games, top);
 
-  const assets::ROMs roms{};
+  const assets::Roms roms{};
   const std::unique_ptr<board::Board> b = board::New(roms);
   t.Attach(*b);
   b->RAM[stats::kInGameAt] = 1;

@@ -10,7 +10,7 @@ namespace stats::testing {
 // A board over blank ROMs: the tracker only reads its RAM and listens to its
 // sound command latch, so no program needs to run.
 struct Machine {
-  assets::ROMs roms;
+  assets::Roms roms;
   std::unique_ptr<board::Board> board = board::New(roms);
 
   Machine() = default;

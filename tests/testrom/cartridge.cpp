@@ -8,7 +8,7 @@ namespace testrom {
 
 namespace {
 
-assets::ROMs loadCartridge() {
+assets::Roms loadCartridge() {
   auto r = assets::Load({RAIDLINE_TESTROM_ZIP});
   if (!r) {
     std::fprintf(stderr, "cannot load %s: %s\n", RAIDLINE_TESTROM_ZIP, r.error().Text().c_str());

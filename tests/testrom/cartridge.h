@@ -59,7 +59,7 @@ class Cartridge {
   bool InGame() const { return b->RAM[kInGame] == 1; }
   bool Flying() const { return b->RAM[kFlying] == 1; }
 
-  assets::ROMs roms;
+  assets::Roms roms;
   std::unique_ptr<board::Board> b;
   stats::Tracker tracker;
   std::vector<uint8_t> sent;  // every byte written to the sound latch, in order

@@ -31,8 +31,7 @@ std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::st
   c->audioCtx = std::move(*ctx);
   const int rate = c->audioCtx->SampleRate();
 
-  c->roms = std::make_unique<assets::Roms>(*loaded);
-  c->b = board::New(*c->roms);
+  c->b = std::make_unique<board::Board>(*loaded);
   c->b->SetRate(static_cast<int>(kBoardFramesPerSecond * rate / 60));
 
   const settings s = loadSettings();
@@ -46,10 +45,10 @@ std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::st
     c->view = s.View;
     c->plus = s.Plus;
   }
-  if (s.DSW1) c->b->DSW1 = static_cast<uint8_t>(*s.DSW1);
-  if (s.DSW2) c->b->DSW2 = static_cast<uint8_t>(*s.DSW2);
+  if (s.DSW1) c->b->Dsw1 = static_cast<uint8_t>(*s.DSW1);
+  if (s.DSW2) c->b->Dsw2 = static_cast<uint8_t>(*s.DSW2);
 
-  c->gfx = board::NewGfx(c->roms->Gfx, c->roms->Prom);
+  c->gfx = std::make_unique<board::Gfx>(*loaded);
   c->tr = std::make_unique<stats::Tracker>();
   c->ring = std::make_unique<cabinet::ring>(static_cast<size_t>(rate / 2));
   // A frame's sound is about 800 stereo frames; room for a few keeps the
@@ -58,8 +57,8 @@ std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::st
 
   Cabinet* cab = c.get();
   c->dip = dipui::New(
-      dipui::GameSpec(), [cab](int bank) { return bank == 0 ? cab->b->DSW1 : cab->b->DSW2; },
-      [cab](int bank, uint8_t v) { (bank == 0 ? cab->b->DSW1 : cab->b->DSW2) = v; });
+      dipui::GameSpec(), [cab](int bank) { return bank == 0 ? cab->b->Dsw1 : cab->b->Dsw2; },
+      [cab](int bank, uint8_t v) { (bank == 0 ? cab->b->Dsw1 : cab->b->Dsw2) = v; });
   c->dip.OnReset = [cab] { cab->b->Reset(); };
   c->dip.Changed = [cab] { cab->saveSettings(); };
   c->dip.Say = [cab](std::string_view text) { cab->say(text); };
@@ -136,7 +135,7 @@ void Cabinet::say(std::string_view text) {
 }
 
 void Cabinet::saveSettings() {
-  cabinet::saveSettings(settings{.View = view, .Plus = plus, .DSW1 = b->DSW1, .DSW2 = b->DSW2});
+  cabinet::saveSettings(settings{.View = view, .Plus = plus, .DSW1 = b->Dsw1, .DSW2 = b->Dsw2});
 }
 
 void Cabinet::saveStats() { cabinet::saveStats(*tr); }

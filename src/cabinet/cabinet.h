@@ -52,18 +52,17 @@ struct Devices {
 // The board, the tracker and the DIP screen's callbacks point into it, so a
 // Cabinet stays where New built it.
 struct Cabinet : platform::Game {
-  std::unique_ptr<assets::Roms> roms;  // read by the board for as long as it lives
   std::unique_ptr<board::Board> b;
   std::unique_ptr<board::Gfx> gfx;
-  video::Image raw{board::kScreenW, board::kScreenH};         // the board's picture, sideways
-  video::Image up{board::kScreenH, board::kScreenW};          // the game picture upright
-  video::Image hud{board::kScreenH, board::kScreenW};         // the tile layer alone, upright
-  video::Image dipImg{video::LandscapeW, video::LandscapeH};  // the DIP screen
-  video::Image land{video::LandscapeW, video::LandscapeH};    // the landscape composition
-  std::unique_ptr<platform::Texture> screen;                  // what the chosen picture is uploaded to
-  int coin = 0;                                               // ticks left of the coin pulse
-  int view = 0;                                               // 0 landscape, 1 portrait
-  bool plus = true;                                           // "RAIDLINE+": statistics panels shown
+  video::Image raw{board::kScreenWidth, board::kScreenHeight};  // the board's picture, sideways
+  video::Image up{board::kScreenHeight, board::kScreenWidth};   // the game picture upright
+  video::Image hud{board::kScreenHeight, board::kScreenWidth};  // the tile layer alone, upright
+  video::Image dipImg{video::LandscapeW, video::LandscapeH};    // the DIP screen
+  video::Image land{video::LandscapeW, video::LandscapeH};      // the landscape composition
+  std::unique_ptr<platform::Texture> screen;                    // what the chosen picture is uploaded to
+  int coin = 0;                                                 // ticks left of the coin pulse
+  int view = 0;                                                 // 0 landscape, 1 portrait
+  bool plus = true;                                             // "RAIDLINE+": statistics panels shown
   padTracker pad;
   std::unique_ptr<cabinet::ring> ring;
   std::unique_ptr<stats::Tracker> tr;

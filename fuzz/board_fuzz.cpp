@@ -40,17 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> mainPart = rom.first(rom.size() / 2);
   const std::span<const uint8_t> soundPart = rom.subspan(rom.size() / 2);
 
-  auto roms = std::make_unique<assets::ROMs>();
+  auto roms = std::make_unique<assets::Roms>();
   std::copy_n(mainPart.begin(), std::min(mainPart.size(), roms->Main.size()), roms->Main.begin());
   std::copy_n(soundPart.begin(), std::min(soundPart.size(), roms->Sound.size()), roms->Sound.begin());
   fillRepeating(roms->Gfx, rom);
-  fillRepeating(roms->PROM, rom);
+  fillRepeating(roms->Prom, rom);
 
-  const std::unique_ptr<board::Board> b = board::New(*roms);
-  const std::unique_ptr<board::Gfx> gfx = board::NewGfx(*roms);
-  b->DSW1 = dsw1;
-  b->DSW2 = dsw2;
-  video::Image raw(board::kScreenW, board::kScreenH), up(board::kScreenH, board::kScreenW);
+  const auto b = std::make_unique<board::Board>(*roms);
+  const auto gfx = std::make_unique<board::Gfx>(*roms);
+  b->Dsw1 = dsw1;
+  b->Dsw2 = dsw2;
+  video::Image raw(board::kScreenWidth, board::kScreenHeight), up(board::kScreenHeight, board::kScreenWidth);
   std::vector<float> samples;
   for (int f = 0; f < frames; f++) {
     const size_t in = inputsAt + 3 * static_cast<size_t>(f);
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!(v >= -1.0f && v <= 1.0f)) std::abort();
     }
     board::Render(*b, *gfx, raw);
-    board::RenderHUD(*b, *gfx, raw);
+    board::RenderHud(*b, *gfx, raw);
     board::Rotate(raw, up);
     if (f == 0 && (ctl & 4)) b->Reset();
   }

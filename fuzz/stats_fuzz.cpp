@@ -22,7 +22,7 @@ namespace {
 void setScore(board::Board& b, int score) {
   for (int i = 0; i < 3; i++) {
     const int two = score % 100;
-    b.RAM[stats::kScoreAt + i] = static_cast<uint8_t>((two / 10) << 4 | (two % 10));
+    b.Ram[stats::kScoreAt + i] = static_cast<uint8_t>((two / 10) << 4 | (two % 10));
     score /= 100;
   }
 }
@@ -30,8 +30,7 @@ void setScore(board::Board& b, int score) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const assets::ROMs roms{};
-  static const std::unique_ptr<board::Board> b = board::New(roms);
+  static const std::unique_ptr<board::Board> b = std::make_unique<board::Board>(assets::Roms{});
   static video::Image canvas(384, 216);
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -49,15 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A game on top of the loaded counters: it starts, scores a target, fires,
   // bombs, loses a ship and sets a best score; then the panels are drawn.
   t.b = b.get();
-  b->RAM.fill(0);
+  b->Ram.fill(0);
   t.Frame();
-  b->RAM[stats::kInGameAt] = 1;
-  b->RAM[stats::kFlyingAt] = 1;
+  b->Ram[stats::kInGameAt] = 1;
+  b->Ram[stats::kFlyingAt] = 1;
   t.Frame();
-  t.onSound(stats::kLaserSound);
-  t.onSound(stats::kBombSound);
+  t.SoundCommandWritten(stats::kLaserSound);
+  t.SoundCommandWritten(stats::kBombSound);
   setScore(*b, 150);
-  b->RAM[stats::kFlyingAt] = 0;
+  b->Ram[stats::kFlyingAt] = 0;
   t.Frame();
   setScore(*b, 999999);
   t.Frame();

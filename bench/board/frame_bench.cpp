@@ -20,8 +20,8 @@ void put(std::span<uint8_t> mem, uint16_t at, std::initializer_list<uint8_t> cod
   for (uint8_t v : code) mem[at++] = v;
 }
 
-std::unique_ptr<assets::ROMs> busyROMs() {
-  auto roms = std::make_unique<assets::ROMs>();
+std::unique_ptr<assets::Roms> busyRoms() {
+  auto roms = std::make_unique<assets::Roms>();
   put(roms->Main, 0x0000,
       {
           0x31, 0x00, 0x48,        // ld sp,0x4800
@@ -107,11 +107,17 @@ std::unique_ptr<assets::ROMs> busyROMs() {
 // Warms the board up and checks that both programs really run: the NMI
 // handler has copied PPI 0 port C, the sound CPU's interrupt handler has
 // fetched commands and the AY registers have been written.
-bool warmUp(board::Board& b, int& commands) {
+struct CommandCounter : board::SoundCommandListener {
+  int Commands = 0;
+  void SoundCommandWritten(uint8_t) override { Commands++; }
+};
+
+bool warmUp(board::Board& b, CommandCounter& commands) {
   b.SetRate(48484);
-  b.OnSound = [&commands](uint8_t) { commands++; };
+  b.Sound.CommandListener = &commands;
   for (int i = 0; i < 10; i++) b.RunFrame(), b.DrainSamples();
-  return b.RAM[0x10] == 0xF1 && commands > 1000 && b.AY[0].Reg[5] != 0 && b.AY[1].Reg[12] != 0 && b.Filter == 0xABC;
+  return b.Ram[0x10] == 0xF1 && commands.Commands > 1000 && b.Sound.Ay[0].State.Reg[5] != 0 &&
+         b.Sound.Ay[1].State.Reg[12] != 0 && b.Sound.Filter == 0xABC;
 }
 
 // allocs: the heap allocations of the whole process over the timed frames.
@@ -124,9 +130,9 @@ void report(benchmark::State& state, uint64_t allocs, uint64_t samples) {
 
 // The host's way: a new sample list per frame.
 void BM_RunFrameAndDrain(benchmark::State& state) {
-  auto roms = busyROMs();
-  auto b = board::New(*roms);
-  int commands = 0;
+  auto roms = busyRoms();
+  auto b = std::make_unique<board::Board>(*roms);
+  CommandCounter commands;
   if (!warmUp(*b, commands)) {
     state.SkipWithError("the benchmark programs do not run as intended");
     return;
@@ -145,11 +151,11 @@ BENCHMARK(BM_RunFrameAndDrain)->Unit(benchmark::kMicrosecond);
 
 // Draining into a buffer the caller keeps: no allocation at all.
 void BM_RunFrameAndDrainInto(benchmark::State& state) {
-  auto roms = busyROMs();
-  auto b = board::New(*roms);
+  auto roms = busyRoms();
+  auto b = std::make_unique<board::Board>(*roms);
   std::vector<float> buf;
   buf.reserve(4096);
-  int commands = 0;
+  CommandCounter commands;
   if (!warmUp(*b, commands)) {
     state.SkipWithError("the benchmark programs do not run as intended");
     return;

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <random>
 
 #include "board/gfx.h"
@@ -17,40 +18,40 @@ namespace {
 
 void BM_LandscapeFrame(benchmark::State& state) {
   std::mt19937 rng(1);
-  assets::ROMs roms;
+  assets::Roms roms;
   for (auto& v : roms.Gfx) v = static_cast<uint8_t>(rng());
-  for (auto& v : roms.PROM) v = static_cast<uint8_t>(rng());
-  auto b = New(roms);
-  const auto gfx = NewGfx(roms);
-  for (auto& v : b->VideoRAM) v = static_cast<uint8_t>(rng());
+  for (auto& v : roms.Prom) v = static_cast<uint8_t>(rng());
+  auto b = std::make_unique<Board>(roms);
+  const auto gfx = std::make_unique<Gfx>(roms);
+  for (auto& v : b->VideoRam) v = static_cast<uint8_t>(rng());
   for (int j = 0; j < 32; ++j) {
-    b->ObjRAM[2 * j] = static_cast<uint8_t>(rng());
-    b->ObjRAM[2 * j + 1] = static_cast<uint8_t>(j);
+    b->ObjectRam[2 * j] = static_cast<uint8_t>(rng());
+    b->ObjectRam[2 * j + 1] = static_cast<uint8_t>(j);
   }
   for (int n = 0; n < 8; ++n) {
-    uint8_t* s = &b->ObjRAM[0x40 + 4 * n];
+    uint8_t* s = &b->ObjectRam[0x40 + 4 * n];
     s[0] = static_cast<uint8_t>(40 + 20 * n);  // row position: all on the picture
     s[1] = static_cast<uint8_t>(n | (n & 3) << 6);
     s[2] = static_cast<uint8_t>(n);
     s[3] = static_cast<uint8_t>(30 * n + 20);
-    uint8_t* bl = &b->ObjRAM[0x60 + 4 * n];
+    uint8_t* bl = &b->ObjectRam[0x60 + 4 * n];
     bl[1] = static_cast<uint8_t>(20 * n + 50);
     bl[3] = static_cast<uint8_t>(25 * n);
   }
-  b->StarsOn = true;
-  b->BlueOn = true;
-  b->StarBlnk = 3;
+  b->Video.StarsOn = true;
+  b->Video.BlueOn = true;
+  b->Video.StarBlink = 3;
 
-  video::Image picture(kScreenW, kScreenH), hud(kScreenW, kScreenH);
-  video::Image upright(kScreenH, kScreenW), uprightHUD(kScreenH, kScreenW);
+  video::Image picture(kScreenWidth, kScreenHeight), hud(kScreenWidth, kScreenHeight);
+  video::Image upright(kScreenHeight, kScreenWidth), uprightHud(kScreenHeight, kScreenWidth);
   video::Image canvas(video::kLandscapeW, video::kLandscapeH);
 
   auto frame = [&] {
     Render(*b, *gfx, picture);
-    RenderHUD(*b, *gfx, hud);
+    RenderHud(*b, *gfx, hud);
     Rotate(picture, upright);
-    Rotate(hud, uprightHUD);
-    video::Landscape(canvas, upright, uprightHUD);
+    Rotate(hud, uprightHud);
+    video::Landscape(canvas, upright, uprightHud);
   };
   // The timing loop itself allocates now and then, so the frame's own
   // allocations are counted once, outside it. Every heap allocation of the
@@ -71,20 +72,20 @@ BENCHMARK(BM_LandscapeFrame)->Unit(benchmark::kMicrosecond);
 
 // The pieces on their own, to see where the time goes.
 struct Pieces {
-  assets::ROMs roms;
+  assets::Roms roms;
   std::unique_ptr<Board> b;
   std::unique_ptr<Gfx> gfx;
-  video::Image picture{kScreenW, kScreenH}, upright{kScreenH, kScreenW};
+  video::Image picture{kScreenWidth, kScreenHeight}, upright{kScreenHeight, kScreenWidth};
   video::Image canvas{video::kLandscapeW, video::kLandscapeH};
   Pieces() {
     std::mt19937 rng(2);
     for (auto& v : roms.Gfx) v = static_cast<uint8_t>(rng());
-    b = New(roms);
-    gfx = NewGfx(roms);
-    for (auto& v : b->VideoRAM) v = static_cast<uint8_t>(rng());
-    for (int i = 0; i < 0x80; ++i) b->ObjRAM[i] = static_cast<uint8_t>(rng());
-    b->StarsOn = true;
-    b->StarBlnk = 3;
+    b = std::make_unique<Board>(roms);
+    gfx = std::make_unique<Gfx>(roms);
+    for (auto& v : b->VideoRam) v = static_cast<uint8_t>(rng());
+    for (int i = 0; i < 0x80; ++i) b->ObjectRam[i] = static_cast<uint8_t>(rng());
+    b->Video.StarsOn = true;
+    b->Video.StarBlink = 3;
   }
 };
 
@@ -100,7 +101,7 @@ BENCHMARK(BM_Render)->Unit(benchmark::kMicrosecond);
 void BM_RenderHUD(benchmark::State& state) {
   Pieces p;
   for (auto _ : state) {
-    RenderHUD(*p.b, *p.gfx, p.picture);
+    RenderHud(*p.b, *p.gfx, p.picture);
     benchmark::ClobberMemory();
   }
 }

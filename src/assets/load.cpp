@@ -13,7 +13,7 @@ namespace {
 // The last element of a path, as the user knows the file: trailing separators
 // are ignored, an empty path gives "." and a path of separators only gives
 // the separator.
-std::string_view baseName(std::string_view path, std::string_view separators) {
+std::string_view BaseName(std::string_view path, std::string_view separators) {
   while (path.size() > 1 && separators.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
   if (path.empty()) return ".";
   if (path.size() == 1 && separators.find(path[0]) != std::string_view::npos) return path;
@@ -23,10 +23,10 @@ std::string_view baseName(std::string_view path, std::string_view separators) {
 
 // Archive paths on the host use "/"; names inside a zip use "/" too, but
 // archives packed by some Windows tools use "\" there, so both count.
-constexpr std::string_view hostSeparators = "/";
-constexpr std::string_view entrySeparators = "/\\";
+constexpr std::string_view kHostSeparators = "/";
+constexpr std::string_view kEntrySeparators = "/\\";
 
-std::string lowerASCII(std::string_view s) {
+std::string LowerAscii(std::string_view s) {
   std::string lower(s);
   for (char& ch : lower) {
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
@@ -34,20 +34,20 @@ std::string lowerASCII(std::string_view s) {
   return lower;
 }
 
-// The row of romFiles a lower-case file name belongs to, if any.
-std::optional<size_t> rowOf(std::string_view name) {
-  for (size_t i = 0; i < romFiles.size(); i++) {
-    if (romFiles[i].Name == name) return i;
+// The row of kRomFiles a lower-case file name belongs to, if any.
+std::optional<size_t> RowOf(std::string_view name) {
+  for (size_t i = 0; i < kRomFiles.size(); i++) {
+    if (kRomFiles[i].Name == name) return i;
   }
   return std::nullopt;
 }
 
-// The latest entry seen for one row: how long it was (up to maxEntryBytes)
+// The latest entry seen for one row: how long it was (up to kMaxEntryBytes)
 // and its first bytes, as many as the row uses.
 struct Found {
-  bool present = false;
-  size_t length = 0;
-  std::vector<uint8_t> head;
+  bool Present = false;
+  size_t Length = 0;
+  std::vector<uint8_t> Head;
 };
 
 struct ArchiveCloser {
@@ -58,7 +58,7 @@ using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 // Reads up to buf.size() bytes of entry i; the count read, or nothing when the
 // entry cannot be opened or its data is damaged (a bad stream, a checksum that
 // does not match at its end).
-std::optional<size_t> readEntry(zip_t* za, zip_uint64_t i, std::span<uint8_t> buf) {
+std::optional<size_t> ReadEntry(zip_t* za, zip_uint64_t i, std::span<uint8_t> buf) {
   zip_file_t* file = zip_fopen_index(za, i, 0);
   if (file == nullptr) return std::nullopt;
   size_t n = 0;
@@ -77,11 +77,11 @@ std::optional<size_t> readEntry(zip_t* za, zip_uint64_t i, std::span<uint8_t> bu
   return n;
 }
 
-OpenError openError(std::string_view path, int code) {
+OpenError MakeOpenError(std::string_view path, int code) {
   zip_error_t err;
   zip_error_init_with_code(&err, code);
   OpenError result{
-      .Archive = std::string(baseName(path, hostSeparators)),
+      .Archive = std::string(BaseName(path, kHostSeparators)),
       .Cause = {.Code = zip_error_code_zip(&err),
                 .System = zip_error_code_system(&err),
                 .Text = zip_error_strerror(&err)},
@@ -92,42 +92,42 @@ OpenError openError(std::string_view path, int code) {
 
 }  // namespace
 
-std::expected<ROMs, Error> Load(const std::vector<std::string>& zipPaths) {
-  std::array<Found, romFiles.size()> found;
-  std::vector<uint8_t> buf(maxEntryBytes);
+std::expected<Roms, Error> Load(const std::vector<std::string>& zipPaths) {
+  std::array<Found, kRomFiles.size()> found;
+  std::vector<uint8_t> buf(kMaxEntryBytes);
 
   for (const std::string& path : zipPaths) {
     int code = 0;
     Archive za(zip_open(path.c_str(), ZIP_RDONLY, &code));
-    if (!za) return std::unexpected(Error{openError(path, code)});
+    if (!za) return std::unexpected(Error{MakeOpenError(path, code)});
 
     const zip_int64_t entries = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < entries; i++) {
       const char* stored = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), 0);
       if (stored == nullptr) continue;
-      const std::optional<size_t> row = rowOf(lowerASCII(baseName(stored, entrySeparators)));
+      const std::optional<size_t> row = RowOf(LowerAscii(BaseName(stored, kEntrySeparators)));
       if (!row) continue;
-      const std::optional<size_t> length = readEntry(za.get(), static_cast<zip_uint64_t>(i), buf);
+      const std::optional<size_t> length = ReadEntry(za.get(), static_cast<zip_uint64_t>(i), buf);
       if (!length) continue;
 
       // A later entry of the same name replaces the earlier one, even a
       // shorter one.
-      Found& f = found[*row];
-      f.present = true;
-      f.length = *length;
-      f.head.assign(buf.begin(), buf.begin() + static_cast<ptrdiff_t>(std::min(*length, romFiles[*row].Size)));
+      Found& entry = found[*row];
+      entry.Present = true;
+      entry.Length = *length;
+      entry.Head.assign(buf.begin(), buf.begin() + static_cast<ptrdiff_t>(std::min(*length, kRomFiles[*row].Size)));
     }
   }
 
-  ROMs roms;
+  Roms roms;
   std::vector<std::string> missing;
-  for (size_t i = 0; i < romFiles.size(); i++) {
-    const ROMFile& file = romFiles[i];
-    if (!found[i].present || found[i].length < file.Size) {
+  for (size_t i = 0; i < kRomFiles.size(); i++) {
+    const RomFile& file = kRomFiles[i];
+    if (!found[i].Present || found[i].Length < file.Size) {
       missing.emplace_back(file.Name);
       continue;
     }
-    std::ranges::copy(found[i].head, RegionBytes(roms, file.Dest).begin() + static_cast<ptrdiff_t>(file.Offset));
+    std::ranges::copy(found[i].Head, RegionBytes(roms, file.Dest).begin() + static_cast<ptrdiff_t>(file.Offset));
   }
   if (!missing.empty()) {
     std::ranges::sort(missing);

@@ -2,16 +2,16 @@
 
 namespace assets {
 
-std::span<uint8_t> RegionBytes(ROMs& roms, Region r) {
-  switch (r) {
-    case Region::Main:
+std::span<uint8_t> RegionBytes(Roms& roms, Region region) {
+  switch (region) {
+    case Region::kMain:
       return roms.Main;
-    case Region::Sound:
+    case Region::kSound:
       return roms.Sound;
-    case Region::Gfx:
+    case Region::kGfx:
       return roms.Gfx;
-    case Region::PROM:
-      return roms.PROM;
+    case Region::kProm:
+      return roms.Prom;
   }
   return {};
 }

@@ -13,19 +13,19 @@
 namespace assets {
 
 // The game's ROM images in the layout the board uses; all zero until filled.
-struct ROMs {
+struct Roms {
   std::array<uint8_t, 16384> Main{};  // main CPU program, 0x0000-0x3FFF
   std::array<uint8_t, 8192> Sound{};  // sound CPU program, 0x0000-0x1FFF (0x1800 up stays zero)
   std::array<uint8_t, 4096> Gfx{};    // tile and sprite graphics
-  std::array<uint8_t, 32> PROM{};     // colour PROM
+  std::array<uint8_t, 32> Prom{};     // colour PROM
 };
 
-// Which array of ROMs a file lands in.
-enum class Region { Main, Sound, Gfx, PROM };
+// Which array of Roms a file lands in.
+enum class Region { kMain, kSound, kGfx, kProm };
 
 // One chip image of the set: its file name, how many bytes of it are used and
 // where they go.
-struct ROMFile {
+struct RomFile {
   std::string_view Name;
   size_t Size;
   Region Dest;
@@ -33,29 +33,29 @@ struct ROMFile {
 };
 
 // The fourteen chip images, in the order they are copied.
-inline constexpr std::array<ROMFile, 14> romFiles{{
-    {"s1.2d", 2048, Region::Main, 0x0000},
-    {"s2.2e", 2048, Region::Main, 0x0800},
-    {"s3.2f", 2048, Region::Main, 0x1000},
-    {"s4.2h", 2048, Region::Main, 0x1800},
-    {"s5.2j", 2048, Region::Main, 0x2000},
-    {"s6.2l", 2048, Region::Main, 0x2800},
-    {"s7.2m", 2048, Region::Main, 0x3000},
-    {"s8.2p", 2048, Region::Main, 0x3800},
-    {"ot1.5c", 2048, Region::Sound, 0x0000},
-    {"ot2.5d", 2048, Region::Sound, 0x0800},
-    {"ot3.5e", 2048, Region::Sound, 0x1000},
-    {"c2.5f", 2048, Region::Gfx, 0x0000},  // the graphics' first half
-    {"c1.5h", 2048, Region::Gfx, 0x0800},
-    {"c01s.6e", 32, Region::PROM, 0x00},
+inline constexpr std::array<RomFile, 14> kRomFiles{{
+    {"s1.2d", 2048, Region::kMain, 0x0000},
+    {"s2.2e", 2048, Region::kMain, 0x0800},
+    {"s3.2f", 2048, Region::kMain, 0x1000},
+    {"s4.2h", 2048, Region::kMain, 0x1800},
+    {"s5.2j", 2048, Region::kMain, 0x2000},
+    {"s6.2l", 2048, Region::kMain, 0x2800},
+    {"s7.2m", 2048, Region::kMain, 0x3000},
+    {"s8.2p", 2048, Region::kMain, 0x3800},
+    {"ot1.5c", 2048, Region::kSound, 0x0000},
+    {"ot2.5d", 2048, Region::kSound, 0x0800},
+    {"ot3.5e", 2048, Region::kSound, 0x1000},
+    {"c2.5f", 2048, Region::kGfx, 0x0000},  // the graphics' first half
+    {"c1.5h", 2048, Region::kGfx, 0x0800},
+    {"c01s.6e", 32, Region::kProm, 0x00},
 }};
 
 // The bytes of one region of the record.
-std::span<uint8_t> RegionBytes(ROMs& roms, Region r);
+std::span<uint8_t> RegionBytes(Roms& roms, Region region);
 
 // The most of an archive entry that is ever read. No chip image comes near
 // it; the bound keeps a small archive from inflating into gigabytes.
-inline constexpr size_t maxEntryBytes = 64 * 1024;
+inline constexpr size_t kMaxEntryBytes = 64 * 1024;
 
 // The zip reader's own error: its code, the system or zlib error behind it
 // (0 when none) and its message.
@@ -95,6 +95,6 @@ struct Error {
 // entries, matched by lower-cased base name; for equal names the later entry
 // wins. Stops at the first archive that cannot be opened. Either every file
 // of the set is copied or an error is returned.
-std::expected<ROMs, Error> Load(const std::vector<std::string>& zipPaths);
+std::expected<Roms, Error> Load(const std::vector<std::string>& zipPaths);
 
 }  // namespace assets

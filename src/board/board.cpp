@@ -2,69 +2,39 @@
 
 namespace board {
 
-namespace {
-
-// Room for a few frames of samples at any usual rate, so that gathering
-// allocates nothing once the host drains every frame.
-constexpr size_t kSampleReserve = 8192;
-// Spare sample storage above this many slots is given back on a drain.
-constexpr size_t kSampleKeepMax = 65536;
-constexpr int kDefaultRate = 48000;
-
-}  // namespace
-
-Board::Board(const assets::ROMs& roms) : ROM(roms) {
-  Main.bus = &mainMap;
-  Sound.bus = &soundMap;
-  for (ay8910::Chip& ay : AY) {
-    ay.lfsr = 1;
-    ay.Reg[7] = 0xFF;  // all channels off, both I/O ports outputs
-  }
-  wire();
-  SetRate(kDefaultRate);
-  snd.out.reserve(kSampleReserve);
+Board::Board(const assets::Roms& roms) : Rom(roms) {
+  MainCpu.bus = &MainMap;
+  Sound.Cpu.bus = &SoundMap;
   Reset();
 }
 
-std::unique_ptr<Board> New(const assets::ROMs& roms) { return std::make_unique<Board>(roms); }
-
 void Board::Reset() {
-  Main.Reset();
+  MainCpu.Reset();
   Sound.Reset();
-  for (board::ppi& p : ppi) p.reset();
-  nmiEnable = false;
-  soundCtl = 0;
-  soundIRQ = false;
-  Mute = false;
-  frameMain = Main.Cycles;
-  frameSound = double(Sound.Cycles);
+  for (Ppi8255& ppi : Ppi) ppi.Reset();
+  NmiEnable = false;
+  FrameStartMain = MainCpu.Cycles;
+  FrameStartSound = double(Sound.Cpu.Cycles);
 }
 
 void Board::PowerOn() {
-  RAM.fill(0);
-  VideoRAM.fill(0);
-  ObjRAM.fill(0);
-  SoundRAM.fill(0);
+  Ram.fill(0);
+  VideoRam.fill(0);
+  ObjectRam.fill(0);
+  Sound.Ram.fill(0);
   Reset();
 }
 
-void Board::SetRate(int samplesPerSecond) { snd.setRate(samplesPerSecond); }
-
 void Board::DrainSamples(std::vector<float>& dst) {
-  snd.sync(*this);
-  dst.insert(dst.end(), snd.out.begin(), snd.out.end());
-  snd.out.clear();
-  if (snd.out.capacity() > kSampleKeepMax) {
-    std::vector<float>().swap(snd.out);
-    snd.out.reserve(kSampleReserve);
-  }
+  Sound.Sync();
+  Sound.Mixer.Drain(dst);
 }
 
 std::vector<float> Board::DrainSamples() {
-  std::vector<float> v;
-  v.reserve(snd.out.size() + 64);
-  DrainSamples(v);
-  return v;
+  std::vector<float> samples;
+  samples.reserve(Sound.Mixer.Samples.size() + 64);
+  DrainSamples(samples);
+  return samples;
 }
 
 }  // namespace board

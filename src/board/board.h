@@ -1,16 +1,35 @@
 #pragma once
 
+// The arcade board: a main side (Z80, work, video and object RAM, two 8255
+// PPIs, the NMI latch), a sound board (Z80, RAM, two AY-3-8910s behind
+// switchable RC filters, its latches and the mixer) and the video latches the
+// renderer reads. The host writes In0-In2 and the switch banks, calls RunFrame
+// once per tick and takes the frame's samples with DrainSamples.
+//
+// Not emulated:
+// - Interleaving finer than a line: each line the main CPU runs to its target
+//   first, then the sound CPU runs the same line, so what one CPU writes is
+//   seen by the other to within a line.
+// - Raster effects: the renderer draws the whole picture from the state at
+//   the end of the frame.
+// - The screen flip latches: they are recorded, and the picture is never
+//   flipped.
+// - The 8255s' strobed and bidirectional modes (see ppi8255.h).
+// - The analogue sound path beyond one first-order RC low-pass per channel,
+//   an ideal sum and a 10 Hz DC blocker (see mixer.h).
+//
+// The sound CPU's interrupt puts nothing on the data bus; it floats high, so
+// in mode 0 the CPU executes 0xFF, RST 38h, the same as mode 1.
+
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "assets/roms.h"
-#include "ay8910/chip.h"
 #include "board/buses.h"
-#include "board/ppi.h"
-#include "board/sound.h"
+#include "board/ppi8255.h"
+#include "board/sound_board.h"
+#include "board/wiring.h"
 #include "z80/cpu.h"
 
 namespace board {
@@ -22,72 +41,60 @@ inline constexpr uint64_t kMainCyclesPerLine = 192;
 inline constexpr uint64_t kMainCyclesPerFrame = kMainCyclesPerLine * kLinesPerFrame;  // 0xC600
 inline constexpr double kSoundCyclesPerLine = 111.86075;
 inline constexpr double kSoundCyclesPerFrame = 29531.238;
-inline constexpr int kNMILine = 240;             // vertical blank starts here
-inline constexpr uint8_t kSoundIRQData = 0xFF;   // the sound CPU's data bus floats high
+inline constexpr int kNmiLine = 240;             // vertical blank starts here
+inline constexpr uint8_t kSoundIrqData = 0xFF;   // the sound CPU's data bus floats high
 inline constexpr int64_t kSyncThreshold = 256;   // sound CPU cycles batched per mixer catch-up
 inline constexpr double kFrameSeconds = 0.0165;  // board time per frame
 inline constexpr double kStarBlinkPeriod = 0.8316;
 
-// The arcade board: two Z80s, their RAMs, two 8255s, two AY-3-8910s behind
-// switchable RC filters, and the video latches the renderer reads. The host
-// writes In0-In2 and the switch banks, calls RunFrame once per tick and takes
-// the frame's samples with DrainSamples.
-//
-// The CPUs hold pointers to the board's buses and the PPI and AY callbacks
-// point back at the board, so a Board stays where it was built: it can be
-// neither copied nor moved.
+// The latches of the video circuit that the main CPU sets, and the star
+// field's blink counter, which runs on board time.
+struct VideoLatches {
+  bool StarsOn = false;               // star field enable
+  bool BlueOn = false;                // blue background
+  bool FlipX = false, FlipY = false;  // screen flip, recorded only
+  double StarBlinkSeconds = 0;        // board seconds towards the next star blink step
+  int StarBlink = 0;                  // star blink step; the renderer uses its low two bits
+};
+
+// The CPUs hold pointers to the board's buses and the PPIs and AY 0 point at
+// the board's wiring, so a Board stays where it was built: it can be neither
+// copied nor moved.
 struct Board {
-  const assets::ROMs& ROM;  // shared with the caller, never written
-  z80::CPU Main;            // runs against mainMap
-  z80::CPU Sound;           // runs against soundMap
-  std::array<ay8910::Chip, 2> AY;
-
-  std::array<uint8_t, 2048> RAM{};       // main work RAM
-  std::array<uint8_t, 1024> VideoRAM{};  // 32x32 tile codes, row-major
-  std::array<uint8_t, 256> ObjRAM{};     // column scroll/colour, sprites, bullets
-  std::array<uint8_t, 1024> SoundRAM{};  // sound CPU work RAM
-
-  // Input port images, active low: a released control reads as a 1 bit.
-  uint8_t In0 = 0xFF, In1 = 0xFF, In2 = 0xFF;
-  // DIP-switch bank images.
-  uint8_t DSW1 = 0, DSW2 = 0;
-
-  std::array<board::ppi, 2> ppi;
-
-  bool nmiEnable = false;             // main CPU NMI enable latch
-  uint8_t soundCmd = 0;               // sound command latch, main CPU to sound CPU
-  uint8_t soundCtl = 0;               // last byte on the sound control port
-  bool soundIRQ = false;              // a sound CPU interrupt is pending
-  uint16_t Filter = 0;                // RC filter selection, 2 bits per channel (12 used)
-  bool Mute = false;                  // sound output muted
-  bool StarsOn = false;               // star field enable latch
-  bool BlueOn = false;                // blue background latch
-  bool FlipX = false, FlipY = false;  // screen flip latches, recorded only
-  double starTick = 0;                // board seconds towards the next star blink step
-  int StarBlnk = 0;                   // star blink step; the renderer uses its low two bits
-
-  board::sound snd;  // mixer and resampler
-
-  // Told every byte the main CPU writes to the sound command latch, inside
-  // the instruction that wrote it. Absent by default.
-  std::function<void(uint8_t)> OnSound;
-
-  uint64_t Frames = 0;     // completed RunFrame calls
-  uint64_t frameMain = 0;  // main CPU cycle count at the start of this frame
-  double frameSound = 0;   // sound CPU cycle position at the start of this frame
-
-  mainBus mainMap{*this};
-  soundBus soundMap{*this};
-
-  // Builds a board over a loaded ROM set, wired and reset, with zeroed RAMs
-  // and the mixer at 48000 samples per second. `roms` must outlive the board.
-  explicit Board(const assets::ROMs& roms);
+  // Builds a board over its own copy of a ROM set, wired and reset, with
+  // zeroed RAMs and the mixer at kDefaultRate.
+  explicit Board(const assets::Roms& roms);
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
-  // Warm reset: both CPUs, both PPIs and the interrupt, sound control and
-  // mute latches. RAM, the video latches, the AY chips, the mixer (undrained
-  // samples included), the host's fields and OnSound are kept.
+  assets::Roms Rom;  // the CPUs read it and never write it
+
+  // The main side.
+  z80::CPU MainCpu;                      // runs against MainMap
+  std::array<uint8_t, 2048> Ram{};       // main work RAM
+  std::array<uint8_t, 1024> VideoRam{};  // 32x32 tile codes, row-major
+  std::array<uint8_t, 256> ObjectRam{};  // column scroll/colour, sprites, bullets
+  std::array<Ppi8255, 2> Ppi{Ppi8255(&controlPorts_), Ppi8255(&soundLatchPorts_)};
+  bool NmiEnable = false;  // main CPU NMI enable latch
+  // Input port images, active low: a released control reads as a 1 bit.
+  uint8_t In0 = 0xFF, In1 = 0xFF, In2 = 0xFF;
+  // DIP-switch bank images.
+  uint8_t Dsw1 = 0, Dsw2 = 0;
+
+  SoundBoard Sound;
+  VideoLatches Video;
+
+  uint64_t Frames = 0;          // completed RunFrame calls
+  uint64_t FrameStartMain = 0;  // main CPU cycle count at the start of this frame
+  double FrameStartSound = 0;   // sound CPU cycle position at the start of this frame
+
+  MainBus MainMap{*this};
+  SoundBus SoundMap{*this};
+
+  // Warm reset: both CPUs, both PPIs, the NMI latch and the sound board's
+  // control, interrupt and mute latches. RAM, the video latches, the AY
+  // chips, the mixer (undrained samples included), the host's fields and the
+  // sound command listener are kept.
   void Reset();
   // Reset with all four RAMs cleared first.
   void PowerOn();
@@ -95,26 +102,16 @@ struct Board {
   void RunFrame();
 
   // Output rate in samples per second of board time.
-  void SetRate(int samplesPerSecond);
+  void SetRate(int samplesPerSecond) { Sound.Mixer.SetRate(samplesPerSecond); }
   // Every sample gathered since the last drain, left and right interleaved.
   std::vector<float> DrainSamples();
   // The same, appended to `dst`, so that a caller that keeps its buffer
   // allocates nothing.
   void DrainSamples(std::vector<float>& dst);
 
-  // Wiring: the PPI 1 port A and port B listeners.
-  void soundCommand(uint8_t v);
-  void soundControl(uint8_t v);
-
  private:
-  void wire();
+  ControlPorts controlPorts_{*this};
+  SoundLatchPorts soundLatchPorts_{Sound};
 };
-
-// The sound timer on AY 0 port B: a byte derived from the sound CPU's cycle
-// count, repeating every 5120 cycles.
-uint8_t soundTimer(uint64_t soundCycles);
-
-// Builds a board (see Board::Board); never fails.
-std::unique_ptr<Board> New(const assets::ROMs& roms);
 
 }  // namespace board

@@ -10,30 +10,30 @@ struct Board;
 
 // The main CPU's address decoder: ROM, work RAM, video RAM, object RAM, the
 // latch block and the two PPIs. Its I/O space is empty.
-class mainBus final : public z80::Bus {
+class MainBus final : public z80::Bus {
  public:
-  explicit mainBus(Board& b) : b_(b) {}
+  explicit MainBus(Board& board) : board_(board) {}
   uint8_t Read(uint16_t addr) override;
   void Write(uint16_t addr, uint8_t value) override;
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
 
  private:
-  Board& b_;
+  Board& board_;
 };
 
 // The sound CPU's address decoder: ROM, sound RAM and the filter latch in
 // memory; the two AY chips in I/O space, decoded by port bits 4-7.
-class soundBus final : public z80::Bus {
+class SoundBus final : public z80::Bus {
  public:
-  explicit soundBus(Board& b) : b_(b) {}
+  explicit SoundBus(Board& board) : board_(board) {}
   uint8_t Read(uint16_t addr) override;
   void Write(uint16_t addr, uint8_t value) override;
   uint8_t In(uint16_t port) override;
   void Out(uint16_t port, uint8_t value) override;
 
  private:
-  Board& b_;
+  Board& board_;
 };
 
 }  // namespace board

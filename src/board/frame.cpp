@@ -7,34 +7,36 @@ namespace board {
 // shortens the next one rather than adding drift. The main CPU runs its whole
 // line before the sound CPU runs the same line.
 void Board::RunFrame() {
-  const uint64_t baseMain = frameMain;
-  const double baseSound = frameSound;
-  for (int i = 0; i < kLinesPerFrame; i++) {
+  const uint64_t baseMain = FrameStartMain;
+  const double baseSound = FrameStartSound;
+  z80::CPU& soundCpu = Sound.Cpu;
+  int64_t& pending = Sound.Mixer.State.PendingCycles;
+  for (int line = 0; line < kLinesPerFrame; line++) {
     // Vertical blank: the NMI fires only if the latch is set as the line
     // begins.
-    if (i == kNMILine && nmiEnable) Main.NMI();
+    if (line == kNmiLine && NmiEnable) MainCpu.NMI();
 
-    const uint64_t mainTarget = baseMain + kMainCyclesPerLine * uint64_t(i + 1);
-    while (Main.Cycles < mainTarget) Main.Step();
+    const uint64_t mainTarget = baseMain + kMainCyclesPerLine * uint64_t(line + 1);
+    while (MainCpu.Cycles < mainTarget) MainCpu.Step();
 
-    const auto soundTarget = uint64_t(double(i + 1) * kSoundCyclesPerLine + baseSound);
-    while (Sound.Cycles < soundTarget) {
-      const uint64_t c0 = Sound.Cycles;
+    const auto soundTarget = uint64_t(double(line + 1) * kSoundCyclesPerLine + baseSound);
+    while (soundCpu.Cycles < soundTarget) {
+      const uint64_t before = soundCpu.Cycles;
       // A refused interrupt stays pending and is offered again before the
       // next instruction.
-      if (soundIRQ && Sound.IRQ(kSoundIRQData)) soundIRQ = false;
-      Sound.Step();
-      snd.pending += int64_t(Sound.Cycles - c0);
-      if (snd.pending >= kSyncThreshold) snd.sync(*this);
+      if (Sound.IrqPending && soundCpu.IRQ(kSoundIrqData)) Sound.IrqPending = false;
+      soundCpu.Step();
+      pending += int64_t(soundCpu.Cycles - before);
+      if (pending >= kSyncThreshold) Sound.Sync();
     }
   }
-  frameMain += kMainCyclesPerFrame;
-  frameSound += kSoundCyclesPerFrame;
+  FrameStartMain += kMainCyclesPerFrame;
+  FrameStartSound += kSoundCyclesPerFrame;
 
-  starTick += kFrameSeconds;
-  while (starTick >= kStarBlinkPeriod) {
-    starTick -= kStarBlinkPeriod;
-    StarBlnk++;
+  Video.StarBlinkSeconds += kFrameSeconds;
+  while (Video.StarBlinkSeconds >= kStarBlinkPeriod) {
+    Video.StarBlinkSeconds -= kStarBlinkPeriod;
+    Video.StarBlink++;
   }
   Frames++;
 }

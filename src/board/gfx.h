@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -20,23 +19,23 @@ inline constexpr int kStarCount = 0x1FFFF;  // period of the 17-bit star shift r
 // Pixel values are 0-3, 0 being transparent; value p of an element drawn in
 // colour group g takes Palette[g * 4 + p].
 struct Gfx {
+  // Decodes the graphics ROM and colour PROM. The record is large (about
+  // 160 KiB): owners keep it on the heap.
+  Gfx(const std::array<uint8_t, 4096>& gfxRom, const std::array<uint8_t, 32>& prom);
+  explicit Gfx(const assets::Roms& roms) : Gfx(roms.Gfx, roms.Prom) {}
+
   std::array<std::array<uint8_t, 64>, kTileCount> Tiles{};       // index y * 8 + x
   std::array<std::array<uint8_t, 256>, kSpriteCount> Sprites{};  // index y * 16 + x
   std::array<video::Color, 32> Palette{};
-  // Star field: bit 7 = a star is here, bits 0-5 = its StarRGB index.
+  // Star field: bit 7 = a star is here, bits 0-5 = its StarColors index.
   std::array<uint8_t, kStarCount> Stars{};
-  std::array<video::Color, 64> StarRGB{};
+  std::array<video::Color, 64> StarColors{};
 };
-
-// Decodes the graphics ROM and colour PROM. The record is large (about
-// 160 KiB), hence the heap.
-std::unique_ptr<Gfx> NewGfx(const std::array<uint8_t, 4096>& gfxROM, const std::array<uint8_t, 32>& prom);
-std::unique_ptr<Gfx> NewGfx(const assets::ROMs& roms);
 
 // Splits planar graphics data into n x n elements (n = 8 or 16) of pixel
 // values 0-3 in row-major order. Plane 0 is the first half of the data and
 // gives the high bit of each pixel, plane 1 the second half the low bit.
 // Other element sizes give an empty list.
-std::vector<std::vector<uint8_t>> decode(std::span<const uint8_t> data, int n);
+std::vector<std::vector<uint8_t>> DecodeElements(std::span<const uint8_t> data, int n);
 
 }  // namespace board

@@ -30,8 +30,7 @@ std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::st
   c->audioCtx = std::move(*ctx);
   const int rate = c->audioCtx->SampleRate();
 
-  c->roms = std::make_unique<assets::ROMs>(*loaded);
-  c->b = board::New(*c->roms);
+  c->b = std::make_unique<board::Board>(*loaded);
   c->b->SetRate(static_cast<int>(kBoardFramesPerSecond * rate / 60));
 
   const settings s = loadSettings();
@@ -45,10 +44,10 @@ std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::st
     c->view = s.View;
     c->plus = s.Plus;
   }
-  if (s.DSW1) c->b->DSW1 = static_cast<uint8_t>(*s.DSW1);
-  if (s.DSW2) c->b->DSW2 = static_cast<uint8_t>(*s.DSW2);
+  if (s.DSW1) c->b->Dsw1 = static_cast<uint8_t>(*s.DSW1);
+  if (s.DSW2) c->b->Dsw2 = static_cast<uint8_t>(*s.DSW2);
 
-  c->gfx = board::NewGfx(c->roms->Gfx, c->roms->PROM);
+  c->gfx = std::make_unique<board::Gfx>(*loaded);
   c->tr = std::make_unique<stats::Tracker>();
   c->ring = std::make_unique<cabinet::ring>(static_cast<size_t>(rate / 2));
   // A frame's sound is about 800 stereo frames; room for a few keeps the
@@ -128,16 +127,16 @@ void Cabinet::Say(std::string_view text) {
   toastT = kToastTicks;
 }
 
-uint8_t Cabinet::ReadBank(int bank) { return bank == 0 ? b->DSW1 : b->DSW2; }
+uint8_t Cabinet::ReadBank(int bank) { return bank == 0 ? b->Dsw1 : b->Dsw2; }
 
-void Cabinet::WriteBank(int bank, uint8_t value) { (bank == 0 ? b->DSW1 : b->DSW2) = value; }
+void Cabinet::WriteBank(int bank, uint8_t value) { (bank == 0 ? b->Dsw1 : b->Dsw2) = value; }
 
 void Cabinet::ResetMachine() { b->Reset(); }
 
 void Cabinet::SwitchesChanged() { saveSettings(); }
 
 void Cabinet::saveSettings() {
-  cabinet::saveSettings(settings{.View = view, .Plus = plus, .DSW1 = b->DSW1, .DSW2 = b->DSW2});
+  cabinet::saveSettings(settings{.View = view, .Plus = plus, .DSW1 = b->Dsw1, .DSW2 = b->Dsw2});
 }
 
 void Cabinet::saveStats() { cabinet::saveStats(*tr); }

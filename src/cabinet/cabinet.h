@@ -54,12 +54,11 @@ struct Devices {
 // where New built it. It is the DIP screen's host: the screen's switches are
 // the board's two switch bytes.
 struct Cabinet : platform::Game, dipui::ScreenHost {
-  std::unique_ptr<assets::ROMs> roms;  // read by the board for as long as it lives
   std::unique_ptr<board::Board> b;
   std::unique_ptr<board::Gfx> gfx;
-  video::Image raw{board::kScreenW, board::kScreenH};           // the board's picture, sideways
-  video::Image up{board::kScreenH, board::kScreenW};            // the game picture upright
-  video::Image hud{board::kScreenH, board::kScreenW};           // the tile layer alone, upright
+  video::Image raw{board::kScreenWidth, board::kScreenHeight};  // the board's picture, sideways
+  video::Image up{board::kScreenHeight, board::kScreenWidth};   // the game picture upright
+  video::Image hud{board::kScreenHeight, board::kScreenWidth};  // the tile layer alone, upright
   video::Image dipImg{video::kLandscapeW, video::kLandscapeH};  // the DIP screen
   video::Image land{video::kLandscapeW, video::kLandscapeH};    // the landscape composition
   std::unique_ptr<platform::Texture> screen;                    // what the chosen picture is uploaded to

@@ -21,7 +21,7 @@ void Cabinet::Draw(platform::Screen& target) {
     if (view == 1) {
       pic = &up;
     } else {
-      board::RenderHUD(*b, *gfx, raw);
+      board::RenderHud(*b, *gfx, raw);
       board::Rotate(raw, hud);
       video::Landscape(land, up, hud);
       if (plus) stats::DrawPanels(land, *tr);

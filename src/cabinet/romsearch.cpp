@@ -155,13 +155,13 @@ std::string romProblem(const assets::Error& err, const std::vector<std::string>&
   return loadProblem(err, names);
 }
 
-std::expected<assets::ROMs, std::string> LoadNamed(const std::vector<std::string>& zipPaths) {
+std::expected<assets::Roms, std::string> LoadNamed(const std::vector<std::string>& zipPaths) {
   auto roms = assets::Load(zipPaths);
   if (!roms) return std::unexpected(romProblem(roms.error(), zipPaths));
   return std::move(*roms);
 }
 
-std::expected<assets::ROMs, std::string> LoadFound(const std::vector<std::string>& found) {
+std::expected<assets::Roms, std::string> LoadFound(const std::vector<std::string>& found) {
   if (found.empty()) return std::unexpected(notFound());
   std::string problem;
   for (const std::string& path : found) {

@@ -43,7 +43,7 @@ std::string romProblem(const assets::Error& err, const std::vector<std::string>&
 // The ROM set from archives named on the command line: all are read together,
 // a later archive's entry winning over an earlier one of the same name, so a
 // set may be spread over several. The error is romProblem's text.
-std::expected<assets::ROMs, std::string> LoadNamed(const std::vector<std::string>& zipPaths);
+std::expected<assets::Roms, std::string> LoadNamed(const std::vector<std::string>& zipPaths);
 
 // The ROM set from the archives the search found (FindROMs' list): each is
 // read on its own, in search order, and the first that holds the whole set is
@@ -52,6 +52,6 @@ std::expected<assets::ROMs, std::string> LoadNamed(const std::vector<std::string
 // but with the archive's full path where the base name would stand ("Could
 // not load the ROMs:\n/home/ann/raidline.zip: Not a zip archive", or that
 // path alone under "Found:"); with no archive at all, "ROM set not found.".
-std::expected<assets::ROMs, std::string> LoadFound(const std::vector<std::string>& found);
+std::expected<assets::Roms, std::string> LoadFound(const std::vector<std::string>& found);
 
 }  // namespace cabinet

@@ -33,12 +33,12 @@ int64_t ScoreIn(const std::array<uint8_t, 2048>& ram) {
 
 void Tracker::Attach(board::Board& board) {
   b = &board;
-  board.OnSound = [this](uint8_t cmd) { onSound(cmd); };
+  board.Sound.CommandListener = this;
 }
 
 void Tracker::Frame() {
   if (b == nullptr) return;
-  const auto& ram = b->RAM;
+  const auto& ram = b->Ram;
 
   const bool inGame = ram[kInGameAt] == 1;
   if (inGame && !Active) {
@@ -77,7 +77,7 @@ void Tracker::Frame() {
   }
 }
 
-void Tracker::onSound(uint8_t cmd) {
+void Tracker::SoundCommandWritten(uint8_t cmd) {
   if (!Active) return;
   switch (cmd) {
     case kBombSound:

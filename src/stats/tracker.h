@@ -24,9 +24,9 @@ inline constexpr uint8_t kLaserSound = 6;
 
 // Counts how the player plays by watching the game's RAM once per frame and
 // the sound commands as they are written, without touching the machine.
-// After Attach the board's OnSound points at this tracker, so the tracker
-// must then stay where it is (as the one the cabinet owns does).
-struct Tracker {
+// After Attach the board's sound command listener is this tracker, so the
+// tracker must then stay where it is (as the one the cabinet owns does).
+struct Tracker : board::SoundCommandListener {
   board::Board* b = nullptr;  // the watched machine; Frame does nothing without one
   bool Active = false;        // a game was in progress at the last Frame
   Counts Game;                // the current (or last) game; Games and BestTargets stay 0
@@ -36,15 +36,15 @@ struct Tracker {
   bool flying = false;        // the ship was flying at the last Frame
   std::string damaged;        // the file Load found damaged, until Save has kept it aside
 
-  // Watches board from now on and installs onSound as its OnSound hook,
-  // replacing any earlier one.
+  // Watches board from now on and listens to its sound command latch,
+  // replacing any earlier listener.
   void Attach(board::Board& board);
 
   // Looks at the game's RAM; called once after every board frame.
   void Frame();
 
   // Told every byte the main CPU writes to the sound command latch.
-  void onSound(uint8_t cmd);
+  void SoundCommandWritten(uint8_t cmd) override;
 
   // Writes Life to path as "stats.json", replacing the old file only once the
   // new one is safely on the disk (see WriteFileAtomic: links are followed,

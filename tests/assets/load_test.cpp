@@ -22,8 +22,8 @@ std::vector<uint8_t> content(size_t row, size_t size, int copy = 0) {
 }
 
 size_t rowNamed(std::string_view name) {
-  for (size_t i = 0; i < romFiles.size(); i++) {
-    if (romFiles[i].Name == name) return i;
+  for (size_t i = 0; i < kRomFiles.size(); i++) {
+    if (kRomFiles[i].Name == name) return i;
   }
   ADD_FAILURE() << "no row " << name;
   return 0;
@@ -32,25 +32,25 @@ size_t rowNamed(std::string_view name) {
 // The fourteen files at their exact sizes, except those named in `leaveOut`.
 std::vector<Entry> fullSet(int32_t method = ZIP_CM_DEFLATE, std::vector<std::string_view> leaveOut = {}) {
   std::vector<Entry> entries;
-  for (size_t row = 0; row < romFiles.size(); row++) {
-    if (std::ranges::find(leaveOut, romFiles[row].Name) != leaveOut.end()) continue;
-    entries.push_back({std::string(romFiles[row].Name), content(row, romFiles[row].Size), method});
+  for (size_t row = 0; row < kRomFiles.size(); row++) {
+    if (std::ranges::find(leaveOut, kRomFiles[row].Name) != leaveOut.end()) continue;
+    entries.push_back({std::string(kRomFiles[row].Name), content(row, kRomFiles[row].Size), method});
   }
   return entries;
 }
 
 // The bytes a row landed on.
-std::span<const uint8_t> placed(ROMs& roms, std::string_view name) {
-  const ROMFile& f = romFiles[rowNamed(name)];
+std::span<const uint8_t> placed(Roms& roms, std::string_view name) {
+  const RomFile& f = kRomFiles[rowNamed(name)];
   return RegionBytes(roms, f.Dest).subspan(f.Offset, f.Size);
 }
 
-bool holds(ROMs& roms, std::string_view name, const std::vector<uint8_t>& data) {
+bool holds(Roms& roms, std::string_view name, const std::vector<uint8_t>& data) {
   std::span<const uint8_t> got = placed(roms, name);
   return data.size() >= got.size() && std::equal(got.begin(), got.end(), data.begin());
 }
 
-std::vector<std::string> missingOf(const std::expected<ROMs, Error>& result) {
+std::vector<std::string> missingOf(const std::expected<Roms, Error>& result) {
   if (result.has_value()) return {};
   const MissingError* m = result.error().Missing();
   if (m == nullptr) {
@@ -66,9 +66,9 @@ TEST(Load, FullSetLandsInPlace) {
     ASSERT_EQ(WriteZip(dir.Path("set.zip"), fullSet(method)), "");
     auto roms = Load({dir.Path("set.zip")});
     ASSERT_TRUE(roms.has_value()) << roms.error().Text();
-    for (size_t row = 0; row < romFiles.size(); row++) {
-      EXPECT_TRUE(holds(*roms, romFiles[row].Name, content(row, romFiles[row].Size)))
-          << romFiles[row].Name << " method " << method;
+    for (size_t row = 0; row < kRomFiles.size(); row++) {
+      EXPECT_TRUE(holds(*roms, kRomFiles[row].Name, content(row, kRomFiles[row].Size)))
+          << kRomFiles[row].Name << " method " << method;
     }
     // Spot checks of the layout itself: the graphics halves are swapped
     // against the file names, and the sound program's last 2 KiB stay empty.
@@ -280,7 +280,7 @@ TEST(Load, ReadingStopsAt64KiB) {
   };
   const Case cases[] = {
       {40 << 10, 30 << 10, false},  // small enough to be read whole: the damage is seen
-      {maxEntryBytes + 1, maxEntryBytes, true},
+      {kMaxEntryBytes + 1, kMaxEntryBytes, true},
       {1 << 20, 512 << 10, true},
   };
   for (const Case& tc : cases) {

@@ -7,11 +7,19 @@
 namespace ay8910 {
 namespace {
 
-// A chip as the board creates it: noise register seeded, everything disabled.
-Chip boardChip() {
-  Chip c;
-  c.lfsr = 1;
-  c.Reg[7] = 0xFF;
+// Port wiring with fixed inputs, 0x5A on A and 0xA5 on B, and a log of port
+// B writes.
+struct FixedPorts : Ports {
+  std::vector<uint8_t> written;
+  uint8_t ReadPortA() override { return 0x5A; }
+  uint8_t ReadPortB() override { return 0xA5; }
+  void WritePortB(uint8_t value) override { written.push_back(value); }
+};
+
+// A chip as the board starts it: power-on state, everything disabled.
+Chip boardChip(Ports* ports = nullptr) {
+  Chip c(ports);
+  c.WriteRegister(7, 0xFF);
   return c;
 }
 
@@ -44,13 +52,20 @@ TEST(Chip, BoardStartStateIsSilent) {
 }
 
 TEST(Chip, DefaultNoiseRegisterIsUsable) {
-  // A chip whose owner forgot to seed the shift register must still make noise.
-  Chip c;
-  c.Reg[7] = 0xFF;
-  uint32_t first = c.lfsr;
-  for (int i = 0; i < 4; i++) c.Tick();
-  EXPECT_NE(c.lfsr, 0u);
-  EXPECT_NE(c.lfsr, first);
+  // A chip whose owner never reset it must still make noise, and so must one
+  // reset after its shift register was cleared.
+  for (bool reset : {false, true}) {
+    Chip c;
+    if (reset) {
+      c.State.Lfsr = 0;
+      c.Reset();
+    }
+    c.State.Reg[7] = 0xFF;
+    uint32_t first = c.State.Lfsr;
+    for (int i = 0; i < 4; i++) c.Tick();
+    EXPECT_NE(c.State.Lfsr, 0u) << "reset " << reset;
+    EXPECT_NE(c.State.Lfsr, first) << "reset " << reset;
+  }
 }
 
 TEST(Chip, ReadMasksAndStoresUnmasked) {
@@ -66,18 +81,22 @@ TEST(Chip, ReadMasksAndStoresUnmasked) {
     Chip c = boardChip();
     set(c, tc.reg, tc.written);
     EXPECT_EQ(get(c, tc.reg), tc.read) << "register " << int(tc.reg);
-    EXPECT_EQ(c.Reg[tc.reg], tc.written) << "register " << int(tc.reg);
+    EXPECT_EQ(c.State.Reg[tc.reg], tc.written) << "register " << int(tc.reg);
   }
 }
 
 TEST(Chip, AddressLatchKeepsLowFourBits) {
   Chip c = boardChip();
   c.Address(0x18);
-  EXPECT_EQ(c.Addr(), 0x08);
+  EXPECT_EQ(c.State.Address, 0x08);
   c.Write(0x0C);
-  EXPECT_EQ(c.Reg[8], 0x0C);
+  EXPECT_EQ(c.State.Reg[8], 0x0C);
   c.Address(0xF1);
-  EXPECT_EQ(c.Addr(), 0x01);
+  EXPECT_EQ(c.State.Address, 0x01);
+  // A write by register number leaves the latch alone.
+  c.WriteRegister(9, 0x0D);
+  EXPECT_EQ(c.State.Reg[9], 0x0D);
+  EXPECT_EQ(c.State.Address, 0x01);
 }
 
 TEST(Chip, PortReads) {
@@ -85,47 +104,43 @@ TEST(Chip, PortReads) {
     const char* name;
     uint8_t enable;  // register 7
     uint8_t reg;
-    bool callback;
+    bool wired;
     uint8_t want;
   };
-  // Each port latch holds 0x11 (A) or 0x22 (B); the callbacks give 0x5A (A) and 0xA5 (B).
+  // Each port latch holds 0x11 (A) or 0x22 (B); the wiring gives 0x5A (A) and 0xA5 (B).
   const Case cases[] = {
-      {"A input with callback", 0x3F, 14, true, 0x5A},
+      {"A input, wired", 0x3F, 14, true, 0x5A},
       {"A output", 0x7F, 14, true, 0x11},
-      {"A input without callback", 0x3F, 14, false, 0x11},
-      {"B input with callback", 0x3F, 15, true, 0xA5},
+      {"A input, not wired", 0x3F, 14, false, 0x11},
+      {"B input, wired", 0x3F, 15, true, 0xA5},
       {"B output", 0xBF, 15, true, 0x22},
-      {"B input without callback", 0x3F, 15, false, 0x22},
+      {"B input, not wired", 0x3F, 15, false, 0x22},
       {"A input while B is an output", 0xBF, 14, true, 0x5A},
       {"B input while A is an output", 0x7F, 15, true, 0xA5},
   };
   for (const Case& tc : cases) {
-    Chip c = boardChip();
+    FixedPorts ports;
+    Chip c = boardChip(tc.wired ? &ports : nullptr);
     set(c, 14, 0x11);
     set(c, 15, 0x22);
     set(c, 7, tc.enable);
-    if (tc.callback) {
-      c.PortARead = [] { return uint8_t{0x5A}; };
-      c.PortBRead = [] { return uint8_t{0xA5}; };
-    }
     EXPECT_EQ(get(c, tc.reg), tc.want) << tc.name;
   }
 }
 
 TEST(Chip, PortBWriteSeesEveryRegister15Write) {
   for (uint8_t enable : {0x3F, 0xFF}) {
-    Chip c = boardChip();
+    FixedPorts ports;
+    Chip c = boardChip(&ports);
     set(c, 7, enable);
-    std::vector<uint8_t> seen;
-    c.PortBWrite = [&](uint8_t v) { seen.push_back(v); };
     set(c, 15, 0x12);
     set(c, 14, 0x34);  // port A: not reported
     set(c, 15, 0x56);
-    EXPECT_EQ(seen, (std::vector<uint8_t>{0x12, 0x56})) << "register 7 = " << int(enable);
+    EXPECT_EQ(ports.written, (std::vector<uint8_t>{0x12, 0x56})) << "register 7 = " << int(enable);
   }
   Chip c = boardChip();
-  set(c, 15, 0x99);  // no callback installed: nothing happens
-  EXPECT_EQ(c.Reg[15], 0x99);
+  set(c, 15, 0x99);  // nothing wired: nothing happens
+  EXPECT_EQ(c.State.Reg[15], 0x99);
 }
 
 // Ticks between successive flips of a channel's tone flip-flop.
@@ -133,10 +148,10 @@ std::vector<int> toneFlipGaps(Chip& c, int channel, int flips) {
   std::vector<int> gaps;
   int since = 0;
   while (static_cast<int>(gaps.size()) < flips) {
-    bool before = c.out[channel];
+    bool before = c.State.ToneOut[channel];
     c.Tick();
     since++;
-    if (c.out[channel] != before) {
+    if (c.State.ToneOut[channel] != before) {
       gaps.push_back(since);
       since = 0;
     }
@@ -169,25 +184,25 @@ TEST(Chip, PeriodWritesKeepTheCounters) {
   Chip c = boardChip();
   set(c, 0, 10);
   for (int i = 0; i < 6; i++) c.Tick();
-  ASSERT_EQ(c.tone[0], 6);
+  ASSERT_EQ(c.State.ToneCount[0], 6);
   set(c, 0, 3);  // already past the new period: flips on the next step
-  bool before = c.out[0];
+  bool before = c.State.ToneOut[0];
   c.Tick();
-  EXPECT_NE(c.out[0], before);
-  EXPECT_EQ(c.tone[0], 0);
+  EXPECT_NE(c.State.ToneOut[0], before);
+  EXPECT_EQ(c.State.ToneCount[0], 0);
 
   c = boardChip();
   set(c, 6, 20);
   set(c, 13, 0x0E);
   set(c, 11, 50);
   for (int i = 0; i < 7; i++) c.Tick();
-  ASSERT_EQ(c.noiseC, 7);
-  ASSERT_EQ(c.envC, 7u);
+  ASSERT_EQ(c.State.NoiseCount, 7);
+  ASSERT_EQ(c.State.EnvelopeCount, 7u);
   set(c, 6, 5);
   set(c, 11, 60);
   set(c, 12, 1);
-  EXPECT_EQ(c.noiseC, 7);
-  EXPECT_EQ(c.envC, 7u);
+  EXPECT_EQ(c.State.NoiseCount, 7);
+  EXPECT_EQ(c.State.EnvelopeCount, 7u);
 }
 
 TEST(Chip, ZeroTonePeriod) {
@@ -236,9 +251,9 @@ TEST(Chip, NoisePeriods) {
     set(c, 6, tc.reg6);
     std::vector<int> shifts;
     for (int t = 1; shifts.size() < 3; t++) {
-      uint32_t before = c.lfsr;
+      uint32_t before = c.State.Lfsr;
       c.Tick();
-      if (c.lfsr != before) shifts.push_back(t);
+      if (c.State.Lfsr != before) shifts.push_back(t);
     }
     EXPECT_EQ(shifts, (std::vector<int>{tc.stepsPerShift, 2 * tc.stepsPerShift, 3 * tc.stepsPerShift}))
         << "register 6 = " << int(tc.reg6);
@@ -250,8 +265,8 @@ TEST(Chip, NoiseSequence) {
   // Seed 1: bit 0 XOR bit 3 is 1, shifted into bit 16.
   c.Tick();
   c.Tick();
-  EXPECT_EQ(c.lfsr, 0x10000u);
-  EXPECT_FALSE(c.noise);
+  EXPECT_EQ(c.State.Lfsr, 0x10000u);
+  EXPECT_FALSE(c.State.Noise);
 
   // Taps 0 and 3 of a 17-bit register give the longest sequence, 2^17 - 1
   // shifts, and the output bit follows bit 0.
@@ -260,15 +275,15 @@ TEST(Chip, NoiseSequence) {
   for (int shift = 1; shift <= (1 << 17) - 1; shift++) {
     c.Tick();
     c.Tick();
-    ASSERT_NE(c.lfsr, 0u);
-    ASSERT_LT(c.lfsr, 1u << 17);
-    ASSERT_EQ(c.noise, (c.lfsr & 1) != 0);
-    ones += c.noise;
+    ASSERT_NE(c.State.Lfsr, 0u);
+    ASSERT_LT(c.State.Lfsr, 1u << 17);
+    ASSERT_EQ(c.State.Noise, (c.State.Lfsr & 1) != 0);
+    ones += c.State.Noise;
     if (shift < (1 << 17) - 1) {
-      ASSERT_NE(c.lfsr, 1u) << "sequence repeats after " << shift << " shifts";
+      ASSERT_NE(c.State.Lfsr, 1u) << "sequence repeats after " << shift << " shifts";
     }
   }
-  EXPECT_EQ(c.lfsr, 1u);
+  EXPECT_EQ(c.State.Lfsr, 1u);
   EXPECT_EQ(ones, 1 << 16);
 }
 
@@ -293,8 +308,8 @@ TEST(Chip, Mixer) {
       set(c, 8, 3);
       set(c, 9, 8);
       set(c, 10, 15);
-      c.out = {tc.out, tc.out, tc.out};
-      c.noise = tc.noise;
+      c.State.ToneOut = {tc.out, tc.out, tc.out};
+      c.State.Noise = tc.noise;
       const double full[3] = {0.0291, 0.1691, 1.0};
       EXPECT_EQ(c.Output()[ch], tc.sounds ? full[ch] : 0.0)
           << "channel " << ch << " tone " << tc.toneOn << " noise " << tc.noiseOn << " out " << tc.out << " noise bit "
@@ -309,7 +324,7 @@ TEST(Chip, EnvelopeBeforeFirstShapeWriteIsSilent) {
   set(c, 9, 0x1F);
   set(c, 10, 0x05);
   for (int i = 0; i < 1000; i++) c.Tick();
-  EXPECT_EQ(c.envC, 0u);
+  EXPECT_EQ(c.State.EnvelopeCount, 0u);
   EXPECT_EQ(c.Output(), (std::array<double, 3>{0.0, 0.0, 0.0618}));
 }
 

@@ -25,8 +25,11 @@ TEST(Allocation, FramesAllocateNothingButTheDrainedList) {
              0x32, 0x00, 0x82,              // loop: ld (0x8200),a
              0x32, 0x01, 0x82,              // ld (0x8201),a
              0x3C, 0x18, 0xF7});            // inc a / jr loop
-  int heard = 0;
-  b.OnSound = [&heard](uint8_t) { heard++; };
+  struct Counter : SoundCommandListener {
+    int Commands = 0;
+    void SoundCommandWritten(uint8_t) override { Commands++; }
+  } heard;
+  b.Sound.CommandListener = &heard;
   b.SetRate(48484);
   for (int f = 0; f < 5; f++) {
     const uint64_t before = ThreadAllocations();
@@ -36,7 +39,7 @@ TEST(Allocation, FramesAllocateNothingButTheDrainedList) {
     EXPECT_EQ(ThreadAllocations() - before, 1u) << "frame " << f;
     EXPECT_GT(s.size(), 1500u);
   }
-  EXPECT_GT(heard, 1000);
+  EXPECT_GT(heard.Commands, 1000);
 
   std::vector<float> mine;
   mine.reserve(4096);

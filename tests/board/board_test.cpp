@@ -10,108 +10,108 @@
 namespace board {
 namespace {
 
+using testing::Heard;
 using testing::Rig;
 
 TEST(Board, NewIsResetWiredAndQuiet) {
   Rig r;
   const Board& b = *r.b;
-  EXPECT_EQ(&b.ROM, r.roms.get());
-  EXPECT_EQ(b.Main.bus, &b.mainMap);
-  EXPECT_EQ(b.Sound.bus, &b.soundMap);
+  EXPECT_EQ(b.MainCpu.bus, &b.MainMap);
+  EXPECT_EQ(b.Sound.Cpu.bus, &b.SoundMap);
   EXPECT_EQ(b.In0, 0xFF);
   EXPECT_EQ(b.In1, 0xFF);
   EXPECT_EQ(b.In2, 0xFF);
-  EXPECT_EQ(b.DSW1, 0);
-  EXPECT_EQ(b.DSW2, 0);
-  EXPECT_EQ(b.Main.PC, 0);
-  EXPECT_EQ(b.Main.SP, 0xFFFF);
-  EXPECT_EQ(b.Sound.SP, 0xFFFF);
-  EXPECT_EQ(b.Main.Cycles, 0u);
-  for (const ay8910::Chip& ay : b.AY) {
-    EXPECT_EQ(ay.lfsr, 1u);
-    EXPECT_EQ(ay.Reg[7], 0xFF);
+  EXPECT_EQ(b.Dsw1, 0);
+  EXPECT_EQ(b.Dsw2, 0);
+  EXPECT_EQ(b.MainCpu.PC, 0);
+  EXPECT_EQ(b.MainCpu.SP, 0xFFFF);
+  EXPECT_EQ(b.Sound.Cpu.SP, 0xFFFF);
+  EXPECT_EQ(b.MainCpu.Cycles, 0u);
+  for (const ay8910::Chip& ay : b.Sound.Ay) {
+    EXPECT_EQ(ay.State.Lfsr, 1u);
+    EXPECT_EQ(ay.State.Reg[7], 0xFF);
     EXPECT_EQ(ay.Output(), (std::array<double, 3>{0, 0, 0}));
   }
-  EXPECT_EQ(b.snd.rate, 48000);
-  EXPECT_DOUBLE_EQ(b.snd.perSamp, 4.660864583333334);
-  EXPECT_TRUE(b.snd.out.empty());
-  EXPECT_FALSE(b.OnSound);
-  EXPECT_FALSE(b.nmiEnable || b.soundIRQ || b.Mute || b.StarsOn || b.BlueOn);
+  EXPECT_EQ(b.Sound.Mixer.State.Rate, 48000);
+  EXPECT_DOUBLE_EQ(b.Sound.Mixer.State.StepsPerSample, 4.660864583333334);
+  EXPECT_TRUE(b.Sound.Mixer.Samples.empty());
+  EXPECT_EQ(b.Sound.CommandListener, nullptr);
+  EXPECT_FALSE(b.NmiEnable || b.Sound.IrqPending || b.Sound.Mute || b.Video.StarsOn || b.Video.BlueOn);
   EXPECT_EQ(b.Frames, 0u);
-  for (uint8_t v : b.RAM) ASSERT_EQ(v, 0);
+  for (uint8_t v : b.Ram) ASSERT_EQ(v, 0);
 }
 
 TEST(Board, ResetRestartsCpusAndLatchesButKeepsMemoryVideoAndSound) {
   Rig r;
   Board& b = *r.b;
-  int heard = 0;
-  b.OnSound = [&heard](uint8_t) { heard++; };
+  Heard heard;
+  b.Sound.CommandListener = &heard;
   b.RunFrame();
   b.RunFrame();
-  b.VideoRAM[7] = 0x70;
-  b.RAM[1] = 0x11;
-  b.SoundRAM[2] = 0x22;
-  b.ObjRAM[3] = 0x33;
-  b.mainMap.Write(0xC303, 0x80);  // both PPIs all outputs; PPI 1 reports the command 0
-  b.mainMap.Write(0xC200, 0x5C);
-  b.soundCtl = 0x18;
-  b.Mute = true;
-  b.soundIRQ = true;
-  b.nmiEnable = b.StarsOn = b.BlueOn = b.FlipX = b.FlipY = true;
-  b.Filter = 0x123;
-  b.starTick = 0.5;
-  b.StarBlnk = 9;
+  b.VideoRam[7] = 0x70;
+  b.Ram[1] = 0x11;
+  b.Sound.Ram[2] = 0x22;
+  b.ObjectRam[3] = 0x33;
+  b.MainMap.Write(0xC303, 0x80);  // both PPIs all outputs; PPI 1 reports the command 0
+  b.MainMap.Write(0xC200, 0x5C);
+  b.Sound.Control = 0x18;
+  b.Sound.Mute = true;
+  b.Sound.IrqPending = true;
+  b.NmiEnable = b.Video.StarsOn = b.Video.BlueOn = b.Video.FlipX = b.Video.FlipY = true;
+  b.Sound.Filter = 0x123;
+  b.Video.StarBlinkSeconds = 0.5;
+  b.Video.StarBlink = 9;
   b.In0 = 0x7F;
-  b.DSW2 = 0x0E;
-  b.AY[1].Reg[3] = 0x0A;
-  const int heardBefore = heard;
+  b.Dsw2 = 0x0E;
+  b.Sound.Ay[1].State.Reg[3] = 0x0A;
+  const size_t heardBefore = heard.Commands.size();
 
   b.Reset();
 
-  EXPECT_EQ(b.Main.Cycles, 0u);
-  EXPECT_EQ(b.Sound.Cycles, 0u);
-  EXPECT_EQ(b.Main.PC, 0);
-  EXPECT_EQ(b.frameMain, 0u);
-  EXPECT_EQ(b.frameSound, 0.0);
-  EXPECT_FALSE(b.nmiEnable || b.soundIRQ || b.Mute);
-  EXPECT_EQ(b.soundCtl, 0);
-  for (const ppi& p : b.ppi) {
-    EXPECT_TRUE(p.inA && p.inB && p.inCHi && p.inCLo);
-    EXPECT_EQ(p.out, (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(b.MainCpu.Cycles, 0u);
+  EXPECT_EQ(b.Sound.Cpu.Cycles, 0u);
+  EXPECT_EQ(b.MainCpu.PC, 0);
+  EXPECT_EQ(b.FrameStartMain, 0u);
+  EXPECT_EQ(b.FrameStartSound, 0.0);
+  EXPECT_FALSE(b.NmiEnable || b.Sound.IrqPending || b.Sound.Mute);
+  EXPECT_EQ(b.Sound.Control, 0);
+  for (const Ppi8255& ppi : b.Ppi) {
+    EXPECT_TRUE(ppi.State.InputA && ppi.State.InputB && ppi.State.InputCHigh && ppi.State.InputCLow);
+    EXPECT_EQ(ppi.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
   }
-  EXPECT_EQ(heard, heardBefore) << "resetting the PPIs tells no listener";
-  EXPECT_EQ(b.soundCmd, 0x5C);
-  EXPECT_EQ(b.VideoRAM[7], 0x70);
-  EXPECT_EQ(b.RAM[1], 0x11);
-  EXPECT_EQ(b.SoundRAM[2], 0x22);
-  EXPECT_EQ(b.ObjRAM[3], 0x33);
-  EXPECT_TRUE(b.StarsOn && b.BlueOn && b.FlipX && b.FlipY);
-  EXPECT_EQ(b.Filter, 0x123);
-  EXPECT_EQ(b.starTick, 0.5);
-  EXPECT_EQ(b.StarBlnk, 9);
+  EXPECT_EQ(heard.Commands.size(), heardBefore) << "resetting the PPIs tells no listener";
+  EXPECT_EQ(b.Sound.Command, 0x5C);
+  EXPECT_EQ(b.VideoRam[7], 0x70);
+  EXPECT_EQ(b.Ram[1], 0x11);
+  EXPECT_EQ(b.Sound.Ram[2], 0x22);
+  EXPECT_EQ(b.ObjectRam[3], 0x33);
+  EXPECT_TRUE(b.Video.StarsOn && b.Video.BlueOn && b.Video.FlipX && b.Video.FlipY);
+  EXPECT_EQ(b.Sound.Filter, 0x123);
+  EXPECT_EQ(b.Video.StarBlinkSeconds, 0.5);
+  EXPECT_EQ(b.Video.StarBlink, 9);
   EXPECT_EQ(b.Frames, 2u);
   EXPECT_EQ(b.In0, 0x7F);
-  EXPECT_EQ(b.DSW2, 0x0E);
-  EXPECT_EQ(b.AY[1].Reg[3], 0x0A);
-  EXPECT_TRUE(b.OnSound);
+  EXPECT_EQ(b.Dsw2, 0x0E);
+  EXPECT_EQ(b.Sound.Ay[1].State.Reg[3], 0x0A);
+  EXPECT_EQ(b.Sound.CommandListener, &heard);
 }
 
 TEST(Board, PowerOnClearsTheFourRams) {
   Rig r;
   Board& b = *r.b;
-  b.RAM.fill(1);
-  b.VideoRAM.fill(2);
-  b.ObjRAM.fill(3);
-  b.SoundRAM.fill(4);
-  b.StarsOn = true;
-  b.Main.PC = 0x1234;
+  b.Ram.fill(1);
+  b.VideoRam.fill(2);
+  b.ObjectRam.fill(3);
+  b.Sound.Ram.fill(4);
+  b.Video.StarsOn = true;
+  b.MainCpu.PC = 0x1234;
   b.PowerOn();
-  for (uint8_t v : b.RAM) ASSERT_EQ(v, 0);
-  for (uint8_t v : b.VideoRAM) ASSERT_EQ(v, 0);
-  for (uint8_t v : b.ObjRAM) ASSERT_EQ(v, 0);
-  for (uint8_t v : b.SoundRAM) ASSERT_EQ(v, 0);
-  EXPECT_EQ(b.Main.PC, 0);
-  EXPECT_TRUE(b.StarsOn);
+  for (uint8_t v : b.Ram) ASSERT_EQ(v, 0);
+  for (uint8_t v : b.VideoRam) ASSERT_EQ(v, 0);
+  for (uint8_t v : b.ObjectRam) ASSERT_EQ(v, 0);
+  for (uint8_t v : b.Sound.Ram) ASSERT_EQ(v, 0);
+  EXPECT_EQ(b.MainCpu.PC, 0);
+  EXPECT_TRUE(b.Video.StarsOn);
 }
 
 // PPI 0's ports carry the controls with the switch banks mixed in; the
@@ -133,27 +133,27 @@ TEST(Wiring, Ppi0ReadsInputsAndSwitches) {
   Rig r;
   Board& b = *r.b;
   for (const Case& tc : cases) {
-    b.In0 = tc.in0, b.In1 = tc.in1, b.In2 = tc.in2, b.DSW1 = tc.dsw1, b.DSW2 = tc.dsw2;
-    EXPECT_EQ(b.mainMap.Read(0x8100), tc.a) << tc.name;
-    EXPECT_EQ(b.mainMap.Read(0x8101), tc.b) << tc.name;
-    EXPECT_EQ(b.mainMap.Read(0x8102), tc.c) << tc.name;
+    b.In0 = tc.in0, b.In1 = tc.in1, b.In2 = tc.in2, b.Dsw1 = tc.dsw1, b.Dsw2 = tc.dsw2;
+    EXPECT_EQ(b.MainMap.Read(0x8100), tc.a) << tc.name;
+    EXPECT_EQ(b.MainMap.Read(0x8101), tc.b) << tc.name;
+    EXPECT_EQ(b.MainMap.Read(0x8102), tc.c) << tc.name;
   }
 }
 
 TEST(Wiring, SoundCommandLatchReportsEveryByteIncludingModeSets) {
   Rig r;
   Board& b = *r.b;
-  std::vector<int> heard;
-  b.OnSound = [&heard](uint8_t v) { heard.push_back(v); };
-  b.mainMap.Write(0x8200, 0x42);  // port A still an input: the latch sees 0xFF
-  b.mainMap.Write(0x8203, 0x80);  // all outputs: latches and reports 0
-  b.mainMap.Write(0x8200, 0x06);
-  b.mainMap.Write(0x8200, 0x06);  // repeats are reported too
-  EXPECT_EQ(heard, (std::vector<int>{0xFF, 0x00, 0x06, 0x06}));
-  EXPECT_EQ(b.soundCmd, 0x06);
-  b.OnSound = nullptr;
-  b.mainMap.Write(0x8200, 0x02);  // no listener: latched all the same
-  EXPECT_EQ(b.soundCmd, 0x02);
+  Heard heard;
+  b.Sound.CommandListener = &heard;
+  b.MainMap.Write(0x8200, 0x42);  // port A still an input: the latch sees 0xFF
+  b.MainMap.Write(0x8203, 0x80);  // all outputs: latches and reports 0
+  b.MainMap.Write(0x8200, 0x06);
+  b.MainMap.Write(0x8200, 0x06);  // repeats are reported too
+  EXPECT_EQ(heard.Commands, (std::vector<int>{0xFF, 0x00, 0x06, 0x06}));
+  EXPECT_EQ(b.Sound.Command, 0x06);
+  b.Sound.CommandListener = nullptr;
+  b.MainMap.Write(0x8200, 0x02);  // no listener: latched all the same
+  EXPECT_EQ(b.Sound.Command, 0x02);
 }
 
 // The sound CPU's interrupt is clocked by a falling edge on PPI 1 port B
@@ -177,31 +177,31 @@ TEST(Wiring, SoundControlEdgesAndMute) {
   for (const Case& tc : cases) {
     Rig r;
     Board& b = *r.b;
-    b.mainMap.Write(0x8203, 0x80);
-    for (uint8_t v : tc.writes) b.mainMap.Write(0x8201, v);
-    EXPECT_EQ(b.soundIRQ, tc.irq) << tc.name;
-    EXPECT_EQ(b.Mute, tc.mute) << tc.name;
-    EXPECT_EQ(b.soundCtl, tc.writes.back()) << tc.name;
+    b.MainMap.Write(0x8203, 0x80);
+    for (uint8_t v : tc.writes) b.MainMap.Write(0x8201, v);
+    EXPECT_EQ(b.Sound.IrqPending, tc.irq) << tc.name;
+    EXPECT_EQ(b.Sound.Mute, tc.mute) << tc.name;
+    EXPECT_EQ(b.Sound.Control, tc.writes.back()) << tc.name;
   }
 }
 
 TEST(Wiring, ModeSetOnPpi1DrivesControlLow) {
   Rig r;
   Board& b = *r.b;
-  b.mainMap.Write(0x8203, 0x80);
-  b.mainMap.Write(0x8201, 0x08);
-  ASSERT_FALSE(b.soundIRQ);
-  b.mainMap.Write(0x8203, 0x80);  // clears port B's latch: a falling edge
-  EXPECT_TRUE(b.soundIRQ);
-  EXPECT_EQ(b.soundCtl, 0x00);
+  b.MainMap.Write(0x8203, 0x80);
+  b.MainMap.Write(0x8201, 0x08);
+  ASSERT_FALSE(b.Sound.IrqPending);
+  b.MainMap.Write(0x8203, 0x80);  // clears port B's latch: a falling edge
+  EXPECT_TRUE(b.Sound.IrqPending);
+  EXPECT_EQ(b.Sound.Control, 0x00);
 
   Rig r2;
-  r2.b->mainMap.Write(0x8203, 0x80);
-  r2.b->mainMap.Write(0x8201, 0x08);
-  r2.b->mainMap.Write(0x8203, 0x82);  // port B back to input: it floats high, no edge
-  EXPECT_FALSE(r2.b->soundIRQ);
-  EXPECT_EQ(r2.b->soundCtl, 0xFF);
-  EXPECT_TRUE(r2.b->Mute);
+  r2.b->MainMap.Write(0x8203, 0x80);
+  r2.b->MainMap.Write(0x8201, 0x08);
+  r2.b->MainMap.Write(0x8203, 0x82);  // port B back to input: it floats high, no edge
+  EXPECT_FALSE(r2.b->Sound.IrqPending);
+  EXPECT_EQ(r2.b->Sound.Control, 0xFF);
+  EXPECT_TRUE(r2.b->Sound.Mute);
 }
 
 TEST(Wiring, SoundTimerByte) {
@@ -224,27 +224,27 @@ TEST(Wiring, SoundTimerByte) {
       {5120, 0x0E},
       {5120 * 1000 + 256, 0x1E},
   };
-  for (const Case& tc : cases) EXPECT_EQ(soundTimer(tc.cycles), tc.want) << tc.cycles;
+  for (const Case& tc : cases) EXPECT_EQ(SoundTimer(tc.cycles), tc.want) << tc.cycles;
 }
 
 TEST(Wiring, Ay0PortsCarryCommandAndTimer) {
   Rig r;
   Board& b = *r.b;
-  b.soundCmd = 0x42;
-  b.Sound.Cycles = 2560;
-  b.AY[0].Address(7);
-  b.AY[0].Write(0x3F);  // both ports inputs
-  b.AY[0].Address(14);
-  EXPECT_EQ(b.soundMap.In(0x80), 0x42);
-  b.AY[0].Address(15);
-  EXPECT_EQ(b.soundMap.In(0x80), 0x8E);
-  b.Sound.Cycles = 256;
-  EXPECT_EQ(b.soundMap.In(0x80), 0x1E);
+  b.Sound.Command = 0x42;
+  b.Sound.Cpu.Cycles = 2560;
+  b.Sound.Ay[0].Address(7);
+  b.Sound.Ay[0].Write(0x3F);  // both ports inputs
+  b.Sound.Ay[0].Address(14);
+  EXPECT_EQ(b.SoundMap.In(0x80), 0x42);
+  b.Sound.Ay[0].Address(15);
+  EXPECT_EQ(b.SoundMap.In(0x80), 0x8E);
+  b.Sound.Cpu.Cycles = 256;
+  EXPECT_EQ(b.SoundMap.In(0x80), 0x1E);
   // AY 1 has nothing on its ports.
-  b.AY[1].Address(7);
-  b.AY[1].Write(0x3F);
-  b.AY[1].Address(14);
-  EXPECT_EQ(b.soundMap.In(0x20), 0x00);
+  b.Sound.Ay[1].Address(7);
+  b.Sound.Ay[1].Write(0x3F);
+  b.Sound.Ay[1].Address(14);
+  EXPECT_EQ(b.SoundMap.In(0x20), 0x00);
 }
 
 }  // namespace

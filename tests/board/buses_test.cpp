@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rig.h"
@@ -12,14 +13,14 @@ using testing::Rig;
 
 TEST(MainBus, ReadsDecodeRomRamMirrorsAndOpenSpace) {
   Rig r;
-  r.roms->Main[0x0000] = 0x18;
-  r.roms->Main[0x3FFF] = 0xC3;
-  r.b->RAM[0x005] = 0x11;
-  r.b->RAM[0x7FF] = 0x12;
-  r.b->VideoRAM[0x005] = 0x21;
-  r.b->VideoRAM[0x3FF] = 0x22;
-  r.b->ObjRAM[0x23] = 0x31;
-  r.b->ObjRAM[0xFF] = 0x32;
+  r.b->Rom.Main[0x0000] = 0x18;
+  r.b->Rom.Main[0x3FFF] = 0xC3;
+  r.b->Ram[0x005] = 0x11;
+  r.b->Ram[0x7FF] = 0x12;
+  r.b->VideoRam[0x005] = 0x21;
+  r.b->VideoRam[0x3FF] = 0x22;
+  r.b->ObjectRam[0x23] = 0x31;
+  r.b->ObjectRam[0xFF] = 0x32;
   struct Case {
     uint16_t addr;
     uint8_t want;
@@ -34,24 +35,24 @@ TEST(MainBus, ReadsDecodeRomRamMirrorsAndOpenSpace) {
       {0x7000, 0xFF}, {0x7FFF, 0xFF},                  //
       {0x8000, 0xFF}, {0xFC00, 0xFF},                  // neither PPI selected
   };
-  for (const Case& tc : cases) EXPECT_EQ(r.b->mainMap.Read(tc.addr), tc.want) << std::hex << tc.addr;
+  for (const Case& tc : cases) EXPECT_EQ(r.b->MainMap.Read(tc.addr), tc.want) << std::hex << tc.addr;
 }
 
 TEST(MainBus, WritesLandInTheirRamAndNeverInRom) {
   Rig r;
-  const uint8_t before = r.roms->Main[0x1234];
-  r.b->mainMap.Write(0x1234, uint8_t(~before));
-  EXPECT_EQ(r.roms->Main[0x1234], before);
-  r.b->mainMap.Write(0x47FF, 0x01);
-  r.b->mainMap.Write(0x4C05, 0x02);
-  r.b->mainMap.Write(0x5123, 0x03);
-  EXPECT_EQ(r.b->RAM[0x7FF], 0x01);
-  EXPECT_EQ(r.b->VideoRAM[0x005], 0x02);
-  EXPECT_EQ(r.b->ObjRAM[0x23], 0x03);
+  const uint8_t before = r.b->Rom.Main[0x1234];
+  r.b->MainMap.Write(0x1234, uint8_t(~before));
+  EXPECT_EQ(r.b->Rom.Main[0x1234], before);
+  r.b->MainMap.Write(0x47FF, 0x01);
+  r.b->MainMap.Write(0x4C05, 0x02);
+  r.b->MainMap.Write(0x5123, 0x03);
+  EXPECT_EQ(r.b->Ram[0x7FF], 0x01);
+  EXPECT_EQ(r.b->VideoRam[0x005], 0x02);
+  EXPECT_EQ(r.b->ObjectRam[0x23], 0x03);
   // Open space swallows writes.
-  r.b->mainMap.Write(0x5800, 0x55);
-  r.b->mainMap.Write(0x7000, 0x55);
-  EXPECT_EQ(r.b->mainMap.Read(0x5800), 0xFF);
+  r.b->MainMap.Write(0x5800, 0x55);
+  r.b->MainMap.Write(0x7000, 0x55);
+  EXPECT_EQ(r.b->MainMap.Read(0x5800), 0xFF);
 }
 
 TEST(MainBus, LatchBlockDecodesAddressBitsZeroToTwoAndDataBitZero) {
@@ -59,22 +60,22 @@ TEST(MainBus, LatchBlockDecodesAddressBitsZeroToTwoAndDataBitZero) {
     std::string name;
     uint16_t addr;
     uint8_t data;
-    bool Board::*latch;
+    bool& (*latch)(Board&);
     bool want;
   };
   const Case cases[] = {
-      {"NMI enable through a mirror", 0x6FF9, 0x01, &Board::nmiEnable, true},
-      {"only data bit 0 counts", 0x6801, 0x02, &Board::nmiEnable, false},
-      {"blue background", 0x6803, 0xFF, &Board::BlueOn, true},
-      {"stars", 0x6804, 0x01, &Board::StarsOn, true},
-      {"flip x", 0x6806, 0x01, &Board::FlipX, true},
-      {"flip y", 0x6807, 0x01, &Board::FlipY, true},
+      {"NMI enable through a mirror", 0x6FF9, 0x01, [](Board& b) -> bool& { return b.NmiEnable; }, true},
+      {"only data bit 0 counts", 0x6801, 0x02, [](Board& b) -> bool& { return b.NmiEnable; }, false},
+      {"blue background", 0x6803, 0xFF, [](Board& b) -> bool& { return b.Video.BlueOn; }, true},
+      {"stars", 0x6804, 0x01, [](Board& b) -> bool& { return b.Video.StarsOn; }, true},
+      {"flip x", 0x6806, 0x01, [](Board& b) -> bool& { return b.Video.FlipX; }, true},
+      {"flip y", 0x6807, 0x01, [](Board& b) -> bool& { return b.Video.FlipY; }, true},
   };
   for (const Case& tc : cases) {
     Rig r;
-    (*r.b).*tc.latch = !tc.want;
-    r.b->mainMap.Write(tc.addr, tc.data);
-    EXPECT_EQ((*r.b).*tc.latch, tc.want) << tc.name;
+    tc.latch(*r.b) = !tc.want;
+    r.b->MainMap.Write(tc.addr, tc.data);
+    EXPECT_EQ(tc.latch(*r.b), tc.want) << tc.name;
   }
 }
 
@@ -82,8 +83,9 @@ TEST(MainBus, UnusedLatchesChangeNothing) {
   for (uint16_t addr : {0x6800, 0x6802, 0x6805, 0x6FF8}) {
     Rig r;
     Board& b = *r.b;
-    b.mainMap.Write(addr, 0x01);
-    EXPECT_FALSE(b.nmiEnable || b.BlueOn || b.StarsOn || b.FlipX || b.FlipY) << std::hex << addr;
+    b.MainMap.Write(addr, 0x01);
+    EXPECT_FALSE(b.NmiEnable || b.Video.BlueOn || b.Video.StarsOn || b.Video.FlipX || b.Video.FlipY)
+        << std::hex << addr;
   }
 }
 
@@ -91,41 +93,50 @@ TEST(MainBus, BothPpisSelectedAndTogetherOnTheBus) {
   Rig r;
   Board& b = *r.b;
   b.In1 = 0xF3;
-  b.DSW1 = 0x02;
+  b.Dsw1 = 0x02;
   // PPI 1 port B as an output holding 0x0F.
-  b.mainMap.Write(0x8203, 0x80);
-  b.mainMap.Write(0x8201, 0x0F);
-  EXPECT_EQ(b.mainMap.Read(0x8101), 0xF2);         // PPI 0 port B alone
-  EXPECT_EQ(b.mainMap.Read(0x8201), 0x0F);         // PPI 1 port B alone
-  EXPECT_EQ(b.mainMap.Read(0x8301), 0xF2 & 0x0F);  // both drive the bus
-  EXPECT_EQ(b.mainMap.Read(0xFF05), 0xF2 & 0x0F);  // register from address bits 0-1
+  b.MainMap.Write(0x8203, 0x80);
+  b.MainMap.Write(0x8201, 0x0F);
+  EXPECT_EQ(b.MainMap.Read(0x8101), 0xF2);         // PPI 0 port B alone
+  EXPECT_EQ(b.MainMap.Read(0x8201), 0x0F);         // PPI 1 port B alone
+  EXPECT_EQ(b.MainMap.Read(0x8301), 0xF2 & 0x0F);  // both drive the bus
+  EXPECT_EQ(b.MainMap.Read(0xFF05), 0xF2 & 0x0F);  // register from address bits 0-1
 
   // A write with both selected reaches PPI 0, then PPI 1.
+  struct PortBLog : Ppi8255::Ports {
+    std::string Name;
+    std::vector<std::string>* Order;
+    PortBLog(std::string name, std::vector<std::string>* order) : Name(std::move(name)), Order(order) {}
+    void PortWritten(int port, uint8_t value) override {
+      if (port == 1) Order->push_back(Name + ":" + std::to_string(value));
+    }
+  };
   std::vector<std::string> order;
-  b.mainMap.Write(0x8103, 0x80);
-  b.ppi[0].written[1] = [&order](uint8_t v) { order.push_back("ppi0:" + std::to_string(v)); };
-  b.ppi[1].written[1] = [&order](uint8_t v) { order.push_back("ppi1:" + std::to_string(v)); };
-  b.mainMap.Write(0x8301, 0x42);
+  PortBLog log0("ppi0", &order), log1("ppi1", &order);
+  b.Ppi = {Ppi8255(&log0), Ppi8255(&log1)};
+  b.MainMap.Write(0x8303, 0x80);
+  order.clear();
+  b.MainMap.Write(0x8301, 0x42);
   EXPECT_EQ(order, (std::vector<std::string>{"ppi0:66", "ppi1:66"}));
-  b.mainMap.Write(0x8001, 0x43);  // neither selected: dropped
+  b.MainMap.Write(0x8001, 0x43);  // neither selected: dropped
   EXPECT_EQ(order.size(), 2u);
 }
 
 TEST(MainBus, IoSpaceIsEmpty) {
   Rig r;
   for (uint16_t port : {0x0000, 0x00FF, 0x8100, 0xFFFF}) {
-    r.b->mainMap.Out(port, 0x00);
-    EXPECT_EQ(r.b->mainMap.In(port), 0xFF);
+    r.b->MainMap.Out(port, 0x00);
+    EXPECT_EQ(r.b->MainMap.In(port), 0xFF);
   }
 }
 
 TEST(SoundBus, MemoryMap) {
   Rig r;
   Board& b = *r.b;
-  r.roms->Sound[0x1FFF] = 0x77;
-  b.soundMap.Write(0x0010, 0x55);  // ROM: ignored
-  b.soundMap.Write(0x83FF, 0x66);
-  b.soundMap.Write(0xA001, 0x67);  // 0xA001 AND 0x9000 = 0x8000: a RAM mirror
+  r.b->Rom.Sound[0x1FFF] = 0x77;
+  b.SoundMap.Write(0x0010, 0x55);  // ROM: ignored
+  b.SoundMap.Write(0x83FF, 0x66);
+  b.SoundMap.Write(0xA001, 0x67);  // 0xA001 AND 0x9000 = 0x8000: a RAM mirror
   struct Case {
     uint16_t addr;
     uint8_t want;
@@ -136,18 +147,18 @@ TEST(SoundBus, MemoryMap) {
       {0x83FF, 0x66}, {0x8001, 0x67}, {0xE7FF, 0x66},  // RAM and mirrors
       {0x9000, 0xFF}, {0xFFFF, 0xFF},                  // the filter latch reads open bus
   };
-  for (const Case& tc : cases) EXPECT_EQ(b.soundMap.Read(tc.addr), tc.want) << std::hex << tc.addr;
+  for (const Case& tc : cases) EXPECT_EQ(b.SoundMap.Read(tc.addr), tc.want) << std::hex << tc.addr;
 }
 
 TEST(SoundBus, FilterLatchTakesTheAddressAfterCatchingUp) {
   Rig r;
   Board& b = *r.b;
-  b.snd.pending = 20;
-  b.soundMap.Write(0x9ABC, 0x00);
-  EXPECT_EQ(b.Filter, 0xABC);
-  EXPECT_EQ(b.snd.pending, 4);  // two steps ran under the old filter
-  b.soundMap.Write(0xF123, 0xFF);
-  EXPECT_EQ(b.Filter, 0x123);
+  b.Sound.Mixer.State.PendingCycles = 20;
+  b.SoundMap.Write(0x9ABC, 0x00);
+  EXPECT_EQ(b.Sound.Filter, 0xABC);
+  EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, 4);  // two steps ran under the old filter
+  b.SoundMap.Write(0xF123, 0xFF);
+  EXPECT_EQ(b.Sound.Filter, 0x123);
 }
 
 // Port bits 4-7 strobe the chips: 0x10 AY 1 address, 0x20 AY 1 data,
@@ -170,31 +181,31 @@ TEST(SoundBus, OutDecodesChipStrobes) {
   for (const Case& tc : cases) {
     Rig r;
     Board& b = *r.b;
-    b.AY[0].Address(2);
-    b.AY[1].Address(2);
-    b.snd.pending = 9;
-    b.soundMap.Out(tc.port, tc.data);
-    EXPECT_EQ(b.AY[0].Addr(), tc.addr0) << tc.name;
-    EXPECT_EQ(b.AY[1].Addr(), tc.addr1) << tc.name;
-    EXPECT_EQ(b.AY[0].Reg[2], tc.reg2of0) << tc.name;
-    EXPECT_EQ(b.AY[1].Reg[2], tc.reg2of1) << tc.name;
-    EXPECT_EQ(b.snd.pending, 1) << tc.name << ": every OUT catches the mixer up";
+    b.Sound.Ay[0].Address(2);
+    b.Sound.Ay[1].Address(2);
+    b.Sound.Mixer.State.PendingCycles = 9;
+    b.SoundMap.Out(tc.port, tc.data);
+    EXPECT_EQ(b.Sound.Ay[0].State.Address, tc.addr0) << tc.name;
+    EXPECT_EQ(b.Sound.Ay[1].State.Address, tc.addr1) << tc.name;
+    EXPECT_EQ(b.Sound.Ay[0].State.Reg[2], tc.reg2of0) << tc.name;
+    EXPECT_EQ(b.Sound.Ay[1].State.Reg[2], tc.reg2of1) << tc.name;
+    EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, 1) << tc.name << ": every OUT catches the mixer up";
   }
 }
 
 TEST(SoundBus, InReadsAyOneThenAndsAyZero) {
   Rig r;
   Board& b = *r.b;
-  b.AY[0].Address(0);
-  b.AY[0].Write(0x3C);
-  b.AY[1].Address(0);
-  b.AY[1].Write(0x0F);
-  b.snd.pending = 100;
-  EXPECT_EQ(b.soundMap.In(0x80), 0x3C);
-  EXPECT_EQ(b.soundMap.In(0x20), 0x0F);
-  EXPECT_EQ(b.soundMap.In(0xA0), 0x0C);
-  EXPECT_EQ(b.soundMap.In(0x40), 0xFF);  // an address strobe alone reads nothing
-  EXPECT_EQ(b.snd.pending, 100);         // reads do not run the mixer
+  b.Sound.Ay[0].Address(0);
+  b.Sound.Ay[0].Write(0x3C);
+  b.Sound.Ay[1].Address(0);
+  b.Sound.Ay[1].Write(0x0F);
+  b.Sound.Mixer.State.PendingCycles = 100;
+  EXPECT_EQ(b.SoundMap.In(0x80), 0x3C);
+  EXPECT_EQ(b.SoundMap.In(0x20), 0x0F);
+  EXPECT_EQ(b.SoundMap.In(0xA0), 0x0C);
+  EXPECT_EQ(b.SoundMap.In(0x40), 0xFF);               // an address strobe alone reads nothing
+  EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, 100);  // reads do not run the mixer
 }
 
 }  // namespace

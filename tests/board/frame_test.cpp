@@ -9,6 +9,7 @@
 namespace board {
 namespace {
 
+using testing::Heard;
 using testing::Rig;
 
 // NMI handler at 0x66 for the main CPU: count NMIs in RAM byte 0.
@@ -62,7 +63,7 @@ TEST(Frame, NmiAtLine240OnlyWhenEnabledThen) {
     r.Main(0x66, kCountNMI);
     for (size_t f = 0; f < tc.counts.size(); f++) {
       r.b->RunFrame();
-      EXPECT_EQ(r.b->RAM[0], tc.counts[f]) << tc.name << ", frame " << f;
+      EXPECT_EQ(r.b->Ram[0], tc.counts[f]) << tc.name << ", frame " << f;
     }
   }
 }
@@ -84,7 +85,7 @@ TEST(Frame, NmiComesBetweenLines239And240) {
                });
   r.b->RunFrame();
   // 40 + 4k >= 46080 first for k = 11510 NOPs.
-  const int pushed = r.b->RAM[0] | r.b->RAM[1] << 8;
+  const int pushed = r.b->Ram[0] | r.b->Ram[1] << 8;
   EXPECT_EQ(pushed, 0x100 + 11510);
 }
 
@@ -96,16 +97,16 @@ TEST(Frame, CyclePositionsStayOnTheGrid) {
   for (uint64_t n = 1; n <= 120; n++) {
     r.b->RunFrame();
     const Board& b = *r.b;
-    ASSERT_EQ(b.frameMain, n * 50688);
-    ASSERT_GE(b.Main.Cycles, n * 50688);
-    ASSERT_LT(b.Main.Cycles, n * 50688 + 23) << "overruns must not add up";
-    ASSERT_NEAR(b.frameSound, n * 29531.238, 1e-6);
-    ASSERT_GE(b.Sound.Cycles, uint64_t(b.frameSound));
-    ASSERT_LT(b.Sound.Cycles, uint64_t(b.frameSound) + 23);
+    ASSERT_EQ(b.FrameStartMain, n * 50688);
+    ASSERT_GE(b.MainCpu.Cycles, n * 50688);
+    ASSERT_LT(b.MainCpu.Cycles, n * 50688 + 23) << "overruns must not add up";
+    ASSERT_NEAR(b.FrameStartSound, n * 29531.238, 1e-6);
+    ASSERT_GE(b.Sound.Cpu.Cycles, uint64_t(b.FrameStartSound));
+    ASSERT_LT(b.Sound.Cpu.Cycles, uint64_t(b.FrameStartSound) + 23);
     ASSERT_EQ(b.Frames, n);
   }
-  EXPECT_GE(r.b->snd.pending, 0);
-  EXPECT_LT(r.b->snd.pending, 256 + 23);
+  EXPECT_GE(r.b->Sound.Mixer.State.PendingCycles, 0);
+  EXPECT_LT(r.b->Sound.Mixer.State.PendingCycles, 256 + 23);
 }
 
 TEST(Frame, StarsBlinkEvery0_8316SecondsOfBoardTime) {
@@ -116,9 +117,9 @@ TEST(Frame, StarsBlinkEvery0_8316SecondsOfBoardTime) {
   int ran = 0;
   for (auto [frames, blink] : after) {
     for (; ran < frames; ran++) b.RunFrame();
-    EXPECT_EQ(b.StarBlnk, blink) << frames << " frames";
+    EXPECT_EQ(b.Video.StarBlink, blink) << frames << " frames";
   }
-  EXPECT_NEAR(b.starTick, 101 * 0.0165 - 2 * 0.8316, 1e-9);
+  EXPECT_NEAR(b.Video.StarBlinkSeconds, 101 * 0.0165 - 2 * 0.8316, 1e-9);
 }
 
 // The whole command path: the main program sets PPI 1 up, writes a command
@@ -158,15 +159,15 @@ TEST(Frame, SoundCommandReachesTheSoundCpu) {
                     0xFB,              // ei
                     0xC9,              // ret
                 });
-  std::vector<int> heard;
-  r.b->OnSound = [&heard](uint8_t v) { heard.push_back(v); };
+  Heard heard;
+  r.b->Sound.CommandListener = &heard;
   r.b->RunFrame();
   r.b->RunFrame();
   const Board& b = *r.b;
-  EXPECT_EQ(b.SoundRAM[0], 0x42);
-  EXPECT_EQ(b.SoundRAM[1], 1) << "one edge, one interrupt";
-  EXPECT_FALSE(b.soundIRQ);
-  EXPECT_EQ(heard, (std::vector<int>{0x00, 0x42}));
+  EXPECT_EQ(b.Sound.Ram[0], 0x42);
+  EXPECT_EQ(b.Sound.Ram[1], 1) << "one edge, one interrupt";
+  EXPECT_FALSE(b.Sound.IrqPending);
+  EXPECT_EQ(heard.Commands, (std::vector<int>{0x00, 0x42}));
 }
 
 // A pending sound interrupt is offered before every instruction and taken
@@ -189,15 +190,15 @@ TEST(Frame, PendingSoundIrqWaitsForTheCpu) {
                       0x22, 0x00, 0x80,  // ld (0x8000),hl
                       0x18, 0xFE,        // jr $
                   });
-    r.b->soundIRQ = true;
+    r.b->Sound.IrqPending = true;
     r.b->RunFrame();
     const Board& b = *r.b;
     if (enables) {
-      EXPECT_FALSE(b.soundIRQ);
-      EXPECT_EQ(b.SoundRAM[0] | b.SoundRAM[1] << 8, 0x000B);
+      EXPECT_FALSE(b.Sound.IrqPending);
+      EXPECT_EQ(b.Sound.Ram[0] | b.Sound.Ram[1] << 8, 0x000B);
     } else {
-      EXPECT_TRUE(b.soundIRQ) << "a refused interrupt stays pending";
-      EXPECT_EQ(b.SoundRAM[0] | b.SoundRAM[1] << 8, 0);
+      EXPECT_TRUE(b.Sound.IrqPending) << "a refused interrupt stays pending";
+      EXPECT_EQ(b.Sound.Ram[0] | b.Sound.Ram[1] << 8, 0);
     }
   }
 }
@@ -229,10 +230,10 @@ TEST(Frame, SoundProgramSeesTimerAndFilterLatch) {
              });
   r.b->RunFrame();
   const Board& b = *r.b;
-  EXPECT_EQ(b.SoundRAM[0], 0x8E);  // cycles 2560-2815
-  EXPECT_EQ(b.SoundRAM[1], 0x9E);  // cycles 2816-3071
-  EXPECT_EQ(b.SoundRAM[2], 0xFF);  // the filter latch is write-only
-  EXPECT_EQ(b.Filter, 0xABC);
+  EXPECT_EQ(b.Sound.Ram[0], 0x8E);  // cycles 2560-2815
+  EXPECT_EQ(b.Sound.Ram[1], 0x9E);  // cycles 2816-3071
+  EXPECT_EQ(b.Sound.Ram[2], 0xFF);  // the filter latch is write-only
+  EXPECT_EQ(b.Sound.Filter, 0xABC);
 }
 
 // A sound program that mutes the board through PPI 1 port B: every sample
@@ -246,7 +247,7 @@ TEST(Frame, MutedBoardGivesSilence) {
                 0x32, 0x01, 0x82,  // ld (0x8201),a   mute
                 0x18, 0xFE,        // jr $
             });
-  r.b->AY[0].Reg[8] = 15;
+  r.b->Sound.Ay[0].State.Reg[8] = 15;
   r.b->SetRate(48484);
   r.b->RunFrame();
   const std::vector<float> s = r.b->DrainSamples();

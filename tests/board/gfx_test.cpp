@@ -29,7 +29,7 @@ TEST(Gfx, OneROMBitLightsOnePixelOfATileAndOfASprite) {
     for (int plane = 0; plane < 2; ++plane) {
       std::array<uint8_t, 4096> rom{};
       rom[plane * 2048 + c.byte] = static_cast<uint8_t>(1 << c.bit);
-      const auto g = NewGfx(rom, std::array<uint8_t, 32>{});
+      const auto g = std::make_unique<Gfx>(rom, std::array<uint8_t, 32>{});
       const uint8_t want = plane == 0 ? 2 : 1;
       int lit = 0;
       for (int t = 0; t < kTileCount; ++t)
@@ -60,7 +60,7 @@ TEST(Gfx, TilesAreBytesAndSpritesAreFourTiles) {
   std::array<uint8_t, 4096> rom{};
   std::mt19937 rng(7);
   for (auto& b : rom) b = static_cast<uint8_t>(rng());
-  const auto g = NewGfx(rom, std::array<uint8_t, 32>{});
+  const auto g = std::make_unique<Gfx>(rom, std::array<uint8_t, 32>{});
   for (int t = 0; t < kTileCount; ++t)
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x) {
@@ -75,10 +75,10 @@ TEST(Gfx, TilesAreBytesAndSpritesAreFourTiles) {
       }
 
   // decode on its own: element counts follow from the plane size.
-  EXPECT_EQ(decode(rom, 8).size(), 256u);
-  EXPECT_EQ(decode(rom, 16).size(), 64u);
-  EXPECT_EQ(decode(std::span(rom).first(64), 8).size(), 4u);
-  EXPECT_TRUE(decode(rom, 4).empty());
+  EXPECT_EQ(DecodeElements(rom, 8).size(), 256u);
+  EXPECT_EQ(DecodeElements(rom, 16).size(), 64u);
+  EXPECT_EQ(DecodeElements(std::span(rom).first(64), 8).size(), 4u);
+  EXPECT_TRUE(DecodeElements(rom, 4).empty());
 }
 
 TEST(Gfx, PaletteLevelsOfTheResistorNetworks) {
@@ -96,7 +96,7 @@ TEST(Gfx, PaletteLevelsOfTheResistorNetworks) {
   };
   std::array<uint8_t, 32> prom{};
   for (size_t i = 0; i < std::size(cases); ++i) prom[i] = cases[i].prom;
-  const auto g = NewGfx(std::array<uint8_t, 4096>{}, prom);
+  const auto g = std::make_unique<Gfx>(std::array<uint8_t, 4096>{}, prom);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const video::Color got = g->Palette[i];
     EXPECT_EQ(got, cases[i].want) << "PROM byte " << int(cases[i].prom) << " gave " << int(got.R) << "," << int(got.G)
@@ -105,7 +105,7 @@ TEST(Gfx, PaletteLevelsOfTheResistorNetworks) {
 }
 
 TEST(Gfx, StarTableFromTheShiftRegister) {
-  const auto g = NewGfx(std::array<uint8_t, 4096>{}, std::array<uint8_t, 32>{});
+  const auto g = std::make_unique<Gfx>(std::array<uint8_t, 4096>{}, std::array<uint8_t, 32>{});
   for (int k = 0; k < 6; ++k) EXPECT_EQ(g->Stars[k], 0x3F) << k;
   EXPECT_EQ(g->Stars[503], 0x98);
   EXPECT_EQ(g->Stars[655], 0x85);
@@ -135,9 +135,9 @@ TEST(Gfx, StarColours) {
       {4, {0, 214, 0, 255}},      {8, {0, 194, 0, 255}},        {16, {214, 0, 0, 255}},     {32, {194, 0, 0, 255}},
       {0x18, {214, 194, 0, 255}}, {0x2D, {194, 255, 214, 255}}, {63, {255, 255, 255, 255}},
   };
-  const auto g = NewGfx(std::array<uint8_t, 4096>{}, std::array<uint8_t, 32>{});
+  const auto g = std::make_unique<Gfx>(std::array<uint8_t, 4096>{}, std::array<uint8_t, 32>{});
   for (const Case& c : cases) {
-    const video::Color got = g->StarRGB[c.index];
+    const video::Color got = g->StarColors[c.index];
     EXPECT_EQ(got, c.want) << "colour " << c.index << " gave " << int(got.R) << "," << int(got.G) << "," << int(got.B);
   }
 }

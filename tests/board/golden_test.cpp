@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "board/gfx.h"
@@ -41,8 +42,8 @@ void putSpriteArt(std::array<uint8_t, 4096>& rom, int sprite, const std::array<c
   }
 }
 
-assets::ROMs syntheticROMs() {
-  assets::ROMs roms;
+assets::Roms syntheticRoms() {
+  assets::Roms roms;
   auto& rom = roms.Gfx;
   putTileArt(rom, 1, {"33333333", "3......3", "3.2222.3", "3.2..2.3", "3.2..2.3", "3.2222.3", "3......3", "33333333"});
   putTileArt(rom, 2, {"1.......", "11......", "1.1.....", "1..1....", "1...1...", "1....1..", "1.....1.", "22222222"});
@@ -71,29 +72,29 @@ assets::ROMs syntheticROMs() {
   const uint8_t prom[32] = {0x00, 0x07, 0x3F, 0xFF, 0x00, 0x38, 0xC0, 0xF8, 0x00, 0xC7, 0x1F,
                             0x52, 0x00, 0x3C, 0xE4, 0x80, 0x00, 0x2D, 0x92, 0xDB, 0x00, 0x05,
                             0x28, 0x7F, 0x00, 0x48, 0x89, 0xB6, 0x00, 0x12, 0xA4, 0x6E};
-  std::memcpy(roms.PROM.data(), prom, 32);
+  std::memcpy(roms.Prom.data(), prom, 32);
   return roms;
 }
 
 void sprite(Board& b, int n, uint8_t row, uint8_t attr, uint8_t colour, uint8_t column) {
-  uint8_t* rec = &b.ObjRAM[0x40 + 4 * n];
+  uint8_t* rec = &b.ObjectRam[0x40 + 4 * n];
   rec[0] = row, rec[1] = attr, rec[2] = colour, rec[3] = column;
 }
 
 void bullet(Board& b, int n, uint8_t row, uint8_t column) {
-  b.ObjRAM[0x60 + 4 * n + 1] = row;
-  b.ObjRAM[0x60 + 4 * n + 3] = column;
+  b.ObjectRam[0x60 + 4 * n + 1] = row;
+  b.ObjectRam[0x60 + 4 * n + 3] = column;
 }
 
 // The board state of the reference picture.
 void scene(Board& b) {
-  b.StarsOn = true;
-  b.BlueOn = true;
-  b.StarBlnk = 3;
+  b.Video.StarsOn = true;
+  b.Video.BlueOn = true;
+  b.Video.StarBlink = 3;
   for (int j = 0; j < 32; ++j) {
-    const bool hud = j < 5 || j >= 30;           // score and status columns: fixed, glyphs and boxes
-    b.ObjRAM[2 * j] = hud ? 0 : uint8_t(5 * j);  // the playfield columns each scroll their own amount
-    b.ObjRAM[2 * j + 1] = uint8_t(j % 8);
+    const bool hud = j < 5 || j >= 30;              // score and status columns: fixed, glyphs and boxes
+    b.ObjectRam[2 * j] = hud ? 0 : uint8_t(5 * j);  // the playfield columns each scroll their own amount
+    b.ObjectRam[2 * j + 1] = uint8_t(j % 8);
     for (int r = 0; r < 32; ++r) {
       uint8_t tile = 0;
       if (hud) {
@@ -105,7 +106,7 @@ void scene(Board& b) {
       } else if (r % 7 == 3 && j % 3 == 0) {
         tile = 3;
       }
-      b.VideoRAM[r * 32 + j] = tile;
+      b.VideoRam[r * 32 + j] = tile;
     }
   }
   sprite(b, 0, 80, 10, 2, 100);         // F
@@ -127,16 +128,16 @@ void scene(Board& b) {
 }
 
 TEST(Golden, LandscapeFrameOfABusyBoard) {
-  const assets::ROMs roms = syntheticROMs();
-  auto b = New(roms);
-  const auto gfx = NewGfx(roms);
+  const assets::Roms roms = syntheticRoms();
+  auto b = std::make_unique<Board>(roms);
+  const auto gfx = std::make_unique<Gfx>(roms);
   scene(*b);
 
-  video::Image picture(kScreenW, kScreenH), hud(kScreenW, kScreenH);
-  video::Image upright(kScreenH, kScreenW), uprightHUD(kScreenH, kScreenW);
+  video::Image picture(kScreenWidth, kScreenHeight), hud(kScreenWidth, kScreenHeight);
+  video::Image upright(kScreenHeight, kScreenWidth), uprightHUD(kScreenHeight, kScreenWidth);
   video::Image canvas(video::kLandscapeW, video::kLandscapeH);
   Render(*b, *gfx, picture);
-  RenderHUD(*b, *gfx, hud);
+  RenderHud(*b, *gfx, hud);
   Rotate(picture, upright);
   Rotate(hud, uprightHUD);
   video::Landscape(canvas, upright, uprightHUD);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -16,10 +17,10 @@ constexpr video::Color sentinel{1, 2, 3, 4};
 // tiles and sprites blank, no stars, and 32 palette colours that differ from
 // each other and from the fixed background and bullet colours.
 struct RenderTest : ::testing::Test {
-  assets::ROMs roms;
-  std::unique_ptr<Board> b = New(roms);
-  std::unique_ptr<Gfx> gfx = NewGfx(roms);
-  video::Image img{kScreenW, kScreenH};
+  assets::Roms roms;
+  std::unique_ptr<Board> b = std::make_unique<Board>(roms);
+  std::unique_ptr<Gfx> gfx = std::make_unique<Gfx>(roms);
+  video::Image img{kScreenWidth, kScreenHeight};
 
   RenderTest() {
     gfx->Stars.fill(0);
@@ -27,34 +28,38 @@ struct RenderTest : ::testing::Test {
   }
   static video::Color pal(int i) { return {uint8_t(8 * i + 7), uint8_t(250 - 7 * i), uint8_t(3 * i + 1), 255}; }
 
-  void render(bool hudOnly = false) {
+  void draw(bool hudOnly = false) {
     video::Fill(img, {0, 0, img.W, img.H}, sentinel);
-    board::render(*b, *gfx, img, hudOnly);
+    if (hudOnly) {
+      RenderHud(*b, *gfx, img);
+    } else {
+      Render(*b, *gfx, img);
+    }
   }
   // The pixels of the picture that have colour c.
   std::set<std::pair<int, int>> pixelsOf(video::Color c) const {
     std::set<std::pair<int, int>> out;
-    for (int y = 0; y < kScreenH; ++y)
-      for (int x = 0; x < kScreenW; ++x)
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x)
         if (img.Get(x, y) == c) out.insert({x, y});
     return out;
   }
   void sprite(int n, uint8_t row, uint8_t attr, uint8_t colour, uint8_t column) {
-    uint8_t* rec = &b->ObjRAM[0x40 + 4 * n];
+    uint8_t* rec = &b->ObjectRam[0x40 + 4 * n];
     rec[0] = row, rec[1] = attr, rec[2] = colour, rec[3] = column;
   }
   void bullet(int n, uint8_t row, uint8_t column) {
-    b->ObjRAM[0x60 + 4 * n + 1] = row;
-    b->ObjRAM[0x60 + 4 * n + 3] = column;
+    b->ObjectRam[0x60 + 4 * n + 1] = row;
+    b->ObjectRam[0x60 + 4 * n + 3] = column;
   }
 };
 
 TEST_F(RenderTest, BackgroundCoversThePictureWithAlpha255) {
   for (bool blue : {false, true}) {
-    b->BlueOn = blue;
-    render();
+    b->Video.BlueOn = blue;
+    draw();
     const video::Color want = blue ? kBlueBackground : kBackground;
-    EXPECT_EQ(pixelsOf(want).size(), size_t(kScreenW * kScreenH)) << "blue " << blue;
+    EXPECT_EQ(pixelsOf(want).size(), size_t(kScreenWidth * kScreenHeight)) << "blue " << blue;
   }
 }
 
@@ -65,7 +70,7 @@ TEST_F(RenderTest, DrawsOnlyTheTopLeftOfALargerImageAndNothingIntoASmallerOne) {
   Render(*b, *gfx, big);
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 300; ++x) {
-      const bool inside = x < kScreenW && y < kScreenH;
+      const bool inside = x < kScreenWidth && y < kScreenHeight;
       ASSERT_EQ(big.Get(x, y), inside ? pal(1) : sentinel) << x << "," << y;
     }
   for (auto [w, h] : {std::pair{255, 224}, std::pair{256, 223}, std::pair{0, 0}}) {
@@ -86,7 +91,7 @@ TEST_F(RenderTest, StarsByColumnGroupBlinkPhaseAndColour) {
     const char* name;
     int blink, x, y;
     uint8_t first, second;  // entries e + 1 and e
-    int want;               // StarRGB index shown, or -1 for background
+    int want;               // StarColors index shown, or -1 for background
   };
   const Case cases[] = {
       {"even row, column group 8-15", 3, 8, 0, 0x81, 0, 1},
@@ -114,18 +119,18 @@ TEST_F(RenderTest, StarsByColumnGroupBlinkPhaseAndColour) {
       {"negative counter -1 is phase 3", -1, 8, 0, 0x81, 0, 1},
       {"last column", 3, 255, 222, 0x81, 0, 1},
   };
-  b->StarsOn = true;
-  b->BlueOn = true;
+  b->Video.StarsOn = true;
+  b->Video.BlueOn = true;
   for (const Case& c : cases) {
     gfx->Stars.fill(0);
     gfx->Stars[starEntry(c.x, c.y) + 1] = c.first;
     gfx->Stars[starEntry(c.x, c.y)] = c.second;
-    b->StarBlnk = c.blink;
-    render();
-    const video::Color want = c.want < 0 ? kBlueBackground : gfx->StarRGB[c.want];
+    b->Video.StarBlink = c.blink;
+    draw();
+    const video::Color want = c.want < 0 ? kBlueBackground : gfx->StarColors[c.want];
     EXPECT_EQ(img.Get(c.x, c.y), want) << c.name;
     // Nothing else of the picture is a star.
-    EXPECT_EQ(pixelsOf(kBlueBackground).size(), size_t(kScreenW * kScreenH - (c.want < 0 ? 0 : 1))) << c.name;
+    EXPECT_EQ(pixelsOf(kBlueBackground).size(), size_t(kScreenWidth * kScreenHeight - (c.want < 0 ? 0 : 1))) << c.name;
   }
 }
 
@@ -133,47 +138,48 @@ TEST_F(RenderTest, StarsShowOnlyThroughTransparentTilePixels) {
   // Every tile row alternates transparent and value-1 pixels; a star sits in
   // each examined column of row 0 (columns 8-15, 24-31, ...).
   for (int i = 0; i < 64; ++i) gfx->Tiles[0][i] = static_cast<uint8_t>(i % 2);
-  for (int x = 0; x < kScreenW; ++x) gfx->Stars[starEntry(x, 0)] = 0x83;
-  b->StarsOn = true;
-  b->StarBlnk = 3;
-  render();
-  for (int x = 0; x < kScreenW; ++x) {
+  for (int x = 0; x < kScreenWidth; ++x) gfx->Stars[starEntry(x, 0)] = 0x83;
+  b->Video.StarsOn = true;
+  b->Video.StarBlink = 3;
+  draw();
+  for (int x = 0; x < kScreenWidth; ++x) {
     const bool examined = (x & 8) != 0;
-    const video::Color want = x % 2 == 1 ? pal(1) : (examined ? gfx->StarRGB[3] : kBackground);
+    const video::Color want = x % 2 == 1 ? pal(1) : (examined ? gfx->StarColors[3] : kBackground);
     EXPECT_EQ(img.Get(x, 0), want) << x;
   }
 }
 
 TEST_F(RenderTest, NoStarsWhenSwitchedOffOrInTheHUD) {
-  gfx = NewGfx(roms);  // the real star field
+  gfx = std::make_unique<Gfx>(roms);  // the real star field
   for (int i = 0; i < 32; ++i) gfx->Palette[i] = pal(i);
-  b->StarBlnk = 3;
-  b->StarsOn = true;
-  render();
-  EXPECT_LT(pixelsOf(kBackground).size(), size_t(kScreenW * kScreenH)) << "the star field should show some stars";
-  render(/*hudOnly=*/true);
-  EXPECT_EQ(pixelsOf(kBackground).size(), size_t(kScreenW * kScreenH));
-  b->StarsOn = false;
-  render();
-  EXPECT_EQ(pixelsOf(kBackground).size(), size_t(kScreenW * kScreenH));
+  b->Video.StarBlink = 3;
+  b->Video.StarsOn = true;
+  draw();
+  EXPECT_LT(pixelsOf(kBackground).size(), size_t(kScreenWidth * kScreenHeight))
+      << "the star field should show some stars";
+  draw(/*hudOnly=*/true);
+  EXPECT_EQ(pixelsOf(kBackground).size(), size_t(kScreenWidth * kScreenHeight));
+  b->Video.StarsOn = false;
+  draw();
+  EXPECT_EQ(pixelsOf(kBackground).size(), size_t(kScreenWidth * kScreenHeight));
 }
 
 // Through the real star table: phase 0 and 1 show only colours with bit 5 or
 // bit 3, phase 2 only rows with bit 1 set. Star colours are told apart by RGB.
 TEST_F(RenderTest, RealStarFieldBlinks) {
-  gfx = NewGfx(roms);
-  b->StarsOn = true;
+  gfx = std::make_unique<Gfx>(roms);
+  b->Video.StarsOn = true;
   auto colourIndex = [&](video::Color c) {
     for (int j = 0; j < 64; ++j)
-      if (gfx->StarRGB[j] == c) return j;
+      if (gfx->StarColors[j] == c) return j;
     return -1;
   };
   for (int phase = 0; phase < 4; ++phase) {
-    b->StarBlnk = phase;
-    render();
+    b->Video.StarBlink = phase;
+    draw();
     int shown = 0;
-    for (int y = 0; y < kScreenH; ++y)
-      for (int x = 0; x < kScreenW; ++x) {
+    for (int y = 0; y < kScreenHeight; ++y)
+      for (int x = 0; x < kScreenWidth; ++x) {
         if (img.Get(x, y) == kBackground) continue;
         ++shown;
         const int j = colourIndex(img.Get(x, y));
@@ -196,15 +202,15 @@ TEST_F(RenderTest, TilePixelsTakeTheColumnsColourGroupAndZeroIsTransparent) {
   // Tile 7, row 0: values 0 1 2 3 3 2 1 0.
   const uint8_t row0[8] = {0, 1, 2, 3, 3, 2, 1, 0};
   std::copy(row0, row0 + 8, gfx->Tiles[7].begin());
-  b->BlueOn = true;
-  b->VideoRAM[2 * 32 + 5] = 7;  // map row 2, column 5: image row 0 under scroll 0 is map row 2
-  b->ObjRAM[2 * 5 + 1] = 0xFB;  // colour group 3; the upper bits do not matter
-  render();
+  b->Video.BlueOn = true;
+  b->VideoRam[2 * 32 + 5] = 7;     // map row 2, column 5: image row 0 under scroll 0 is map row 2
+  b->ObjectRam[2 * 5 + 1] = 0xFB;  // colour group 3; the upper bits do not matter
+  draw();
   for (int k = 0; k < 8; ++k) {
     const video::Color want = row0[k] == 0 ? kBlueBackground : pal(3 * 4 + row0[k]);
     EXPECT_EQ(img.Get(40 + k, 0), want) << k;
   }
-  EXPECT_EQ(pixelsOf(kBlueBackground).size(), size_t(kScreenW * kScreenH - 6));
+  EXPECT_EQ(pixelsOf(kBlueBackground).size(), size_t(kScreenWidth * kScreenHeight - 6));
 }
 
 // Tile 1 has a solid first row; placed in one map row of one column, it shows
@@ -222,16 +228,16 @@ TEST_F(RenderTest, ColumnScrollWrapsInTheMap) {
   std::fill(gfx->Tiles[1].begin(), gfx->Tiles[1].begin() + 8, 2);
   const int col = 9;
   for (const Case& c : cases) {
-    b->VideoRAM.fill(0);
-    b->VideoRAM[c.mapRow * 32 + col] = 1;
-    b->VideoRAM[c.mapRow * 32 + col + 1] = 1;  // the next column, unscrolled, as a witness
-    b->ObjRAM[2 * col] = c.scroll;
-    render();
+    b->VideoRam.fill(0);
+    b->VideoRam[c.mapRow * 32 + col] = 1;
+    b->VideoRam[c.mapRow * 32 + col + 1] = 1;  // the next column, unscrolled, as a witness
+    b->ObjectRam[2 * col] = c.scroll;
+    draw();
     std::set<std::pair<int, int>> want;
     for (int k = 0; k < 8; ++k) {
-      if (c.wantY >= 0 && c.wantY < kScreenH) want.insert({8 * col + k, c.wantY});
+      if (c.wantY >= 0 && c.wantY < kScreenHeight) want.insert({8 * col + k, c.wantY});
       const int witnessY = (8 * c.mapRow - 16) & 0xFF;
-      if (witnessY < kScreenH) want.insert({8 * (col + 1) + k, witnessY});
+      if (witnessY < kScreenHeight) want.insert({8 * (col + 1) + k, witnessY});
     }
     EXPECT_EQ(pixelsOf(pal(2)), want) << "scroll " << int(c.scroll) << " map row " << c.mapRow;
   }
@@ -261,9 +267,9 @@ TEST_F(RenderTest, SpritePlacementAndClipping) {
   };
   gfx->Sprites[9].fill(3);
   for (const Case& c : cases) {
-    b->ObjRAM.fill(0);
+    b->ObjectRam.fill(0);
     sprite(c.n, c.row, 9, 2, c.column);
-    render();
+    draw();
     std::set<std::pair<int, int>> want;
     for (int y = c.y0; y <= c.y1 && c.x0 <= c.x1; ++y)
       for (int x = c.x0; x <= c.x1; ++x) want.insert({x, y});
@@ -287,7 +293,7 @@ TEST_F(RenderTest, SpriteMirrorsAndNumberBits) {
   };
   for (const Case& c : cases) {
     sprite(4, 100, c.attr, 1, 50);  // top-left corner at (51, 124)
-    render();
+    draw();
     EXPECT_EQ(pixelsOf(pal(4 + 1)), (std::set<std::pair<int, int>>{{51 + c.x1, 124 + c.y1}})) << int(c.attr);
     EXPECT_EQ(pixelsOf(pal(4 + 2)), (std::set<std::pair<int, int>>{{51 + c.x2, 124 + c.y2}})) << int(c.attr);
   }
@@ -301,7 +307,7 @@ TEST_F(RenderTest, LowerNumberedSpriteOnTopAndTransparentPixelsShowTiles) {
   sprite(6, 100, 1, 1, 50);  // solid, colour group 1, at (51, 124)
   sprite(0, 101, 1, 2, 58);  // solid, colour group 2, at (59, 124): sprites 0-2 sit one row lower
   sprite(3, 100, 2, 3, 54);  // transparent but for (55, 124)
-  render();
+  draw();
   EXPECT_EQ(img.Get(51, 124), pal(4 + 2));
   EXPECT_EQ(img.Get(59, 124), pal(8 + 2)) << "sprite 0 covers sprite 6";
   EXPECT_EQ(img.Get(66, 139), pal(8 + 2));
@@ -334,54 +340,54 @@ TEST_F(RenderTest, BulletsOnePerRowLastMatchWins) {
       {"drawn over a sprite", {{4, 100, 100}}, {{150, 139}, {149, 139}}},
       {"different rows both drawn", {{1, 40, 10}, {3, 40, 100}}, {{240, 200}, {239, 200}, {150, 199}, {149, 199}}},
   };
-  b->BlueOn = true;
+  b->Video.BlueOn = true;
   gfx->Sprites[0].fill(1);
   for (const Case& c : cases) {
-    b->ObjRAM.fill(0);
+    b->ObjectRam.fill(0);
     sprite(7, 100, 0, 0, 139);  // columns 140-155, rows 124-139: bullets are drawn over it
     for (const Bullet& bl : c.bullets) bullet(bl.n, bl.row, bl.column);
-    render();
+    draw();
     EXPECT_EQ(pixelsOf(kBulletColor), c.want) << c.name;
   }
 }
 
 TEST_F(RenderTest, HUDDrawsBackgroundAndTilesOnly) {
-  gfx = NewGfx(roms);
+  gfx = std::make_unique<Gfx>(roms);
   for (int i = 0; i < 32; ++i) gfx->Palette[i] = pal(i);
   gfx->Tiles[3].fill(1);
   gfx->Sprites[0].fill(2);
-  b->VideoRAM[2 * 32 + 10] = 3;  // image rows 0-7, columns 80-87
-  b->StarsOn = true;
-  b->StarBlnk = 3;
-  b->BlueOn = true;
+  b->VideoRam[2 * 32 + 10] = 3;  // image rows 0-7, columns 80-87
+  b->Video.StarsOn = true;
+  b->Video.StarBlink = 3;
+  b->Video.BlueOn = true;
   for (int n = 0; n < 8; ++n) {
     sprite(n, 100 - 20 * n, 0, 0, 30 * n);
     bullet(n, 100 + n, 20 * n);
   }
-  render(/*hudOnly=*/true);
+  draw(/*hudOnly=*/true);
   const video::Image hud = img;
-  b->ObjRAM.fill(0);
-  b->StarsOn = false;
-  render();
+  b->ObjectRam.fill(0);
+  b->Video.StarsOn = false;
+  draw();
   EXPECT_EQ(hud.Pix, img.Pix) << "the HUD is the picture without stars, sprites and bullets";
   EXPECT_EQ(pixelsOf(pal(1)).size(), 64u);
 }
 
 TEST(Rotate, QuarterTurnClockwise) {
   // Every source pixel names its own coordinates.
-  video::Image src(kScreenW, kScreenH), dst(kScreenH, kScreenW);
-  for (int y = 0; y < kScreenH; ++y)
-    for (int x = 0; x < kScreenW; ++x) src.Set(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), uint8_t(255 - y)});
+  video::Image src(kScreenWidth, kScreenHeight), dst(kScreenHeight, kScreenWidth);
+  for (int y = 0; y < kScreenHeight; ++y)
+    for (int x = 0; x < kScreenWidth; ++x) src.Set(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), uint8_t(255 - y)});
   Rotate(src, dst);
   struct Corner {
     int sx, sy, dx, dy;
   };
   const Corner corners[] = {{0, 0, 223, 0}, {255, 223, 0, 255}, {255, 0, 223, 255}, {0, 223, 0, 0}, {10, 0, 223, 10}};
   for (const Corner& c : corners) EXPECT_EQ(dst.Get(c.dx, c.dy), src.Get(c.sx, c.sy)) << c.sx << "," << c.sy;
-  for (int y = 0; y < kScreenW; ++y)
-    for (int x = 0; x < kScreenH; ++x) ASSERT_EQ(dst.Get(x, y), src.Get(y, 223 - x)) << x << "," << y;
+  for (int y = 0; y < kScreenWidth; ++y)
+    for (int x = 0; x < kScreenHeight; ++x) ASSERT_EQ(dst.Get(x, y), src.Get(y, 223 - x)) << x << "," << y;
 
-  video::Image small(kScreenH, kScreenW - 1);
+  video::Image small(kScreenHeight, kScreenWidth - 1);
   const auto before = small.Pix;
   Rotate(src, small);
   EXPECT_EQ(small.Pix, before);

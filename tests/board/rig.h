@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "assets/roms.h"
 #include "board/board.h"
@@ -11,23 +12,27 @@
 namespace board::testing {
 
 // A board over a ROM set made in the test. Both programs start as "JR $", so
-// a CPU without a program of its own idles in place. The board keeps a
-// reference to the ROM set, so code may be poked in after construction.
+// a CPU without a program of its own idles in place. Code is poked into the
+// board's own ROM copy, so it may be changed after construction.
 struct Rig {
-  std::unique_ptr<assets::ROMs> roms = std::make_unique<assets::ROMs>();
-  std::unique_ptr<Board> b;
+  std::unique_ptr<Board> b = std::make_unique<Board>(assets::Roms{});
 
   Rig() {
-    Put(roms->Main, 0, {0x18, 0xFE});
-    Put(roms->Sound, 0, {0x18, 0xFE});
-    b = New(*roms);
+    Main(0, {0x18, 0xFE});
+    Sound(0, {0x18, 0xFE});
   }
 
   static void Put(std::span<uint8_t> mem, uint16_t at, std::initializer_list<uint8_t> code) {
     for (uint8_t v : code) mem[at++] = v;
   }
-  void Main(uint16_t at, std::initializer_list<uint8_t> code) { Put(roms->Main, at, code); }
-  void Sound(uint16_t at, std::initializer_list<uint8_t> code) { Put(roms->Sound, at, code); }
+  void Main(uint16_t at, std::initializer_list<uint8_t> code) { Put(b->Rom.Main, at, code); }
+  void Sound(uint16_t at, std::initializer_list<uint8_t> code) { Put(b->Rom.Sound, at, code); }
+};
+
+// A sound command listener that keeps every byte it hears.
+struct Heard : SoundCommandListener {
+  std::vector<int> Commands;
+  void SoundCommandWritten(uint8_t command) override { Commands.push_back(command); }
 };
 
 }  // namespace board::testing

@@ -61,7 +61,7 @@ TEST(CabinetNew, StartsTheSoundAt48000WithA70msBuffer) {
   EXPECT_TRUE(player->Playing);
   EXPECT_EQ(player->Rate(), 48000);
   EXPECT_EQ(player->BufferFrames(), 3360);
-  EXPECT_EQ(rig.c->b->snd.rate, 48484);
+  EXPECT_EQ(rig.c->b->Sound.Mixer.State.Rate, 48484);
 
   // One tick of board sound is very nearly one tick of output: the tone the
   // sound program plays reaches the player.
@@ -104,14 +104,14 @@ TEST(CabinetNew, ChoosesThePresentation) {
 TEST(CabinetNew, TakesTheLowByteOfStoredSwitches) {
   Rig rig;
   rig.Build();
-  const uint8_t dsw2 = rig.c->b->DSW2;
+  const uint8_t dsw2 = rig.c->b->Dsw2;
   Rig again;
   settings s;
   s.DSW1 = 259;
   again.Store(s);
   again.Build();
-  EXPECT_EQ(again.c->b->DSW1, 3);
-  EXPECT_EQ(again.c->b->DSW2, dsw2) << "an absent bank keeps the board's own value";
+  EXPECT_EQ(again.c->b->Dsw1, 3);
+  EXPECT_EQ(again.c->b->Dsw2, dsw2) << "an absent bank keeps the board's own value";
 }
 
 TEST(CabinetDraw, ScalesByWholeFactorsAndCentres) {
@@ -193,7 +193,7 @@ TEST(CabinetToggles, ViewToggleSavesAtOnceAndOnlyOnAnEdge) {
   EXPECT_EQ(rig.c->view, 1);
   ASSERT_TRUE(rig.Stored().has_value());
   EXPECT_EQ(rig.Stored()->View, 1);
-  EXPECT_EQ(rig.Stored()->DSW1, rig.c->b->DSW1) << "the switch banks go with every save";
+  EXPECT_EQ(rig.Stored()->DSW1, rig.c->b->Dsw1) << "the switch banks go with every save";
   EXPECT_EQ(rig.c->toastT, 0) << "the view toggle says nothing";
   rig.RunThrough(30);
   EXPECT_EQ(rig.c->view, 0);
@@ -261,10 +261,10 @@ TEST(CabinetReset, F3AndTheRightStickRestartTheMachineWithTheScreenOpenOrClosed)
     }
     rig.Build();
     rig.RunThrough(4);
-    EXPECT_EQ(rig.c->b->RAM[kStartsAt], 1);
+    EXPECT_EQ(rig.c->b->Ram[kStartsAt], 1);
     EXPECT_EQ(rig.c->dip->IsOpen(), tc.dipOpen);
     rig.RunThrough(8);
-    EXPECT_EQ(rig.c->b->RAM[kStartsAt], 2) << "one restart for one press";
+    EXPECT_EQ(rig.c->b->Ram[kStartsAt], 2) << "one restart for one press";
     EXPECT_EQ(rig.c->toast, "MACHINE RESET");
     EXPECT_EQ(rig.c->dip->IsOpen(), tc.dipOpen);
   }
@@ -296,7 +296,7 @@ TEST(CabinetClose, StopsTheSoundAndSavesEverything) {
   Rig rig;
   rig.Build(true, false);
   rig.RunThrough(3);
-  rig.c->b->DSW2 = 0x5A;
+  rig.c->b->Dsw2 = 0x5A;
   rig.c->tr->Life.Games = 3;
   rig.c->tr->Dirty = true;
   platform::fake::Player* player = rig.p.audio.Current;
@@ -307,7 +307,7 @@ TEST(CabinetClose, StopsTheSoundAndSavesEverything) {
 
   // The flag's choice persists: the next run starts where this one ended.
   ASSERT_TRUE(rig.Stored().has_value());
-  EXPECT_EQ(*rig.Stored(), (settings{.View = 1, .Plus = false, .DSW1 = rig.c->b->DSW1, .DSW2 = 0x5A}));
+  EXPECT_EQ(*rig.Stored(), (settings{.View = 1, .Plus = false, .DSW1 = rig.c->b->Dsw1, .DSW2 = 0x5A}));
   stats::Tracker back;
   back.Load(rig.config + "/stats.json");
   EXPECT_EQ(back.Life.Games, 3);

@@ -132,8 +132,8 @@ TEST(DipScreen, EnterSpaceAndPadAActivateTheFocus) {
   rig.RunThrough(2);
   const dipui::Hit h = rig.c->dip->Hits()[0];
   ASSERT_EQ(h.Kind, dipui::HitKind::kSwitch);
-  const uint8_t before = h.Bank == 0 ? rig.c->b->DSW1 : rig.c->b->DSW2;
-  auto bank = [&] { return h.Bank == 0 ? rig.c->b->DSW1 : rig.c->b->DSW2; };
+  const uint8_t before = h.Bank == 0 ? rig.c->b->Dsw1 : rig.c->b->Dsw2;
+  auto bank = [&] { return h.Bank == 0 ? rig.c->b->Dsw1 : rig.c->b->Dsw2; };
   const std::pair<int, uint8_t> want[] = {{3, before ^ (1 << h.Bit)}, {5, before}, {9, before ^ (1 << h.Bit)}};
   for (auto [tick, value] : want) {
     rig.RunThrough(tick);
@@ -246,7 +246,7 @@ TEST(DipScreen, ClicksAndTouchesPressTheItemUnderThem) {
   rig.p.input.Touch(p0.X, p0.Y, 5);
   rig.p.input.Touch(p0.X, p0.Y, 7);
   rig.p.input.Touch(p1.X, p1.Y, 7);  // two touches begun in one tick
-  auto bank = [&] { return h0.Bank == 0 ? rig.c->b->DSW1 : rig.c->b->DSW2; };
+  auto bank = [&] { return h0.Bank == 0 ? rig.c->b->Dsw1 : rig.c->b->Dsw2; };
   const uint8_t before = bank();
   const std::pair<int, int> want[] = {{3, before ^ 1 << h0.Bit}, {5, before}, {7, before ^ 1 << h0.Bit ^ 1 << h1.Bit}};
   for (auto [tick, value] : want) {
@@ -274,7 +274,7 @@ TEST(DipButton, HoverAndClickOnlyInTheLandscapeViewBetweenGames) {
     rig.p.input.MoveCursor(kOverButton.X, kOverButton.Y, 1);
     rig.p.input.Click(kOverButton.X, kOverButton.Y, 3);
     rig.Build(tc.view == 1);
-    rig.c->b->RAM[stats::kInGameAt] = tc.inGame ? 1 : 0;
+    rig.c->b->Ram[stats::kInGameAt] = tc.inGame ? 1 : 0;
     rig.RunThrough(2);
     EXPECT_EQ(rig.c->hoverBtn, tc.opens);
     rig.RunThrough(3);

@@ -154,7 +154,7 @@ TEST_F(FindROMsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
       if (copy == Copy::kEmpty) testsupport::WriteText(zip.string(), "");
       if (copy == Copy::kNone || copy == Copy::kEmpty) continue;
       std::vector<testsupport::ZipEntry> entries;
-      for (const assets::ROMFile& f : assets::romFiles) {
+      for (const assets::RomFile& f : assets::kRomFiles) {
         if (copy == Copy::kPartial && f.Name == "c1.5h") continue;
         entries.push_back({std::string(f.Name), std::vector<uint8_t>(f.Size, markOf(copy))});
       }
@@ -171,8 +171,8 @@ TEST_F(FindROMsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
       continue;
     }
     ASSERT_TRUE(roms.has_value()) << roms.error();
-    assets::ROMs got = *roms;
-    for (const assets::ROMFile& f : assets::romFiles) {
+    assets::Roms got = *roms;
+    for (const assets::RomFile& f : assets::kRomFiles) {
       EXPECT_EQ(assets::RegionBytes(got, f.Dest)[f.Offset], markOf(c.want)) << f.Name;
     }
   }
@@ -183,7 +183,7 @@ TEST_F(FindROMsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
 TEST(LoadNamed, ReadsTheArchivesTogether) {
   testsupport::TempDir tmp;
   std::vector<testsupport::ZipEntry> most, rest;
-  for (const assets::ROMFile& f : assets::romFiles) {
+  for (const assets::RomFile& f : assets::kRomFiles) {
     (f.Name == "c1.5h" ? rest : most).push_back({std::string(f.Name), std::vector<uint8_t>(f.Size, 0x11)});
   }
   rest.push_back({"s1.2d", std::vector<uint8_t>(2048, 0x22)});

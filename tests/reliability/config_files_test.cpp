@@ -141,16 +141,15 @@ TEST(BadConfigFiles, CountersReadAtTheirLimitsStayThereThroughAGame) {
   t.Load(tmp.Path("stats.json"));
   ASSERT_EQ(t.Life.Games, top);
 
-  const assets::ROMs roms{};
-  const std::unique_ptr<board::Board> b = board::New(roms);
+  const auto b = std::make_unique<board::Board>(assets::Roms{});
   t.Attach(*b);
-  b->RAM[stats::kInGameAt] = 1;
-  b->RAM[stats::kFlyingAt] = 1;
+  b->Ram[stats::kInGameAt] = 1;
+  b->Ram[stats::kFlyingAt] = 1;
   t.Frame();
-  t.onSound(stats::kLaserSound);
-  t.onSound(stats::kBombSound);
-  b->RAM[stats::kScoreAt] = 0x50;  // 50 points: one target
-  b->RAM[stats::kFlyingAt] = 0;    // and the ship is lost
+  t.SoundCommandWritten(stats::kLaserSound);
+  t.SoundCommandWritten(stats::kBombSound);
+  b->Ram[stats::kScoreAt] = 0x50;  // 50 points: one target
+  b->Ram[stats::kFlyingAt] = 0;    // and the ship is lost
   t.Frame();
 
   EXPECT_EQ(t.Life, (stats::Counts{top, top, top, top, top, 50, top}));

@@ -34,7 +34,7 @@ long peakKB() {
   return ru.ru_maxrss;
 }
 
-Bytes image(const assets::ROMFile& f) { return Bytes(f.Size, static_cast<uint8_t>(f.Name[1])); }
+Bytes image(const assets::RomFile& f) { return Bytes(f.Size, static_cast<uint8_t>(f.Name[1])); }
 
 // Raw deflate (no zlib header), as zip entries hold it, of `zeros` zero bytes
 // followed by `tail`.
@@ -146,7 +146,7 @@ std::string_view text(const Bytes& b) { return {reinterpret_cast<const char*>(b.
 Bytes setWith(const std::function<void(RawZip&)>& first) {
   RawZip z;
   first(z);
-  for (const assets::ROMFile& f : assets::romFiles) {
+  for (const assets::RomFile& f : assets::kRomFiles) {
     if (f.Name != "s1.2d") z.stored(std::string(f.Name), image(f));
   }
   return z.finish();
@@ -161,7 +161,7 @@ TEST(HostileZips, TenThousandEntries) {
   for (int i = 0; i < 10000; i++) {
     entries.push_back({"d" + std::to_string(i) + "/s1.2d", Bytes(2048, 0xEE), ZIP_CM_STORE});
   }
-  for (const assets::ROMFile& f : assets::romFiles) entries.push_back({std::string(f.Name), image(f), ZIP_CM_STORE});
+  for (const assets::RomFile& f : assets::kRomFiles) entries.push_back({std::string(f.Name), image(f), ZIP_CM_STORE});
   ASSERT_EQ(testsupport::WriteZip(path, entries), "");
 
   const auto roms = assets::Load({path});

@@ -10,13 +10,9 @@ namespace stats::testing {
 // A board over blank ROMs: the tracker only reads its RAM and listens to its
 // sound command latch, so no program needs to run.
 struct Machine {
-  assets::ROMs roms;
-  std::unique_ptr<board::Board> board = board::New(roms);
+  std::unique_ptr<board::Board> board = std::make_unique<board::Board>(assets::Roms{});
 
-  Machine() = default;
-  Machine(Machine&&) = delete;  // the board keeps a reference to roms
-
-  std::array<uint8_t, 2048>& ram() { return board->RAM; }
+  std::array<uint8_t, 2048>& ram() { return board->Ram; }
 
   // Writes a decimal score into the game's three packed-decimal bytes.
   void score(int s) {

@@ -162,29 +162,32 @@ TEST(Tracker, WithoutABoardFrameDoesNothing) {
 // through the board's command latch.
 TEST(Tracker, CountsWeaponSoundsOnlyDuringAGame) {
   Machine m;
-  int earlier = 0;
-  m.board->OnSound = [&](uint8_t) { ++earlier; };
+  struct Counter : board::SoundCommandListener {
+    int Commands = 0;
+    void SoundCommandWritten(uint8_t) override { ++Commands; }
+  } earlier;
+  m.board->Sound.CommandListener = &earlier;
   Tracker t;
   t.Attach(*m.board);
 
   // The attract mode's demonstration fires too.
-  for (uint8_t cmd : {6, 2, 6}) m.board->soundCommand(cmd);
+  for (uint8_t cmd : {6, 2, 6}) m.board->Sound.WriteCommand(cmd);
   EXPECT_EQ(t.Life, Counts{});
   EXPECT_FALSE(t.Dirty);
 
   m.ram()[0x006] = 1;
   t.Frame();
   t.Dirty = false;
-  for (uint8_t cmd : {6, 6, 2, 0, 1, 3, 5, 7, 0x86, 0xFF, 2, 6}) m.board->soundCommand(cmd);
+  for (uint8_t cmd : {6, 6, 2, 0, 1, 3, 5, 7, 0x86, 0xFF, 2, 6}) m.board->Sound.WriteCommand(cmd);
   EXPECT_EQ(t.Game, (Counts{.Lasers = 3, .Bombs = 2}));
   EXPECT_EQ(t.Life, (Counts{.Games = 1, .Lasers = 3, .Bombs = 2}));
   EXPECT_TRUE(t.Dirty);
-  EXPECT_EQ(earlier, 0) << "Attach replaces the board's earlier sound hook";
+  EXPECT_EQ(earlier.Commands, 0) << "Attach replaces the board's earlier sound command listener";
 
   // After the game the same commands count nothing again.
   m.ram()[0x006] = 0;
   t.Frame();
-  m.board->soundCommand(6);
+  m.board->Sound.WriteCommand(6);
   EXPECT_EQ(t.Game.Lasers, 3);
   EXPECT_EQ(t.Life.Lasers, 3);
 }
@@ -208,8 +211,8 @@ TEST(Tracker, DirtyFollowsTheLifetimeCounters) {
          t.Frame();
        },
        true},
-      {"a laser shot", [](Machine&, Tracker& t) { t.onSound(6); }, true},
-      {"a bomb", [](Machine&, Tracker& t) { t.onSound(2); }, true},
+      {"a laser shot", [](Machine&, Tracker& t) { t.SoundCommandWritten(6); }, true},
+      {"a bomb", [](Machine&, Tracker& t) { t.SoundCommandWritten(2); }, true},
       {"a new lifetime best",
        [](Machine& m, Tracker& t) {
          m.score(60000);
@@ -222,7 +225,7 @@ TEST(Tracker, DirtyFollowsTheLifetimeCounters) {
          t.Frame();
        },
        false},
-      {"another sound", [](Machine&, Tracker& t) { t.onSound(3); }, false},
+      {"another sound", [](Machine&, Tracker& t) { t.SoundCommandWritten(3); }, false},
       {"a frame without change", [](Machine&, Tracker& t) { t.Frame(); }, false},
   };
   for (const Event& e : events) {

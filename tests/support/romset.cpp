@@ -90,7 +90,7 @@ constexpr uint8_t kSoundToBusy = 3;
 }  // namespace
 
 std::string WriteROMSet(const std::string& zipPath, Program prog, const std::string& skip) {
-  assets::ROMs r;
+  assets::Roms r;
   std::copy(kMain.begin(), kMain.end(), r.Main.begin());
   std::copy(kSound.begin(), kSound.end(), r.Sound.begin());
   if (prog == Program::Busy) {
@@ -99,10 +99,10 @@ std::string WriteROMSet(const std::string& zipPath, Program prog, const std::str
   }
   // Stripes and checks, different for every tile, so the tilemap shows.
   for (size_t i = 0; i < r.Gfx.size(); i++) r.Gfx[i] = static_cast<uint8_t>((i * 37) ^ (i >> 3) ^ 0x5A);
-  for (size_t i = 0; i < r.PROM.size(); i++) r.PROM[i] = static_cast<uint8_t>(i % 4 == 0 ? 0 : i * 53 + 7);
+  for (size_t i = 0; i < r.Prom.size(); i++) r.Prom[i] = static_cast<uint8_t>(i % 4 == 0 ? 0 : i * 53 + 7);
 
   std::vector<testsupport::ZipEntry> entries;
-  for (const assets::ROMFile& f : assets::romFiles) {
+  for (const assets::RomFile& f : assets::kRomFiles) {
     if (f.Name == skip) continue;
     const uint8_t* src = assets::RegionBytes(r, f.Dest).data() + f.Offset;
     entries.push_back({std::string(f.Name), std::vector<uint8_t>(src, src + f.Size)});

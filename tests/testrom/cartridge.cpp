@@ -8,7 +8,7 @@ namespace testrom {
 
 namespace {
 
-assets::ROMs loadCartridge() {
+assets::Roms loadCartridge() {
   auto r = assets::Load({RAIDLINE_TESTROM_ZIP});
   if (!r) {
     std::fprintf(stderr, "cannot load %s: %s\n", RAIDLINE_TESTROM_ZIP, r.error().Text().c_str());
@@ -52,16 +52,13 @@ constexpr uint8_t kShipIcon = 0x01;
 
 }  // namespace
 
-Cartridge::Cartridge(uint8_t dsw1, uint8_t dsw2) : roms(loadCartridge()), b(board::New(roms)) {
-  b->DSW1 = dsw1;
-  b->DSW2 = dsw2;
+Cartridge::Cartridge(uint8_t dsw1, uint8_t dsw2) : b(std::make_unique<board::Board>(loadCartridge())) {
+  b->Dsw1 = dsw1;
+  b->Dsw2 = dsw2;
   b->PowerOn();
   tracker.Attach(*b);
-  auto toTracker = b->OnSound;
-  b->OnSound = [this, toTracker](uint8_t cmd) {
-    sent.push_back(cmd);
-    toTracker(cmd);
-  };
+  recorder_.cartridge = this;
+  b->Sound.CommandListener = &recorder_;
 }
 
 void Cartridge::Hold(Control c, int from, int to) { holds_.push_back({c, from, to}); }
@@ -101,7 +98,7 @@ void Cartridge::StartGame(int players) {
   RunUntil([this] { return Flying(); }, 60 + kReadyFrames + 400);
 }
 
-uint8_t Cartridge::Tile(int col, int row) const { return b->VideoRAM[(29 - col) * 32 + row]; }
+uint8_t Cartridge::Tile(int col, int row) const { return b->VideoRam[(29 - col) * 32 + row]; }
 
 std::string Cartridge::Text(int col, int row, int len) const {
   std::string s;

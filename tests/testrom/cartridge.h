@@ -55,16 +55,24 @@ class Cartridge {
   // Ship icons in the status row.
   int Ships() const;
   // The score the statistics read, as a number.
-  int64_t Score() const { return stats::ScoreIn(b->RAM); }
-  bool InGame() const { return b->RAM[kInGame] == 1; }
-  bool Flying() const { return b->RAM[kFlying] == 1; }
+  int64_t Score() const { return stats::ScoreIn(b->Ram); }
+  bool InGame() const { return b->Ram[kInGame] == 1; }
+  bool Flying() const { return b->Ram[kFlying] == 1; }
 
-  assets::ROMs roms;
   std::unique_ptr<board::Board> b;
   stats::Tracker tracker;
   std::vector<uint8_t> sent;  // every byte written to the sound latch, in order
 
  private:
+  // Keeps every command in `sent`, then hands it on to the tracker.
+  struct Recorder : board::SoundCommandListener {
+    Cartridge* cartridge = nullptr;
+    void SoundCommandWritten(uint8_t command) override {
+      cartridge->sent.push_back(command);
+      cartridge->tracker.SoundCommandWritten(command);
+    }
+  };
+  Recorder recorder_;
   struct Holding {
     Control c;
     int from, to;

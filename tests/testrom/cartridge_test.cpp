@@ -61,8 +61,8 @@ TEST(SelfTestCartridge, SwitchBitsShowAtOnceButTakeEffectAtReset) {
 
   // Five ships and coinage A 1/2, B 1/1: the monitor shows the switches at
   // once, the game goes on with what it read at reset.
-  c.b->DSW1 = 0x02;
-  c.b->DSW2 = 0x02;
+  c.b->Dsw1 = 0x02;
+  c.b->Dsw2 = 0x02;
   c.Run(2);
   EXPECT_EQ(MonitorBits(c, 6), "11111110");
   EXPECT_EQ(c.Tile(14, 4), 4 + 2);   // SW1: bits 1-0 = 10
@@ -282,13 +282,13 @@ TEST(SelfTestCartridge, TwoPlayersTakeTurnsWithoutPhantomHits) {
 TEST(SelfTestCartridge, VideoLatches) {
   Cartridge c;
   c.Run(5);
-  EXPECT_TRUE(c.b->StarsOn);
-  EXPECT_FALSE(c.b->BlueOn);
+  EXPECT_TRUE(c.b->Video.StarsOn);
+  EXPECT_FALSE(c.b->Video.BlueOn);
   c.Hold(Control::Bomb, 5, 9);
   c.Run(3);
-  EXPECT_TRUE(c.b->BlueOn);  // blue while button 2 is held
+  EXPECT_TRUE(c.b->Video.BlueOn);  // blue while button 2 is held
   c.Run(5);
-  EXPECT_FALSE(c.b->BlueOn);
+  EXPECT_FALSE(c.b->Video.BlueOn);
 }
 
 TEST(SelfTestCartridge, EveryFrameGetsItsNmi) {
@@ -298,33 +298,33 @@ TEST(SelfTestCartridge, EveryFrameGetsItsNmi) {
   c.StartGame(2);
   c.Hold(Control::Fire, c.Frame(), 100000);
   for (int i = 0; i < 60; i++) c.Hold(Control::Bomb, c.Frame() + 40 * i);
-  uint8_t last = c.b->RAM[0x100];
+  uint8_t last = c.b->Ram[0x100];
   int skipped = 0;
   for (int i = 0; i < 2400; i++) {
     c.Run(1);
-    skipped += uint8_t(c.b->RAM[0x100] - last) != 1;
-    last = c.b->RAM[0x100];
+    skipped += uint8_t(c.b->Ram[0x100] - last) != 1;
+    last = c.b->Ram[0x100];
   }
   EXPECT_EQ(skipped, 0);
 }
 
 // Sends a command straight to the sound board, as the main program does.
 void Command(Cartridge& c, uint8_t cmd) {
-  c.b->soundCommand(cmd);
-  c.b->soundControl(0x08);
-  c.b->soundControl(0x00);
+  c.b->Sound.WriteCommand(cmd);
+  c.b->Sound.WriteControl(0x08);
+  c.b->Sound.WriteControl(0x00);
 }
 
 TEST(SelfTestSound, StaysSilentUntilACommand) {
   Cartridge c;
   c.Run(20);
   for (int chip = 0; chip < 2; chip++) {
-    for (int reg = 8; reg <= 10; reg++) EXPECT_EQ(c.b->AY[chip].Reg[reg] & 0x1F, 0) << chip << " " << reg;
-    EXPECT_EQ(c.b->AY[chip].Reg[7] & 0x3F, 0x3F);
+    for (int reg = 8; reg <= 10; reg++) EXPECT_EQ(c.b->Sound.Ay[chip].State.Reg[reg] & 0x1F, 0) << chip << " " << reg;
+    EXPECT_EQ(c.b->Sound.Ay[chip].State.Reg[7] & 0x3F, 0x3F);
   }
   // AY 0's ports stay inputs: port A is the command, port B the timer.
-  EXPECT_EQ(c.b->AY[0].Reg[7] & 0xC0, 0);
-  EXPECT_EQ(c.b->Filter, 0);
+  EXPECT_EQ(c.b->Sound.Ay[0].State.Reg[7] & 0xC0, 0);
+  EXPECT_EQ(c.b->Sound.Filter, 0);
 }
 
 TEST(SelfTestSound, EachCommandPlaysOnItsChannels) {
@@ -352,7 +352,7 @@ TEST(SelfTestSound, EachCommandPlaysOnItsChannels) {
   // Filter code bit positions: AY 0 A, B, C at 6, 8, 10; AY 1 at 0, 2, 4.
   auto filterOf = [](const board::Board& b, int chip, int chan) {
     int shift = chip == 0 ? 6 + 2 * chan : 2 * chan;
-    return (b.Filter >> shift) & 3;
+    return (b.Sound.Filter >> shift) & 3;
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -361,10 +361,10 @@ TEST(SelfTestSound, EachCommandPlaysOnItsChannels) {
     Command(c, k.cmd);
     c.Run(3);
     for (const Voice& v : k.voices) {
-      const auto& ay = c.b->AY[v.chip];
-      EXPECT_EQ(!(ay.Reg[7] & (1 << v.chan)), v.tone) << "chip " << v.chip << " channel " << v.chan;
-      EXPECT_EQ(!(ay.Reg[7] & (8 << v.chan)), v.noise) << "chip " << v.chip << " channel " << v.chan;
-      const uint8_t amp = ay.Reg[8 + v.chan];
+      const auto& ay = c.b->Sound.Ay[v.chip];
+      EXPECT_EQ(!(ay.State.Reg[7] & (1 << v.chan)), v.tone) << "chip " << v.chip << " channel " << v.chan;
+      EXPECT_EQ(!(ay.State.Reg[7] & (8 << v.chan)), v.noise) << "chip " << v.chip << " channel " << v.chan;
+      const uint8_t amp = ay.State.Reg[8 + v.chan];
       if (v.envelope) {
         EXPECT_EQ(amp & 0x10, 0x10);
       } else {
@@ -375,9 +375,9 @@ TEST(SelfTestSound, EachCommandPlaysOnItsChannels) {
     // Channels not in the sound stay quiet.
     int playing = 0;
     for (int chip = 0; chip < 2; chip++)
-      for (int chan = 0; chan < 3; chan++) playing += (c.b->AY[chip].Reg[8 + chan] & 0x1F) != 0;
+      for (int chan = 0; chan < 3; chan++) playing += (c.b->Sound.Ay[chip].State.Reg[8 + chan] & 0x1F) != 0;
     EXPECT_EQ(playing, int(k.voices.size()));
-    EXPECT_EQ(c.b->AY[0].Reg[7] & 0xC0, 0);
+    EXPECT_EQ(c.b->Sound.Ay[0].State.Reg[7] & 0xC0, 0);
   }
 }
 
@@ -387,7 +387,7 @@ TEST(SelfTestSound, UnknownCommandsAreIgnored) {
   for (uint8_t cmd : {0x00, 0x08, 0x55, 0xFF}) Command(c, cmd);
   c.Run(5);
   for (int chip = 0; chip < 2; chip++)
-    for (int chan = 0; chan < 3; chan++) EXPECT_EQ(c.b->AY[chip].Reg[8 + chan] & 0x1F, 0);
+    for (int chan = 0; chan < 3; chan++) EXPECT_EQ(c.b->Sound.Ay[chip].State.Reg[8 + chan] & 0x1F, 0);
 }
 
 TEST(SelfTestSound, TheLaserFallsInPitchAtTheTimersPace) {
@@ -398,15 +398,15 @@ TEST(SelfTestSound, TheLaserFallsInPitchAtTheTimersPace) {
   c.Run(10);
   Command(c, kSndLaser);
   c.Run(1);
-  auto period = [&] { return c.b->AY[0].Reg[0] | (c.b->AY[0].Reg[1] & 0x0F) << 8; };
+  auto period = [&] { return c.b->Sound.Ay[0].State.Reg[0] | (c.b->Sound.Ay[0].State.Reg[1] & 0x0F) << 8; };
   const int first = period();
   c.Run(6);
   const int steps = (period() - first) / 16;
   EXPECT_GE(steps, 5);
   EXPECT_LE(steps, 6);
   c.Run(8);
-  EXPECT_EQ(c.b->AY[0].Reg[8] & 0x0F, 0);  // over: silent again
-  EXPECT_EQ(c.b->AY[0].Reg[7] & 1, 1);
+  EXPECT_EQ(c.b->Sound.Ay[0].State.Reg[8] & 0x0F, 0);  // over: silent again
+  EXPECT_EQ(c.b->Sound.Ay[0].State.Reg[7] & 1, 1);
 }
 
 }  // namespace

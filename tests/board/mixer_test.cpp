@@ -1,4 +1,4 @@
-#include "board/sound.h"
+#include "board/mixer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,38 +17,38 @@ using testing::Rig;
 // All six channels at a fixed level: tone and noise off leave the amplitude
 // on the output continuously.
 void holdAll(Board& b, uint8_t level) {
-  for (ay8910::Chip& ay : b.AY) {
-    ay.Reg[7] = 0xFF;
-    ay.Reg[8] = ay.Reg[9] = ay.Reg[10] = level;
+  for (ay8910::Chip& ay : b.Sound.Ay) {
+    ay.State.Reg[7] = 0xFF;
+    ay.State.Reg[8] = ay.State.Reg[9] = ay.State.Reg[10] = level;
   }
 }
 
 TEST(Mixer, RateSetsSampleSpacingAndDcBlocker) {
   Rig r;
   Board& b = *r.b;
-  b.snd.lp[2] = 0.25;
-  b.snd.out = {0.5f, 0.5f};
+  b.Sound.Mixer.State.LowPass[2] = 0.25;
+  b.Sound.Mixer.Samples = {0.5f, 0.5f};
   b.SetRate(48484);
-  EXPECT_EQ(b.snd.rate, 48484);
-  EXPECT_DOUBLE_EQ(b.snd.perSamp, 223721.5 / 48484);
-  EXPECT_DOUBLE_EQ(b.snd.hpR, std::exp(-62.83185307179586 / 48484));
-  EXPECT_EQ(b.snd.lp[2], 0.25);  // nothing else changes
-  EXPECT_EQ(b.snd.out.size(), 2u);
+  EXPECT_EQ(b.Sound.Mixer.State.Rate, 48484);
+  EXPECT_DOUBLE_EQ(b.Sound.Mixer.State.StepsPerSample, 223721.5 / 48484);
+  EXPECT_DOUBLE_EQ(b.Sound.Mixer.State.DcPole, std::exp(-62.83185307179586 / 48484));
+  EXPECT_EQ(b.Sound.Mixer.State.LowPass[2], 0.25);  // nothing else changes
+  EXPECT_EQ(b.Sound.Mixer.Samples.size(), 2u);
   b.SetRate(48000);
-  EXPECT_DOUBLE_EQ(b.snd.perSamp, 4.660864583333334);
+  EXPECT_DOUBLE_EQ(b.Sound.Mixer.State.StepsPerSample, 4.660864583333334);
   // A rate of zero or less would space samples infinitely far apart.
   b.SetRate(0);
   b.SetRate(-5);
-  EXPECT_EQ(b.snd.rate, 48000);
-  EXPECT_DOUBLE_EQ(b.snd.perSamp, 4.660864583333334);
+  EXPECT_EQ(b.Sound.Mixer.State.Rate, 48000);
+  EXPECT_DOUBLE_EQ(b.Sound.Mixer.State.StepsPerSample, 4.660864583333334);
 }
 
 TEST(Mixer, FilterCoefficients) {
   Rig r;
   const double want[] = {1, 0.07493428794243834, 0.2749256982709305, 0.06256893483353035};
   for (int code = 0; code < 4; code++) {
-    EXPECT_DOUBLE_EQ(filterAlpha(code), want[code]) << code;
-    EXPECT_DOUBLE_EQ(r.b->snd.alpha[code], want[code]) << code;
+    EXPECT_DOUBLE_EQ(FilterAlpha(code), want[code]) << code;
+    EXPECT_DOUBLE_EQ(r.b->Sound.Mixer.State.Alpha[code], want[code]) << code;
   }
 }
 
@@ -63,31 +63,31 @@ TEST(Mixer, SyncRunsWholeStepsOfEightCycles) {
   for (const Case& tc : cases) {
     Rig r;
     Board& b = *r.b;
-    b.SetRate(1);  // one sample per 223721.5 steps: tickAcc counts the steps
-    b.snd.pending = tc.pending;
-    b.snd.sync(b);
-    EXPECT_EQ(b.snd.tickAcc, tc.steps) << tc.pending;
-    EXPECT_EQ(b.snd.n, int(tc.steps)) << tc.pending;
-    EXPECT_EQ(b.snd.pending, tc.left) << tc.pending;
+    b.SetRate(1);  // one sample per 223721.5 steps: StepsTowardSample counts them
+    b.Sound.Mixer.State.PendingCycles = tc.pending;
+    b.Sound.Sync();
+    EXPECT_EQ(b.Sound.Mixer.State.StepsTowardSample, tc.steps) << tc.pending;
+    EXPECT_EQ(b.Sound.Mixer.State.SummedSteps, int(tc.steps)) << tc.pending;
+    EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, tc.left) << tc.pending;
   }
 }
 
 TEST(Mixer, UnfilteredChannelsFollowTheirLevelsEveryStep) {
   Rig r;
   Board& b = *r.b;
-  ay8910::Chip& ay = b.AY[0];
-  ay.Reg[7] = 0xF8;  // tones on A, B, C
-  ay.Reg[0] = 1;     // A toggles every step
-  ay.Reg[2] = 3;     // B every third
-  ay.Reg[4] = 2;     // C every second
-  ay.Reg[8] = 15;
-  ay.Reg[9] = 12;
-  ay.Reg[10] = 7;
+  ay8910::Chip& ay = b.Sound.Ay[0];
+  ay.State.Reg[7] = 0xF8;  // tones on A, B, C
+  ay.State.Reg[0] = 1;     // A toggles every step
+  ay.State.Reg[2] = 3;     // B every third
+  ay.State.Reg[4] = 2;     // C every second
+  ay.State.Reg[8] = 15;
+  ay.State.Reg[9] = 12;
+  ay.State.Reg[10] = 7;
   for (int step = 0; step < 12; step++) {
-    b.snd.pending = 8;
-    b.snd.sync(b);
+    b.Sound.Mixer.State.PendingCycles = 8;
+    b.Sound.Sync();
     const std::array<double, 3> x = ay.Output();
-    for (int k = 0; k < 3; k++) EXPECT_EQ(b.snd.lp[k], x[k]) << "step " << step << " channel " << k;
+    for (int k = 0; k < 3; k++) EXPECT_EQ(b.Sound.Mixer.State.LowPass[k], x[k]) << "step " << step << " channel " << k;
   }
 }
 
@@ -100,15 +100,15 @@ TEST(Mixer, FilterLatchBitsPickEachChannelsFilter) {
       Rig r;
       Board& b = *r.b;
       holdAll(b, 15);
-      b.Filter = uint16_t(code << shift[k]);
-      b.snd.pending = 16;
-      b.snd.sync(b);
-      const double a = b.snd.alpha[code];
+      b.Sound.Filter = uint16_t(code << shift[k]);
+      b.Sound.Mixer.State.PendingCycles = 16;
+      b.Sound.Sync();
+      const double a = b.Sound.Mixer.State.Alpha[code];
       for (int j = 0; j < 6; j++) {
         // A held level 1.0 from rest: after two steps a filtered channel
         // stands at 1 - (1 - alpha)^2, an unfiltered one at 1.
         const double want = j == k ? 1 - (1 - a) * (1 - a) : 1.0;
-        EXPECT_DOUBLE_EQ(b.snd.lp[j], want) << "channel " << k << " code " << code << " lp " << j;
+        EXPECT_DOUBLE_EQ(b.Sound.Mixer.State.LowPass[j], want) << "channel " << k << " code " << code << " lp " << j;
       }
     }
   }
@@ -120,10 +120,10 @@ TEST(Mixer, HeldLevelStartsAtMixGainAndDecays) {
   Rig r;
   Board& b = *r.b;
   b.SetRate(48484);
-  b.AY[1].Reg[10] = 15;  // AY 1 C, unfiltered
-  b.Filter = 0;
-  b.snd.pending = 8 * 1000;
-  b.snd.sync(b);
+  b.Sound.Ay[1].State.Reg[10] = 15;  // AY 1 C, unfiltered
+  b.Sound.Filter = 0;
+  b.Sound.Mixer.State.PendingCycles = 8 * 1000;
+  b.Sound.Sync();
   const std::vector<float> s = b.DrainSamples();
   ASSERT_GE(s.size(), 400u);
   const double R = std::exp(-62.83185307179586 / 48484);
@@ -135,19 +135,19 @@ TEST(Mixer, HeldLevelStartsAtMixGainAndDecays) {
 TEST(Mixer, MuteGivesExactZerosAndTheFiltersRunOn) {
   Rig r;
   Board& b = *r.b;
-  b.AY[0].Reg[8] = 15;
-  b.Mute = true;
-  b.snd.pending = 8 * 100;
-  b.snd.sync(b);
+  b.Sound.Ay[0].State.Reg[8] = 15;
+  b.Sound.Mute = true;
+  b.Sound.Mixer.State.PendingCycles = 8 * 100;
+  b.Sound.Sync();
   const std::vector<float> muted = b.DrainSamples();
   ASSERT_FALSE(muted.empty());
   for (float v : muted) ASSERT_EQ(v, 0.0f);
 
   // Unmuted, the output resumes where the DC blocker has got to meanwhile.
   const size_t gone = muted.size() / 2;
-  b.Mute = false;
-  b.snd.pending = 8 * 10;
-  b.snd.sync(b);
+  b.Sound.Mute = false;
+  b.Sound.Mixer.State.PendingCycles = 8 * 10;
+  b.Sound.Sync();
   const std::vector<float> s = b.DrainSamples();
   ASSERT_FALSE(s.empty());
   const double R = std::exp(-62.83185307179586 / 48000);
@@ -158,15 +158,15 @@ TEST(Mixer, MuteGivesExactZerosAndTheFiltersRunOn) {
 TEST(Mixer, PairsAreEqualAndClamped) {
   Rig r;
   Board& b = *r.b;
-  for (ay8910::Chip& ay : b.AY) {
-    ay.Reg[7] = 0xF8;
+  for (ay8910::Chip& ay : b.Sound.Ay) {
+    ay.State.Reg[7] = 0xF8;
     for (int c = 0; c < 3; c++) {
-      ay.Reg[2 * c] = uint8_t(90 + 7 * c);
-      ay.Reg[8 + c] = 15;
+      ay.State.Reg[2 * c] = uint8_t(90 + 7 * c);
+      ay.State.Reg[8 + c] = 15;
     }
   }
-  b.snd.pending = 8 * 20000;
-  b.snd.sync(b);
+  b.Sound.Mixer.State.PendingCycles = 8 * 20000;
+  b.Sound.Sync();
   const std::vector<float> s = b.DrainSamples();
   ASSERT_EQ(s.size() % 2, 0u);
   bool hitTop = false, hitBottom = false;
@@ -183,14 +183,14 @@ TEST(Mixer, PairsAreEqualAndClamped) {
 TEST(Mixer, DrainHandsOverEverythingOnce) {
   Rig r;
   Board& b = *r.b;
-  b.snd.pending = 8 * 47 + 5;  // ten samples at 48000 and some
+  b.Sound.Mixer.State.PendingCycles = 8 * 47 + 5;  // ten samples at 48000 and some
   const std::vector<float> first = b.DrainSamples();
   EXPECT_EQ(first.size(), 20u);
-  EXPECT_EQ(b.snd.pending, 5);
+  EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, 5);
   EXPECT_TRUE(b.DrainSamples().empty());
 
   // The appending form adds to what the caller already has.
-  b.snd.pending = 8 * 47;
+  b.Sound.Mixer.State.PendingCycles = 8 * 47;
   std::vector<float> mine = {9.0f};
   b.DrainSamples(mine);
   EXPECT_EQ(mine.size(), 21u);
@@ -202,15 +202,15 @@ TEST(Mixer, DrainKeepsModestStorageAndReleasesLargeStorage) {
   Board& b = *r.b;
   b.RunFrame();
   b.DrainSamples();
-  const size_t kept = b.snd.out.capacity();
+  const size_t kept = b.Sound.Mixer.Samples.capacity();
   EXPECT_GE(kept, 1600u) << "a frame's worth of room stays for the next frame";
   b.RunFrame();
   b.DrainSamples();
-  EXPECT_EQ(b.snd.out.capacity(), kept);
+  EXPECT_EQ(b.Sound.Mixer.Samples.capacity(), kept);
 
   for (int i = 0; i < 45; i++) b.RunFrame();  // about 72000 sample slots
   EXPECT_GT(b.DrainSamples().size(), 65536u);
-  EXPECT_LE(b.snd.out.capacity(), 65536u);
+  EXPECT_LE(b.Sound.Mixer.Samples.capacity(), 65536u);
 }
 
 // At 48484 samples per second of board time a frame yields one sixtieth of a
@@ -233,16 +233,16 @@ TEST(Mixer, AboutEightHundredSamplesPerFrame) {
 TEST(Mixer, ResetKeepsUndrainedSamplesAndFilterState) {
   Rig r;
   Board& b = *r.b;
-  b.AY[0].Reg[8] = 15;
+  b.Sound.Ay[0].State.Reg[8] = 15;
   b.RunFrame();
-  const size_t before = b.snd.out.size();
+  const size_t before = b.Sound.Mixer.Samples.size();
   ASSERT_GT(before, 1000u);
-  const double hpY = b.snd.hpY;
-  const double lp0 = b.snd.lp[0];
+  const double hpY = b.Sound.Mixer.State.DcOutput;
+  const double lp0 = b.Sound.Mixer.State.LowPass[0];
   b.Reset();
-  EXPECT_EQ(b.snd.out.size(), before);
-  EXPECT_EQ(b.snd.hpY, hpY);
-  EXPECT_EQ(b.snd.lp[0], lp0);
+  EXPECT_EQ(b.Sound.Mixer.Samples.size(), before);
+  EXPECT_EQ(b.Sound.Mixer.State.DcOutput, hpY);
+  EXPECT_EQ(b.Sound.Mixer.State.LowPass[0], lp0);
   EXPECT_GE(b.DrainSamples().size(), before);
 }
 

@@ -1,4 +1,4 @@
-#include "board/ppi.h"
+#include "board/ppi8255.h"
 
 #include <gtest/gtest.h>
 
@@ -8,48 +8,53 @@
 namespace board {
 namespace {
 
-// A PPI with fixed external levels on all three ports and a log of what its
-// listeners were told.
-struct Wired {
-  ppi p;
+// Fixed external levels on all three ports and a log of what the PPI told
+// its wiring.
+struct Fixed : Ppi8255::Ports {
+  std::array<uint8_t, 3> levels;
   std::vector<std::pair<int, uint8_t>> told;
+  int reads = 0;
 
-  explicit Wired(uint8_t a = 0x11, uint8_t b = 0x22, uint8_t c = 0xA5) {
-    p.read[0] = [a] { return a; };
-    p.read[1] = [b] { return b; };
-    p.read[2] = [c] { return c; };
-    for (int port = 0; port < 3; port++) {
-      p.written[port] = [this, port](uint8_t v) { told.emplace_back(port, v); };
-    }
+  explicit Fixed(std::array<uint8_t, 3> levels = {0x11, 0x22, 0xA5}) : levels(levels) {}
+  uint8_t ReadPort(int port) override {
+    reads++;
+    return levels[port];
   }
+  void PortWritten(int port, uint8_t value) override { told.emplace_back(port, value); }
 };
 
-TEST(PPI, ResetMakesEveryPortAnInputAndClearsLatchesSilently) {
+// A PPI wired to fixed levels.
+struct Wired {
+  Fixed ports;
+  Ppi8255 p{&ports};
+};
+
+TEST(Ppi8255, ResetMakesEveryPortAnInputAndClearsLatchesSilently) {
   Wired w;
   w.p.Write(3, 0x80);
   w.p.Write(1, 0x77);
-  w.told.clear();
-  w.p.reset();
-  EXPECT_TRUE(w.p.inA && w.p.inB && w.p.inCHi && w.p.inCLo);
-  EXPECT_EQ(w.p.out, (std::array<uint8_t, 3>{0, 0, 0}));
-  EXPECT_TRUE(w.told.empty());
+  w.ports.told.clear();
+  w.p.Reset();
+  EXPECT_TRUE(w.p.State.InputA && w.p.State.InputB && w.p.State.InputCHigh && w.p.State.InputCLow);
+  EXPECT_EQ(w.p.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_TRUE(w.ports.told.empty());
   EXPECT_EQ(w.p.Read(0), 0x11);
   EXPECT_EQ(w.p.Read(1), 0x22);
   EXPECT_EQ(w.p.Read(2), 0xA5);
   EXPECT_EQ(w.p.Read(3), 0xFF);
 }
 
-TEST(PPI, UnwiredPortsReadHigh) {
-  ppi p;
+TEST(Ppi8255, UnwiredPortsReadHigh) {
+  Ppi8255 p;
   for (uint8_t reg = 0; reg < 8; reg++) EXPECT_EQ(p.Read(reg), 0xFF) << int(reg);
-  p.Write(0, 0x12);  // no listener: nothing to call
-  EXPECT_EQ(p.out[0], 0x12);
+  p.Write(0, 0x12);  // nothing wired: nothing to tell
+  EXPECT_EQ(p.State.Latch[0], 0x12);
 }
 
 // Reads after a control word and a write to every port: output groups give
 // back their latch, input groups the external level. Port C's halves are
 // chosen separately.
-TEST(PPI, ReadsFollowDirections) {
+TEST(Ppi8255, ReadsFollowDirections) {
   struct Case {
     uint8_t control;
     uint8_t a, b, c;
@@ -77,21 +82,17 @@ TEST(PPI, ReadsFollowDirections) {
   }
 }
 
-TEST(PPI, PortCIsSampledWhateverItsDirection) {
-  int calls = 0;
-  ppi p;
-  p.read[2] = [&calls] {
-    calls++;
-    return uint8_t(0xFF);
-  };
+TEST(Ppi8255, PortCIsSampledWhateverItsDirection) {
+  Fixed ports({0xFF, 0xFF, 0xFF});
+  Ppi8255 p(&ports);
   p.Write(3, 0x80);
   EXPECT_EQ(p.Read(2), 0x00);
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ports.reads, 1);
 }
 
 // What the listeners hear: input groups present 1s, as undriven pulled-up
 // lines would.
-TEST(PPI, ListenersHearWhatThePortDrives) {
+TEST(Ppi8255, ListenersHearWhatThePortDrives) {
   struct Case {
     std::string name;
     std::vector<std::pair<uint8_t, uint8_t>> writes;  // (register, data)
@@ -111,31 +112,31 @@ TEST(PPI, ListenersHearWhatThePortDrives) {
   for (const Case& tc : cases) {
     Wired w;
     for (auto [reg, data] : tc.writes) w.p.Write(reg, data);
-    EXPECT_EQ(w.told, tc.told) << tc.name;
+    EXPECT_EQ(w.ports.told, tc.told) << tc.name;
   }
 }
 
-TEST(PPI, ModeSetIgnoresModeBitsAndClearsLatches) {
+TEST(Ppi8255, ModeSetIgnoresModeBitsAndClearsLatches) {
   Wired w;
   w.p.Write(3, 0x80);
   w.p.Write(0, 0x12);
   w.p.Write(2, 0x34);
   // 0xE4: mode 2 on group A, mode 1 on group B, all outputs: treated as basic I/O.
   w.p.Write(3, 0xE4);
-  EXPECT_FALSE(w.p.inA || w.p.inB || w.p.inCHi || w.p.inCLo);
-  EXPECT_EQ(w.p.out, (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_FALSE(w.p.State.InputA || w.p.State.InputB || w.p.State.InputCHigh || w.p.State.InputCLow);
+  EXPECT_EQ(w.p.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
   EXPECT_EQ(w.p.Read(0), 0x00);
 }
 
-TEST(PPI, BitSetResetTouchesOnlyItsBit) {
-  ppi p;
+TEST(Ppi8255, BitSetResetTouchesOnlyItsBit) {
+  Ppi8255 p;
   p.Write(3, 0x80);
   p.Write(2, 0x5A);
   p.Write(3, 0x01);  // set bit 0
-  EXPECT_EQ(p.out[2], 0x5B);
+  EXPECT_EQ(p.State.Latch[2], 0x5B);
   p.Write(3, 0x08);  // reset bit 4
-  EXPECT_EQ(p.out[2], 0x4B);
-  EXPECT_FALSE(p.inA || p.inB || p.inCHi || p.inCLo);  // directions untouched
+  EXPECT_EQ(p.State.Latch[2], 0x4B);
+  EXPECT_FALSE(p.State.InputA || p.State.InputB || p.State.InputCHigh || p.State.InputCLow);  // directions untouched
 }
 
 }  // namespace

@@ -2,12 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 #include "z80/decode.h"
 
 namespace z80 {
 
-void fatal(const char* what) {
+void Fatal(const char* what) {
   std::fprintf(stderr, "%s\n", what);
   std::abort();
 }
@@ -22,22 +23,22 @@ void CPU::Reset() {
 }
 
 bool CPU::IRQ(uint8_t data) {
-  if (!IFF1 || eiPending) return false;
+  if (!IFF1 || EIPending) return false;
   if (Halted) {
     // HALT keeps PC on itself; the return address is the next instruction.
     Halted = false;
     PC++;
   }
   IFF1 = IFF2 = false;
-  push(PC);
+  Push(PC);
   if (IM == 2) {
-    PC = rd16(uint16_t(I << 8 | data));
-    wz = PC;
+    PC = ReadWord(uint16_t(I << 8 | data));
+    WZ = PC;
     Cycles += 19;
   } else {
     // The board puts nothing useful on the bus in mode 0: it acts as RST 38h.
     PC = 0x0038;
-    wz = PC;
+    WZ = PC;
     Cycles += 13;
   }
   return true;
@@ -50,10 +51,19 @@ void CPU::NMI() {
   }
   IFF2 = IFF1;
   IFF1 = false;
-  push(PC);
+  Push(PC);
   PC = 0x0066;
-  wz = PC;
+  WZ = PC;
   Cycles += 11;
+}
+
+bool CPU::operator==(const CPU& other) const {
+  auto state = [](const CPU& cpu) {
+    return std::tie(cpu.A, cpu.F, cpu.B, cpu.C, cpu.D, cpu.E, cpu.H, cpu.L, cpu.A_, cpu.F_, cpu.B_, cpu.C_, cpu.D_,
+                    cpu.E_, cpu.H_, cpu.L_, cpu.IX, cpu.IY, cpu.SP, cpu.PC, cpu.I, cpu.R, cpu.IFF1, cpu.IFF2, cpu.IM,
+                    cpu.Halted, cpu.WZ, cpu.EIPending, cpu.Cycles);
+  };
+  return state(*this) == state(other);
 }
 
 }  // namespace z80

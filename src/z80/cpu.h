@@ -1,5 +1,27 @@
 #pragma once
 
+// An instruction-level NMOS Z80, the main and the sound CPU of the board, running against a Bus.
+//
+// Not emulated:
+// - Timing inside an instruction. Step makes all of an instruction's bus
+//   accesses at once and adds its whole cost to Cycles: no M-cycle or T-state
+//   bus timing, no WAIT states, no BUSREQ/BUSACK, no contended memory.
+// - Refresh cycles on the bus: R advances on every opcode fetch, but the bus
+//   sees no refresh address.
+// - The interrupt acknowledge cycle: the owner hands IRQ the byte on the data
+//   bus, and accepting an interrupt (IRQ or NMI) leaves R as it is.
+// - Interrupt mode 0 as the chip runs it: the byte on the data bus is not
+//   executed as an instruction; IM 0 acts as IM 1 (RST 38h).
+// - The chip's counts for instructions with an (IX+d)/(IY+d) operand. They run
+//   at the counts the game was tuned against: 16 T-states (not 19) for
+//   LD r,(IX+d), LD (IX+d),r and the ALU forms, 20 (not 23) for
+//   INC/DEC (IX+d), 27 (not 23) for the indexed rotations, shifts, RES and SET,
+//   24 (not 20) for indexed BIT. LD (IX+d),n costs 19, as on the chip.
+// - Flag register quirks: SCF and CCF take flag bits 5 and 3 from A alone (no
+//   Q latch); INI/IND/OUTI/OUTD and their repeats clear H and P/V and keep C;
+//   a repeating block instruction that loops back leaves the flags of a single
+//   pass; LD A,I and LD A,R show IFF2 even when an interrupt follows at once.
+
 #include <cstdint>
 
 namespace z80 {
@@ -17,19 +39,20 @@ class Bus {
 };
 
 // Flag register bits. Bits 5 and 3 are the undocumented copies of result bits.
-inline constexpr uint8_t FlagS = 0x80;
-inline constexpr uint8_t FlagZ = 0x40;
-inline constexpr uint8_t Flag5 = 0x20;
-inline constexpr uint8_t FlagH = 0x10;
-inline constexpr uint8_t Flag3 = 0x08;
-inline constexpr uint8_t FlagPV = 0x04;
-inline constexpr uint8_t FlagN = 0x02;
-inline constexpr uint8_t FlagC = 0x01;
+inline constexpr uint8_t kFlagS = 0x80;
+inline constexpr uint8_t kFlagZ = 0x40;
+inline constexpr uint8_t kFlag5 = 0x20;
+inline constexpr uint8_t kFlagH = 0x10;
+inline constexpr uint8_t kFlag3 = 0x08;
+inline constexpr uint8_t kFlagPV = 0x04;
+inline constexpr uint8_t kFlagN = 0x02;
+inline constexpr uint8_t kFlagC = 0x01;
 
-// An instruction-level Z80. Step runs one whole instruction (or one idle
-// period while halted, or one pass of a repeating block instruction) and adds
-// its cost in T-states to Cycles; the owner offers interrupts between steps.
-// A CPU is created zeroed and must be Reset before use.
+// Step runs one whole instruction (or one idle period while halted, or one
+// pass of a repeating block instruction) and adds its cost in T-states to
+// Cycles; the owner offers interrupts between steps. The public fields are the
+// CPU's whole state: tests, a debugger and snapshots read and write them. A CPU
+// is created zeroed and must be Reset before use.
 class CPU {
  public:
   uint8_t A = 0, F = 0, B = 0, C = 0, D = 0, E = 0, H = 0, L = 0;
@@ -39,6 +62,13 @@ class CPU {
   bool IFF1 = false, IFF2 = false;
   uint8_t IM = 0;
   bool Halted = false;
+  // The hidden address latch (WZ, known as MEMPTR): jumps, calls, indexed
+  // addressing and several loads leave an address in it, and BIT n,(HL) shows
+  // its high byte in flag bits 5 and 3.
+  uint16_t WZ = 0;
+  // The EI delay: set by EI and cleared at the start of the next Step, since
+  // the Z80 takes no maskable interrupt between EI and the instruction after.
+  bool EIPending = false;
   Bus* bus = nullptr;  // set by the owner
   uint64_t Cycles = 0;
 
@@ -55,80 +85,150 @@ class CPU {
   uint16_t BC() const { return uint16_t(B << 8 | C); }
   uint16_t DE() const { return uint16_t(D << 8 | E); }
   uint16_t HL() const { return uint16_t(H << 8 | L); }
-  void setAF(uint16_t v) { A = uint8_t(v >> 8), F = uint8_t(v); }
-  void setBC(uint16_t v) { B = uint8_t(v >> 8), C = uint8_t(v); }
-  void setDE(uint16_t v) { D = uint8_t(v >> 8), E = uint8_t(v); }
-  void setHL(uint16_t v) { H = uint8_t(v >> 8), L = uint8_t(v); }
+  void SetAF(uint16_t v) { A = uint8_t(v >> 8), F = uint8_t(v); }
+  void SetBC(uint16_t v) { B = uint8_t(v >> 8), C = uint8_t(v); }
+  void SetDE(uint16_t v) { D = uint8_t(v >> 8), E = uint8_t(v); }
+  void SetHL(uint16_t v) { H = uint8_t(v >> 8), L = uint8_t(v); }
+
+  // Same state, register by register, hidden latch and Cycles included; the
+  // bus is wiring, not state, and is not compared.
+  bool operator==(const CPU& other) const;
 
  private:
-  // Set by EI and cleared at the start of the next Step: the Z80 accepts no
-  // maskable interrupt between EI and the instruction that follows it.
-  bool eiPending = false;
-  // The Z80's hidden address latch (WZ, known as MEMPTR): jumps, calls,
-  // indexed addressing and several loads leave an address in it, and BIT
-  // n,(HL) shows its high byte in flag bits 5 and 3.
-  uint16_t wz = 0;
+  // Registers by their 3-bit opcode index. Index 6 is the memory operand,
+  // which the decoders handle apart: it has no register.
+  enum class Reg : uint8_t { kB, kC, kD, kE, kH, kL, kA = 7 };
+  // Register pairs by their 2-bit opcode index; kHL stands for IX or IY under
+  // a prefix. PUSH and POP put AF where kSP stands.
+  enum class Pair : uint8_t { kBC, kDE, kHL, kSP };
+  // What a DD (IX) or FD (IY) prefix makes of HL, H, L and (HL).
+  enum class Prefix : uint8_t { kNone, kIX, kIY };
+  // Conditions NZ, Z, NC, C, PO, PE, P, M by their 3-bit opcode index.
+  enum class Cond : uint8_t { kNonZero, kZero, kNoCarry, kCarry, kParityOdd, kParityEven, kPlus, kMinus };
+  // The eight operations of the ALU instructions, by their 3-bit opcode index.
+  enum class AluOp : uint8_t { kAdd, kAdc, kSub, kSbc, kAnd, kXor, kOr, kCp };
 
-  // Opcode fetches advance the low 7 bits of R; bit 7 only changes by LD R,A.
-  void advanceR() { R = uint8_t((R & 0x80) | ((R + 1) & 0x7F)); }
-  uint8_t fetch() {
-    uint8_t v = bus->Read(PC++);
-    advanceR();
-    return v;
-  }
-  uint8_t fetch2() { return bus->Read(PC++); }
-  uint16_t fetch16() {
-    uint8_t lo = bus->Read(PC++);
-    return uint16_t(bus->Read(PC++) << 8 | lo);
-  }
-  uint8_t rd(uint16_t addr) { return bus->Read(addr); }
-  void wr(uint16_t addr, uint8_t v) { bus->Write(addr, v); }
-  uint16_t rd16(uint16_t addr) {
-    uint8_t lo = bus->Read(addr);
-    return uint16_t(bus->Read(uint16_t(addr + 1)) << 8 | lo);
-  }
-  void wr16(uint16_t addr, uint16_t v) {
-    bus->Write(addr, uint8_t(v));
-    bus->Write(uint16_t(addr + 1), uint8_t(v >> 8));
-  }
-  void push(uint16_t v) {
-    bus->Write(--SP, uint8_t(v >> 8));
-    bus->Write(--SP, uint8_t(v));
-  }
-  uint16_t pop() {
-    uint8_t lo = bus->Read(SP++);
-    return uint16_t(bus->Read(SP++) << 8 | lo);
-  }
+  // Bus access (decode.h). Only opcode fetches advance R.
+  void AdvanceR();
+  uint8_t FetchOpcode();
+  uint8_t FetchByte();
+  uint16_t FetchWord();
+  uint8_t ReadByte(uint16_t addr);
+  void WriteByte(uint16_t addr, uint8_t v);
+  uint16_t ReadWord(uint16_t addr);
+  void WriteWord(uint16_t addr, uint16_t v);
+  void Push(uint16_t v);
+  uint16_t Pop();
 
-  // Register by its 3-bit opcode index; mode 0 = HL, 1 = IX, 2 = IY picks
-  // what H and L (indices 4 and 5) stand for. Index 6 is the memory operand
-  // and is handled by the decoders, never here.
-  uint8_t getr(int index, int mode) const;
-  void setr(int index, int mode, uint8_t v);
-  // HL, IX or IY by mode.
-  uint16_t hlx(int mode) const { return mode == 0 ? HL() : mode == 1 ? IX : IY; }
-  void setHlx(int mode, uint16_t v);
-  // Register pair by its 2-bit opcode index: BC, DE, HL* (by mode), SP.
-  uint16_t getrp(int p, int mode) const;
-  void setrp(int p, int mode, uint16_t v);
+  // Registers by opcode index, with H, L and HL standing for the index
+  // register's halves or the index register under a prefix (decode.h).
+  uint8_t Get(Reg reg, Prefix prefix) const;
+  void Set(Reg reg, Prefix prefix, uint8_t v);
+  uint16_t Get(Pair pair, Prefix prefix) const;
+  void Set(Pair pair, Prefix prefix, uint16_t v);
   // Address of the memory operand: HL, or IX+d / IY+d with d fetched here.
-  uint16_t disp(int mode);
+  uint16_t OperandAddr(Prefix prefix);
+  bool Holds(Cond cond) const;
 
-  void exec(uint8_t op, int mode);
-  void execCB(int mode);
-  void execED();
-  int blockOp(int y, int z);
+  // Arithmetic and logic, setting the flags (alu.h).
+  void Alu(AluOp op, uint8_t v);
+  uint8_t Sub8(uint8_t a, uint8_t b, uint8_t borrow);
+  uint8_t Inc8(uint8_t v);
+  uint8_t Dec8(uint8_t v);
+  void AddHl(Prefix prefix, uint16_t v);
+  uint16_t Adc16(uint16_t a, uint16_t b);
+  uint16_t Sbc16(uint16_t a, uint16_t b);
+  uint8_t Rotate(int op, uint8_t v);
+  void BitFlags(int bit, uint8_t v, uint8_t undocumented);
 
-  void alu(int op, uint8_t v);
-  uint8_t sub8(uint8_t a, uint8_t b, uint8_t borrow);
-  bool cond(int cc) const;
-  uint8_t inc8(uint8_t v);
-  uint8_t dec8(uint8_t v);
-  void addHlx(int mode, uint16_t v);
-  void daa();
-  uint8_t rot(int op, uint8_t v);
-  uint16_t adc16(uint16_t a, uint16_t b);
-  uint16_t sbc16(uint16_t a, uint16_t b);
+  // The opcode table (step.cpp) and the two prefixed tables.
+  void Exec(uint8_t op, Prefix prefix);
+  void ExecCB(Prefix prefix);
+  void ExecED();
+
+  // Unprefixed instructions and their DD/FD forms (instructions.h).
+  void Nop();
+  void Halt();
+  void Di();
+  void Ei();
+  void ExAfAf();
+  void Exx();
+  void ExDeHl();
+  void ExSpHl(Prefix prefix);
+  void LdRR(Reg to, Reg from, Prefix prefix);
+  void LdRN(Reg reg, Prefix prefix);
+  void LdRMem(Reg reg, Prefix prefix);
+  void LdMemR(Reg reg, Prefix prefix);
+  void LdMemN(Prefix prefix);
+  void LdAMemRr(Pair pair);
+  void LdMemRrA(Pair pair);
+  void LdAMemNn();
+  void LdMemNnA();
+  void LdRrNn(Pair pair, Prefix prefix);
+  void LdHlMemNn(Prefix prefix);
+  void LdMemNnHl(Prefix prefix);
+  void LdSpHl(Prefix prefix);
+  void PushRr(Pair pair, Prefix prefix);
+  void PopRr(Pair pair, Prefix prefix);
+  void PushAf();
+  void PopAf();
+  void AluAR(AluOp op, Reg reg, Prefix prefix);
+  void AluAMem(AluOp op, Prefix prefix);
+  void AluAN(AluOp op);
+  void IncR(Reg reg, Prefix prefix);
+  void DecR(Reg reg, Prefix prefix);
+  void IncMem(Prefix prefix);
+  void DecMem(Prefix prefix);
+  void IncRr(Pair pair, Prefix prefix);
+  void DecRr(Pair pair, Prefix prefix);
+  void AddHlRr(Pair pair, Prefix prefix);
+  void Rlca();
+  void Rrca();
+  void Rla();
+  void Rra();
+  void Daa();
+  void Cpl();
+  void Scf();
+  void Ccf();
+  void Jr();
+  void JrCc(Cond cond);
+  void Djnz();
+  void JpNn();
+  void JpCcNn(Cond cond);
+  void JpHl(Prefix prefix);
+  void CallNn();
+  void CallCcNn(Cond cond);
+  void Ret();
+  void RetCc(Cond cond);
+  void Rst(uint16_t target);
+  void OutNA();
+  void InAN();
+
+  // CB-prefixed instructions (exec_cb.cpp).
+  void CbOnRegister(uint8_t op);
+  void CbOnMemory(uint8_t op, uint16_t addr, Prefix prefix);
+
+  // ED-prefixed instructions (exec_ed.cpp).
+  void InRC(int y);
+  void OutCR(int y);
+  void SbcHlRr(Pair pair);
+  void AdcHlRr(Pair pair);
+  void LdMemNnRr(Pair pair);
+  void LdRrMemNn(Pair pair);
+  void Neg();
+  void Retn();
+  void ImN(int y);
+  void LdIA();
+  void LdRA();
+  void LdAI();
+  void LdAR();
+  void Rrd();
+  void Rld();
+  int BlockOp(int y, int z);
+  bool BlockLoad(int step);
+  bool BlockCompare(int step);
+  bool BlockIn(int step);
+  bool BlockOut(int step);
 };
 
 }  // namespace z80

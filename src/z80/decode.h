@@ -1,7 +1,8 @@
 #pragma once
 
-// Helpers shared by the instruction decoders: the flag table and register
-// access by opcode field. Internal to the z80 package.
+// Helpers shared by the instruction decoders: the flag table, opcode fields,
+// bus access and register access by opcode index. Internal to the z80 package;
+// everything here is inline so that it melts into the instructions.
 
 #include <array>
 #include <cstdint>
@@ -12,84 +13,123 @@ namespace z80 {
 
 // Flags of an 8-bit logical result: S, bits 5 and 3 copied from the value,
 // Z for zero, P/V for even parity; H, N and C clear.
-inline constexpr std::array<uint8_t, 256> szpTable = [] {
-  std::array<uint8_t, 256> t{};
+inline constexpr std::array<uint8_t, 256> kSzpTable = [] {
+  std::array<uint8_t, 256> table{};
   for (int v = 0; v < 256; v++) {
     int bits = 0;
     for (int b = 0; b < 8; b++) bits += (v >> b) & 1;
-    t[v] = uint8_t((v & 0xA8) | (v == 0 ? FlagZ : 0) | ((bits & 1) == 0 ? FlagPV : 0));
+    table[v] = uint8_t((v & 0xA8) | (v == 0 ? kFlagZ : 0) | ((bits & 1) == 0 ? kFlagPV : 0));
   }
-  return t;
+  return table;
 }();
 
-// Opcode fields: x = bits 7-6, y = bits 5-3, z = bits 2-0, p = bits 5-4,
-// q = bit 3. Taken where a case needs them rather than all up front, which
-// keeps them out of the registers on the paths that do not.
-constexpr int x(uint8_t op) { return op >> 6; }
-constexpr int y(uint8_t op) { return (op >> 3) & 7; }
-constexpr int z(uint8_t op) { return op & 7; }
-constexpr int p(uint8_t op) { return (op >> 4) & 3; }
-constexpr int q(uint8_t op) { return (op >> 3) & 1; }
+// Opcode fields, for the CB and ED decoders: x = bits 7-6, y = bits 5-3,
+// z = bits 2-0, p = bits 5-4, q = bit 3.
+constexpr int FieldX(uint8_t op) { return op >> 6; }
+constexpr int FieldY(uint8_t op) { return (op >> 3) & 7; }
+constexpr int FieldZ(uint8_t op) { return op & 7; }
+constexpr int FieldP(uint8_t op) { return (op >> 4) & 3; }
+constexpr int FieldQ(uint8_t op) { return (op >> 3) & 1; }
 
 // A decoder fault, not a program fault: stops the emulator.
-[[noreturn]] void fatal(const char* what);
+[[noreturn]] void Fatal(const char* what);
 
-// Registers B, C, D, E, H, L, -, A by their opcode index. Index 6 is the
-// memory operand; its slot is never read (getr and setr stop before it).
+// Opcode fetches advance the low 7 bits of R; bit 7 only changes by LD R,A.
+inline void CPU::AdvanceR() { R = uint8_t((R & 0x80) | ((R + 1) & 0x7F)); }
+
+inline uint8_t CPU::FetchOpcode() {
+  const uint8_t v = bus->Read(PC++);
+  AdvanceR();
+  return v;
+}
+
+// Operands and displacements: read at PC without a refresh.
+inline uint8_t CPU::FetchByte() { return bus->Read(PC++); }
+
+inline uint16_t CPU::FetchWord() {
+  const uint8_t lo = bus->Read(PC++);
+  return uint16_t(bus->Read(PC++) << 8 | lo);
+}
+
+inline uint8_t CPU::ReadByte(uint16_t addr) { return bus->Read(addr); }
+
+inline void CPU::WriteByte(uint16_t addr, uint8_t v) { bus->Write(addr, v); }
+
+inline uint16_t CPU::ReadWord(uint16_t addr) {
+  const uint8_t lo = bus->Read(addr);
+  return uint16_t(bus->Read(uint16_t(addr + 1)) << 8 | lo);
+}
+
+inline void CPU::WriteWord(uint16_t addr, uint16_t v) {
+  bus->Write(addr, uint8_t(v));
+  bus->Write(uint16_t(addr + 1), uint8_t(v >> 8));
+}
+
+// High byte first, as the Z80 pushes.
+inline void CPU::Push(uint16_t v) {
+  bus->Write(--SP, uint8_t(v >> 8));
+  bus->Write(--SP, uint8_t(v));
+}
+
+inline uint16_t CPU::Pop() {
+  const uint8_t lo = bus->Read(SP++);
+  return uint16_t(bus->Read(SP++) << 8 | lo);
+}
+
+// Registers B, C, D, E, H, L, -, A by their opcode index. The slot of the
+// memory operand is never read (Get and Set stop before it).
 inline constexpr uint8_t CPU::*kRegs[8] = {&CPU::B, &CPU::C, &CPU::D, &CPU::E, &CPU::H, &CPU::L, &CPU::A, &CPU::A};
 
-inline uint8_t CPU::getr(int index, int mode) const {
-  if (unsigned(index) > 7 || index == 6) fatal("getr");
-  if (mode != 0 && (index & 6) == 4) {
-    const uint16_t xy = mode == 1 ? IX : IY;
-    return uint8_t(index == 4 ? xy >> 8 : xy);
+[[gnu::always_inline]] inline uint8_t CPU::Get(Reg reg, Prefix prefix) const {
+  const auto index = unsigned(reg);
+  if (index > 7 || index == 6) Fatal("register index");
+  if (prefix != Prefix::kNone && (reg == Reg::kH || reg == Reg::kL)) {
+    const uint16_t xy = prefix == Prefix::kIX ? IX : IY;
+    return uint8_t(reg == Reg::kH ? xy >> 8 : xy);
   }
   return this->*kRegs[index];
 }
 
-inline void CPU::setr(int index, int mode, uint8_t v) {
-  if (unsigned(index) > 7 || index == 6) fatal("setr");
-  if (mode != 0 && (index & 6) == 4) {
-    uint16_t& xy = mode == 1 ? IX : IY;
-    xy = index == 4 ? uint16_t((xy & 0x00FF) | v << 8) : uint16_t((xy & 0xFF00) | v);
+[[gnu::always_inline]] inline void CPU::Set(Reg reg, Prefix prefix, uint8_t v) {
+  const auto index = unsigned(reg);
+  if (index > 7 || index == 6) Fatal("register index");
+  if (prefix != Prefix::kNone && (reg == Reg::kH || reg == Reg::kL)) {
+    uint16_t& xy = prefix == Prefix::kIX ? IX : IY;
+    xy = reg == Reg::kH ? uint16_t((xy & 0x00FF) | v << 8) : uint16_t((xy & 0xFF00) | v);
     return;
   }
   this->*kRegs[index] = v;
 }
 
-inline void CPU::setHlx(int mode, uint16_t v) {
-  if (mode == 0) {
-    setHL(v);
-  } else if (mode == 1) {
-    IX = v;
-  } else {
-    IY = v;
-  }
-}
-
-inline uint16_t CPU::getrp(int p, int mode) const {
-  switch (p) {
-    case 0:
+[[gnu::always_inline]] inline uint16_t CPU::Get(Pair pair, Prefix prefix) const {
+  switch (pair) {
+    case Pair::kBC:
       return BC();
-    case 1:
+    case Pair::kDE:
       return DE();
-    case 2:
-      return hlx(mode);
+    case Pair::kHL:
+      return prefix == Prefix::kNone ? HL() : prefix == Prefix::kIX ? IX : IY;
     default:
       return SP;
   }
 }
 
-inline void CPU::setrp(int p, int mode, uint16_t v) {
-  switch (p) {
-    case 0:
-      setBC(v);
+[[gnu::always_inline]] inline void CPU::Set(Pair pair, Prefix prefix, uint16_t v) {
+  switch (pair) {
+    case Pair::kBC:
+      SetBC(v);
       return;
-    case 1:
-      setDE(v);
+    case Pair::kDE:
+      SetDE(v);
       return;
-    case 2:
-      setHlx(mode, v);
+    case Pair::kHL:
+      if (prefix == Prefix::kNone) {
+        SetHL(v);
+      } else if (prefix == Prefix::kIX) {
+        IX = v;
+      } else {
+        IY = v;
+      }
       return;
     default:
       SP = v;
@@ -99,19 +139,19 @@ inline void CPU::setrp(int p, int mode, uint16_t v) {
 
 // The displacement byte stands right where this is called; fetching and
 // adding it costs 5 T-states.
-inline uint16_t CPU::disp(int mode) {
-  if (mode == 0) return HL();
-  const auto d = int8_t(fetch2());
+inline uint16_t CPU::OperandAddr(Prefix prefix) {
+  if (prefix == Prefix::kNone) return HL();
+  const auto d = int8_t(FetchByte());
   Cycles += 5;
-  wz = uint16_t((mode == 1 ? IX : IY) + d);
-  return wz;
+  WZ = uint16_t((prefix == Prefix::kIX ? IX : IY) + d);
+  return WZ;
 }
 
-// Conditions NZ, Z, NC, C, PO, PE, P, M: a flag, tested clear (even cc) or
-// set (odd cc).
-inline bool CPU::cond(int cc) const {
-  static constexpr uint8_t kFlag[4] = {FlagZ, FlagC, FlagPV, FlagS};
-  return ((F & kFlag[cc >> 1]) != 0) == bool(cc & 1);
+// Each condition tests one flag, clear (even index) or set (odd index).
+inline bool CPU::Holds(Cond cond) const {
+  static constexpr uint8_t kFlag[4] = {kFlagZ, kFlagC, kFlagPV, kFlagS};
+  const auto index = unsigned(cond);
+  return ((F & kFlag[index >> 1]) != 0) == bool(index & 1);
 }
 
 }  // namespace z80

@@ -22,7 +22,7 @@ TEST(Ldir, ThreePasses) {
   Machine m;
   m.bus.Load(0, {0xED, 0xB0});
   m.bus.Load(0x4000, {0x11, 0x22, 0x33});
-  m.cpu.setHL(0x4000), m.cpu.setDE(0x5000), m.cpu.setBC(3);
+  m.cpu.SetHL(0x4000), m.cpu.SetDE(0x5000), m.cpu.SetBC(3);
   m.cpu.A = 0, m.cpu.F = 0xFF, m.cpu.R = 0;
   EXPECT_EQ(Passes(m, 0), (std::vector<int>{21, 21, 16}));
   ExpectRegs(m.cpu, {.B = 0, .C = 0, .D = 0x50, .E = 0x03, .H = 0x40, .L = 0x03, .PC = 2, .R = 6});
@@ -34,7 +34,7 @@ TEST(Ldir, PassPutsPcBackOnEd) {
   Machine m;
   m.bus.Load(0x0200, {0xED, 0xB0});
   m.cpu.PC = 0x0200;
-  m.cpu.setHL(0x4000), m.cpu.setDE(0x5000), m.cpu.setBC(2);
+  m.cpu.SetHL(0x4000), m.cpu.SetDE(0x5000), m.cpu.SetBC(2);
   EXPECT_EQ(m.cpu.Step(), 21);
   EXPECT_EQ(Hex{m.cpu.PC}, Hex{0x0200});
   EXPECT_EQ(Hex{m.cpu.BC()}, Hex{1});
@@ -45,7 +45,7 @@ TEST(Ldir, CountZeroCopies65536Bytes) {
   Machine m;
   m.bus.Load(0, {0xED, 0xB0});
   m.bus.logging = false;
-  m.cpu.setHL(0x8000), m.cpu.setDE(0x8000), m.cpu.setBC(0);
+  m.cpu.SetHL(0x8000), m.cpu.SetDE(0x8000), m.cpu.SetBC(0);
   const std::vector<int> costs = Passes(m, 0, 70000);
   EXPECT_EQ(costs.size(), 65536u);
   EXPECT_EQ(m.cpu.Cycles, 65535u * 21 + 16);
@@ -88,7 +88,7 @@ TEST(Cpir, StopsAtTheMatch) {
   m.bus.Load(0, {0xED, 0xB1});
   m.bus.Load(0x4000, {0x11, 0x22, 0x33});
   m.cpu.A = 0x22, m.cpu.F = 0x01;
-  m.cpu.setHL(0x4000), m.cpu.setBC(5);
+  m.cpu.SetHL(0x4000), m.cpu.SetBC(5);
   EXPECT_EQ(Passes(m, 0), (std::vector<int>{21, 16}));
   ExpectRegs(m.cpu, {.A = 0x22, .F = 0x47, .B = 0, .C = 3, .H = 0x40, .L = 0x02, .PC = 2});
 }
@@ -98,7 +98,7 @@ TEST(Cpir, RunsOutWithoutMatch) {
   m.bus.Load(0, {0xED, 0xB1});
   m.bus.Load(0x4000, {0x11, 0x22});
   m.cpu.A = 0x99, m.cpu.F = 0x00;
-  m.cpu.setHL(0x4000), m.cpu.setBC(2);
+  m.cpu.SetHL(0x4000), m.cpu.SetBC(2);
   EXPECT_EQ(Passes(m, 0), (std::vector<int>{21, 16}));
   ExpectRegs(m.cpu, {.A = 0x99, .B = 0, .C = 0, .L = 0x02, .PC = 2});
   EXPECT_EQ(m.cpu.F & 0x46, 0x02) << "Z clear, P/V clear, N set";
@@ -111,7 +111,7 @@ TEST(Cpir, CountZeroMeansFullRange) {
   m.bus.Load(0, {0xED, 0xB1});
   m.bus.mem[0x4000] = 0x22;
   m.cpu.A = 0x22;
-  m.cpu.setHL(0x4000), m.cpu.setBC(0);
+  m.cpu.SetHL(0x4000), m.cpu.SetBC(0);
   EXPECT_EQ(Passes(m, 0), (std::vector<int>{16}));
   ExpectRegs(m.cpu, {.B = 0xFF, .C = 0xFF, .PC = 2});
   EXPECT_EQ(m.cpu.F & 0x44, 0x44);
@@ -122,7 +122,7 @@ TEST(Cpdr, SearchesDownwards) {
   m.bus.Load(0, {0xED, 0xB9});
   m.bus.Load(0x4000, {0x22, 0x11, 0x11});
   m.cpu.A = 0x22;
-  m.cpu.setHL(0x4002), m.cpu.setBC(3);
+  m.cpu.SetHL(0x4002), m.cpu.SetBC(3);
   EXPECT_EQ(Passes(m, 0), (std::vector<int>{21, 21, 16}));
   ExpectRegs(m.cpu, {.B = 0, .C = 0, .H = 0x3F, .L = 0xFF, .PC = 2});
   EXPECT_EQ(m.cpu.F & 0x44, 0x40) << "found on the last byte: Z set, P/V clear";
@@ -152,7 +152,7 @@ TEST(Inir, SinglePass) {
   m.bus.Load(0, {0xED, 0xB2});
   m.bus.ports[0x01C0] = 0x80;
   m.cpu.F = 0x01;
-  m.cpu.setBC(0x01C0), m.cpu.setHL(0x4000);
+  m.cpu.SetBC(0x01C0), m.cpu.SetHL(0x4000);
   EXPECT_EQ(Passes(m, 0), (std::vector<int>{16}));
   ExpectRegs(m.cpu, {.F = 0x43, .B = 0, .C = 0xC0, .H = 0x40, .L = 0x01, .PC = 2});
   EXPECT_EQ(m.bus.mem[0x4000], 0x80);
@@ -164,7 +164,7 @@ TEST(Inir, PortFollowsB) {
   m.bus.Load(0, {0xED, 0xB2});
   m.bus.ports[0x02C0] = 0xAA;
   m.bus.ports[0x01C0] = 0xBB;
-  m.cpu.setBC(0x02C0), m.cpu.setHL(0x4000);
+  m.cpu.SetBC(0x02C0), m.cpu.SetHL(0x4000);
   EXPECT_EQ(Passes(m, 0), (std::vector<int>{21, 16}));
   EXPECT_EQ(m.bus.log, (std::vector<Access>{Rd(0, 0xED), Rd(1, 0xB2), Inp(0x02C0, 0xAA), Wr(0x4000, 0xAA), Rd(0, 0xED),
                                             Rd(1, 0xB2), Inp(0x01C0, 0xBB), Wr(0x4001, 0xBB)}));
@@ -175,7 +175,7 @@ TEST(Inir, CountZeroMeans256) {
   Machine m;
   m.bus.Load(0, {0xED, 0xB2});
   m.bus.logging = false;
-  m.cpu.setBC(0x0010), m.cpu.setHL(0x4000);
+  m.cpu.SetBC(0x0010), m.cpu.SetHL(0x4000);
   const std::vector<int> costs = Passes(m, 0, 1000);
   EXPECT_EQ(costs.size(), 256u);
   EXPECT_EQ(Hex{m.cpu.HL()}, Hex{0x4100});
@@ -187,7 +187,7 @@ TEST(Indr, Downwards) {
   m.bus.Load(0, {0xED, 0xBA});
   m.bus.ports[0x0210] = 0x01;
   m.bus.ports[0x0110] = 0x02;
-  m.cpu.setBC(0x0210), m.cpu.setHL(0x4001);
+  m.cpu.SetBC(0x0210), m.cpu.SetHL(0x4001);
   EXPECT_EQ(Passes(m, 0), (std::vector<int>{21, 16}));
   EXPECT_EQ(m.bus.mem[0x4001], 0x01);
   EXPECT_EQ(m.bus.mem[0x4000], 0x02);
@@ -224,7 +224,7 @@ TEST(Otir, PortUsesDecrementedB) {
   Machine m;
   m.bus.Load(0, {0xED, 0xB3});
   m.bus.Load(0x4000, {0x11, 0x22});
-  m.cpu.setBC(0x0210), m.cpu.setHL(0x4000);
+  m.cpu.SetBC(0x0210), m.cpu.SetHL(0x4000);
   EXPECT_EQ(Passes(m, 0), (std::vector<int>{21, 16}));
   EXPECT_EQ(m.bus.log, (std::vector<Access>{Rd(0, 0xED), Rd(1, 0xB3), Rd(0x4000, 0x11), Outp(0x0110, 0x11), Rd(0, 0xED),
                                             Rd(1, 0xB3), Rd(0x4001, 0x22), Outp(0x0010, 0x22)}));
@@ -236,7 +236,7 @@ TEST(Otdr, Downwards) {
   Machine m;
   m.bus.Load(0, {0xED, 0xBB});
   m.bus.Load(0x4000, {0x11, 0x22});
-  m.cpu.setBC(0x0210), m.cpu.setHL(0x4001);
+  m.cpu.SetBC(0x0210), m.cpu.SetHL(0x4001);
   EXPECT_EQ(Passes(m, 0), (std::vector<int>{21, 16}));
   EXPECT_EQ(m.bus.log[3], Outp(0x0110, 0x22));
   EXPECT_EQ(m.bus.log[7], Outp(0x0010, 0x11));
@@ -245,7 +245,7 @@ TEST(Otdr, Downwards) {
 TEST(Block, RefreshAdvancesTwicePerPass) {
   Machine m;
   m.bus.Load(0, {0xED, 0xB0});
-  m.cpu.setHL(0x4000), m.cpu.setDE(0x5000), m.cpu.setBC(4);
+  m.cpu.SetHL(0x4000), m.cpu.SetDE(0x5000), m.cpu.SetBC(4);
   m.cpu.R = 0x80;
   for (uint8_t want : {0x82, 0x84, 0x86, 0x88}) {
     m.cpu.Step();
@@ -258,7 +258,7 @@ TEST(Block, PrefixIsNotRepeated) {
   // DD ED B0: the DD is paid once; later passes restart at the ED byte.
   Machine m;
   m.bus.Load(0, {0xDD, 0xED, 0xB0});
-  m.cpu.setHL(0x4000), m.cpu.setDE(0x5000), m.cpu.setBC(2), m.cpu.IX = 0x6000;
+  m.cpu.SetHL(0x4000), m.cpu.SetDE(0x5000), m.cpu.SetBC(2), m.cpu.IX = 0x6000;
   m.cpu.R = 0;
   EXPECT_EQ(m.cpu.Step(), 25);
   EXPECT_EQ(m.cpu.PC, 1);
@@ -276,7 +276,7 @@ TEST(Block, InterruptBetweenPasses) {
   m.bus.Load(0x4000, {1, 2, 3});
   m.cpu.PC = 0x0100, m.cpu.SP = 0x8000, m.cpu.IM = 1;
   m.cpu.IFF1 = m.cpu.IFF2 = true;
-  m.cpu.setHL(0x4000), m.cpu.setDE(0x5000), m.cpu.setBC(3);
+  m.cpu.SetHL(0x4000), m.cpu.SetDE(0x5000), m.cpu.SetBC(3);
 
   EXPECT_EQ(m.cpu.Step(), 21);
   ASSERT_TRUE(m.cpu.IRQ(0xFF));
@@ -295,7 +295,7 @@ TEST(Block, NmiBetweenPasses) {
   m.bus.Load(0x0100, {0xED, 0xB3});  // OTIR
   m.bus.Load(0x0066, {0xED, 0x45});  // RETN
   m.cpu.PC = 0x0100, m.cpu.SP = 0x8000;
-  m.cpu.setBC(0x0310), m.cpu.setHL(0x4000);
+  m.cpu.SetBC(0x0310), m.cpu.SetHL(0x4000);
   m.cpu.Step();
   m.cpu.NMI();
   m.cpu.Step();

@@ -1,6 +1,8 @@
-// Stepping rules: power-on state, the halted idle, prefix chains, the refresh
-// register, and address wrap-around.
+// Stepping rules: power-on state, the state as plain fields, the halted idle,
+// prefix chains, the refresh register, and address wrap-around.
 #include <gtest/gtest.h>
+
+#include <type_traits>
 
 #include "test_bus.h"
 
@@ -22,6 +24,7 @@ TEST(Reset, PowerOnState) {
   cpu.I = cpu.R = 0x5A;
   cpu.IM = 2;
   cpu.Halted = true;
+  cpu.WZ = 0x5A5A;
 
   cpu.Reset();
 
@@ -45,6 +48,8 @@ TEST(Reset, PowerOnState) {
                    .Halted = false});
   for (uint8_t alt : {cpu.A_, cpu.F_, cpu.B_, cpu.C_, cpu.D_, cpu.E_, cpu.H_, cpu.L_}) EXPECT_EQ(alt, 0);
   EXPECT_EQ(cpu.Cycles, 0u);
+  EXPECT_EQ(cpu.WZ, 0);
+  EXPECT_FALSE(cpu.EIPending);
   EXPECT_EQ(cpu.bus, &m.bus) << "Reset keeps the bus";
 
   // The EI delay went with the reset: once enabled, the very next offer is taken.
@@ -60,6 +65,77 @@ TEST(Reset, PairViews) {
   EXPECT_EQ(Hex{m.cpu.BC()}, Hex{0x5678});
   EXPECT_EQ(Hex{m.cpu.DE()}, Hex{0x9ABC});
   EXPECT_EQ(Hex{m.cpu.HL()}, Hex{0xDEF0});
+}
+
+// Snapshots save and restore the public fields, so no state may hide in a
+// private member: a class with private data is no aggregate.
+static_assert(std::is_aggregate_v<z80::CPU>);
+
+TEST(State, HiddenLatchAndEiDelayAreFields) {
+  Machine m;
+  m.bus.Load(0, {0xFB, 0x3A, 0xFF, 0x27, 0xCB, 0x46});  // EI; LD A,(27FFh); BIT 0,(HL)
+  m.cpu.Step();
+  EXPECT_TRUE(m.cpu.EIPending) << "EI";
+  m.cpu.Step();
+  EXPECT_FALSE(m.cpu.EIPending) << "the next Step";
+  EXPECT_EQ(Hex{m.cpu.WZ}, Hex{0x2800}) << "LD A,(nn) leaves nn+1";
+
+  // Written from outside, as a restored snapshot writes them, they rule as if
+  // the CPU had set them itself.
+  m.cpu.EIPending = true;
+  EXPECT_FALSE(m.cpu.IRQ(0xFF)) << "the EI delay holds the interrupt off";
+  m.cpu.WZ = 0x0800;
+  m.bus.mem[0x0000] = 0x01;  // bits 5 and 3 clear: only the latch can set them
+  m.cpu.Step();
+  EXPECT_EQ(Hex{static_cast<unsigned>(m.cpu.F & 0x28)}, Hex{0x08}) << "BIT n,(HL) shows the latch";
+  EXPECT_FALSE(m.cpu.EIPending);
+  EXPECT_TRUE(m.cpu.IRQ(0xFF));
+}
+
+TEST(State, EqualityCoversEveryFieldButTheBus) {
+  using Change = void (*)(z80::CPU&);
+  const std::pair<const char*, Change> changes[] = {
+      {"A", [](z80::CPU& c) { c.A ^= 1; }},
+      {"F", [](z80::CPU& c) { c.F ^= 1; }},
+      {"B", [](z80::CPU& c) { c.B ^= 1; }},
+      {"C", [](z80::CPU& c) { c.C ^= 1; }},
+      {"D", [](z80::CPU& c) { c.D ^= 1; }},
+      {"E", [](z80::CPU& c) { c.E ^= 1; }},
+      {"H", [](z80::CPU& c) { c.H ^= 1; }},
+      {"L", [](z80::CPU& c) { c.L ^= 1; }},
+      {"A'", [](z80::CPU& c) { c.A_ ^= 1; }},
+      {"F'", [](z80::CPU& c) { c.F_ ^= 1; }},
+      {"B'", [](z80::CPU& c) { c.B_ ^= 1; }},
+      {"C'", [](z80::CPU& c) { c.C_ ^= 1; }},
+      {"D'", [](z80::CPU& c) { c.D_ ^= 1; }},
+      {"E'", [](z80::CPU& c) { c.E_ ^= 1; }},
+      {"H'", [](z80::CPU& c) { c.H_ ^= 1; }},
+      {"L'", [](z80::CPU& c) { c.L_ ^= 1; }},
+      {"IX", [](z80::CPU& c) { c.IX ^= 0x100; }},
+      {"IY", [](z80::CPU& c) { c.IY ^= 0x100; }},
+      {"SP", [](z80::CPU& c) { c.SP ^= 0x100; }},
+      {"PC", [](z80::CPU& c) { c.PC ^= 0x100; }},
+      {"I", [](z80::CPU& c) { c.I ^= 1; }},
+      {"R", [](z80::CPU& c) { c.R ^= 1; }},
+      {"IFF1", [](z80::CPU& c) { c.IFF1 = !c.IFF1; }},
+      {"IFF2", [](z80::CPU& c) { c.IFF2 = !c.IFF2; }},
+      {"IM", [](z80::CPU& c) { c.IM ^= 1; }},
+      {"Halted", [](z80::CPU& c) { c.Halted = !c.Halted; }},
+      {"WZ", [](z80::CPU& c) { c.WZ ^= 0x100; }},
+      {"EIPending", [](z80::CPU& c) { c.EIPending = !c.EIPending; }},
+      {"Cycles", [](z80::CPU& c) { c.Cycles += 1; }},
+  };
+  Machine m;
+  for (const auto& [name, change] : changes) {
+    z80::CPU other = m.cpu;
+    EXPECT_TRUE(other == m.cpu) << name;
+    change(other);
+    EXPECT_FALSE(other == m.cpu) << name;
+  }
+  TestBus elsewhere;
+  z80::CPU rewired = m.cpu;
+  rewired.bus = &elsewhere;
+  EXPECT_TRUE(rewired == m.cpu) << "the bus is wiring, not state";
 }
 
 TEST(Halted, StepIdlesWithoutTouchingTheBus) {

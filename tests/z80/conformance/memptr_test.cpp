@@ -32,11 +32,12 @@ TEST_P(Latch, ShowsInBitFlags) {
   cpu.Reset();
   cpu.PC = 0x0100;
   cpu.SP = 0xF000;
-  cpu.setHL(0x4000);
+  cpu.SetHL(0x4000);
   mem->ram[0x4000] = 0xD7;  // bits 5 and 3 clear: a BIT that copied the byte would show nothing
   if (c.setup) c.setup(cpu, *mem);
   std::copy(c.code.begin(), c.code.end(), mem->ram.begin() + cpu.PC);
   for (int i = 0; i < c.steps; i++) cpu.Step();
+  EXPECT_EQ(cpu.WZ, c.wz) << c.name << ": all 16 bits of the latch";
 
   // BIT 0,(HL) wherever the code left PC.
   mem->ram[cpu.PC] = 0xCB;
@@ -51,9 +52,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"after reset", {}, nullptr, 0, 0x0000},
         Case{"LD A,(nn) leaves nn+1", {0x3A, 0xFF, 0x27}, nullptr, 1, 0x2800},
         Case{"LD (nn),A leaves A:(nn+1)", {0x32, 0x34, 0x12}, [](auto& c, auto&) { c.A = 0x28; }, 1, 0x2835},
-        Case{"LD A,(BC) leaves BC+1", {0x0A}, [](auto& c, auto&) { c.setBC(0x07FF); }, 1, 0x0800},
+        Case{"LD A,(BC) leaves BC+1", {0x0A}, [](auto& c, auto&) { c.SetBC(0x07FF); }, 1, 0x0800},
         Case{"LD HL,(nn) leaves nn+1", {0x2A, 0xFF, 0x1F}, nullptr, 1, 0x2000},
-        Case{"ADD HL,BC leaves HL+1", {0x09}, [](auto& c, auto&) { c.setHL(0x27FF); }, 1, 0x2800},
+        Case{"ADD HL,BC leaves HL+1", {0x09}, [](auto& c, auto&) { c.SetHL(0x27FF); }, 1, 0x2800},
         Case{"JP nn leaves nn", {0xC3, 0x00, 0x28}, nullptr, 1, 0x2800},
         Case{"JP cc,nn not taken still leaves nn", {0xCA, 0x00, 0x28}, [](auto& c, auto&) { c.F = 0; }, 1, 0x2800},
         Case{"CALL nn leaves nn", {0xCD, 0x00, 0x08}, nullptr, 1, 0x0800},
@@ -78,16 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
              1,
              0x4000},
         Case{"LD A,(IX+d) leaves IX+d", {0xDD, 0x7E, 0x05}, [](auto& c, auto&) { c.IX = 0x27FB; }, 1, 0x2800},
-        Case{"SBC HL,DE leaves HL+1", {0xED, 0x52}, [](auto& c, auto&) { c.setHL(0x07FF); }, 1, 0x0800},
+        Case{"SBC HL,DE leaves HL+1", {0xED, 0x52}, [](auto& c, auto&) { c.SetHL(0x07FF); }, 1, 0x0800},
         Case{"LD (nn),BC leaves nn+1", {0xED, 0x43, 0xFF, 0x27}, nullptr, 1, 0x2800},
-        Case{"RLD leaves HL+1", {0xED, 0x6F}, [](auto& c, auto&) { c.setHL(0x27FF); }, 1, 0x2800},
-        Case{"IN r,(C) leaves BC+1", {0xED, 0x78}, [](auto& c, auto&) { c.setBC(0x1FFF); }, 1, 0x2000},
+        Case{"RLD leaves HL+1", {0xED, 0x6F}, [](auto& c, auto&) { c.SetHL(0x27FF); }, 1, 0x2800},
+        Case{"IN r,(C) leaves BC+1", {0xED, 0x78}, [](auto& c, auto&) { c.SetBC(0x1FFF); }, 1, 0x2000},
         Case{"LDIR between passes leaves its own address+1",
              {0xED, 0xB0},
              [](auto& c, auto&) {
                c.PC = 0x2000;
-               c.setBC(2);
-               c.setDE(0x5000);
+               c.SetBC(2);
+               c.SetDE(0x5000);
              },
              1,
              0x2001},

@@ -38,16 +38,16 @@ constexpr uint8_t kStarLevel[4] = {0, 194, 214, 255};
 // The colour of one PROM byte: red in bits 0-2, green in 3-5, blue in 6-7,
 // each bit driving its gun through 1000, 470 or 220 ohms.
 video::Color PaletteColor(uint8_t prom) {
-  static const std::vector<double> rg = Weights({1000, 470, 220});
-  static const std::vector<double> bl = Weights({470, 220});
-  const double scale = 224 / (rg[0] + rg[1] + rg[2]);  // one scale for all three guns
+  static const std::vector<double> kRedGreen = Weights({1000, 470, 220});
+  static const std::vector<double> kBlue = Weights({470, 220});
+  const double scale = 224 / (kRedGreen[0] + kRedGreen[1] + kRedGreen[2]);  // one scale for all three guns
   auto level = [&](const std::vector<double>& w, int bits) {
     double sum = 0;
     for (size_t i = 0; i < w.size(); ++i)
       if (bits >> i & 1) sum += w[i];
     return static_cast<uint8_t>(sum * scale + 0.5);
   };
-  return {level(rg, prom & 7), level(rg, (prom >> 3) & 7), level(bl, (prom >> 6) & 3), 255};
+  return {level(kRedGreen, prom & 7), level(kRedGreen, (prom >> 3) & 7), level(kBlue, (prom >> 6) & 3), 255};
 }
 
 }  // namespace

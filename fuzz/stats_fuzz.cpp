@@ -41,26 +41,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stats::Tracker t;
   const fuzz::MemFile file(text);
   t.Load(file.Path());
-  if (!(t.Life == decoded)) std::abort();
+  if (!(t.Life() == decoded)) std::abort();
 
   stats::Counts again;
   if (!stats::Decode(stats::Encode(decoded), again) || !(again == decoded)) std::abort();
 
   // A game on top of the loaded counters: it starts, scores a target, fires,
-  // bombs, loses a ship and sets a best score; then the panels are drawn.
-  t.b = b.get();
+  // bombs, loses a ship and sets a best score; then the panels are drawn. The
+  // board never runs here, so the sound hook Attach installs on it is never
+  // called once this tracker is gone.
+  t.Attach(*b);
   b->RAM.fill(0);
   t.Frame();
   b->RAM[stats::kInGameAt] = 1;
   b->RAM[stats::kFlyingAt] = 1;
   t.Frame();
-  t.onSound(stats::kLaserSound);
-  t.onSound(stats::kBombSound);
+  t.SoundCommandWritten(stats::kLaserSound);
+  t.SoundCommandWritten(stats::kBombSound);
   setScore(*b, 150);
   b->RAM[stats::kFlyingAt] = 0;
   t.Frame();
   setScore(*b, 999999);
   t.Frame();
-  stats::DrawPanels(canvas, t);
+  stats::DrawPanels(canvas, t.Active(), t.Game(), t.Life());
   return 0;
 }

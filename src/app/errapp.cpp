@@ -3,8 +3,8 @@
 namespace app {
 
 platform::UpdateResult errApp::Update() {
-  if (in_->KeyPressed(platform::Key::Escape)) return platform::Step::Terminate;
-  return platform::Step::Continue;
+  if (in_->KeyPressed(platform::Key::kEscape)) return platform::Step::kTerminate;
+  return platform::Step::kContinue;
 }
 
 void errApp::Draw(platform::Screen& target) {
@@ -14,7 +14,7 @@ void errApp::Draw(platform::Screen& target) {
       for (int x = 0; x < kErrW; x++) c.Set(x, y, 0x000000FF);
     }
     DebugPrint(c, WrapText(msg, (kErrW - kErrTextX) / kCellW), kErrTextX, kErrTextY);
-    tex_ = target.NewTexture(kErrW, kErrH);
+    tex_ = target.CreateTexture(kErrW, kErrH);
     tex_->Upload(c.Pix, kErrW * 4);
   }
   target.DrawTexture(*tex_, {});

@@ -12,8 +12,8 @@
 
 #include "app/args.h"
 #include "app/errapp.h"
-#include "app/stdlog.h"
 #include "cabinet/cabinet.h"
+#include "files/log.h"
 #include "platform/sdl/platform.h"
 
 namespace {
@@ -22,12 +22,12 @@ using platform::sdl::Platform;
 
 // Logs msg, shows it until the user presses Escape or closes the window, and
 // ends the process with status 1.
-[[noreturn]] void showError(std::unique_ptr<Platform> p, const std::string& msg) {
-  app::Log(msg);
-  p->window().SetTitle("Raidline - ROM problem");
-  p->window().SetSize(960, 720);
+[[noreturn]] void ShowError(std::unique_ptr<Platform> p, const std::string& msg) {
+  files::Log(msg);
+  p->Window().SetTitle("Raidline - ROM problem");
+  p->Window().SetSize(960, 720);
   {
-    app::errApp e(msg, p->input());
+    app::errApp e(msg, p->Input());
     (void)p->Run(e);  // however it ends, the program ends the same way
   }
   p.reset();
@@ -47,26 +47,28 @@ int main(int argc, char** argv) {
   auto opened = Platform::Open();
   if (!opened) {
     // No window to show anything in: the log is all there is.
-    app::Log(opened.error().Text);
+    files::Log(opened.error().Message);
     return 1;
   }
   std::unique_ptr<Platform> p = std::move(*opened);
 
-  auto built = cabinet::New(cl.ZipPaths, cl.Classic, cl.Plus, {p->input(), p->window(), p->audio()});
-  if (!built) showError(std::move(p), built.error().Text);
+  auto built = cabinet::Cabinet::Create(
+      cabinet::CabinetOptions{.ZipPaths = cl.ZipPaths, .View = cabinet::StartViewFromFlags(cl.Classic, cl.Plus)},
+      {p->Input(), p->Window(), p->Audio()});
+  if (!built) ShowError(std::move(p), built.error().Message);
   std::unique_ptr<cabinet::Cabinet> cab = std::move(*built);
 
   // Three times the 384 by 216 landscape picture; the user may resize.
-  p->window().SetTitle("Raidline");
-  p->window().SetSize(1152, 648);
-  p->window().SetResizable(true);
+  p->Window().SetTitle("Raidline");
+  p->Window().SetSize(1152, 648);
+  p->Window().SetResizable(true);
 
   auto ended = p->Run(*cab);
   cab->Close();
   cab.reset();  // its texture and sound player belong to the platform, which goes next
   p.reset();
   if (!ended) {
-    app::Log(ended.error().Text);
+    files::Log(ended.error().Message);
     return 1;
   }
   return 0;

@@ -20,10 +20,10 @@ TEST(ErrApp, LogicalScreenIsAlways320By240) {
 
 TEST(ErrApp, EndsOnTheTickEscapeGoesDownOnly) {
   platform::fake::Input in;
-  in.HoldKey(Key::Enter, 0);
-  in.HoldKey(Key::Tab, 1);
-  in.HoldKey(Key::Escape, 3, 5);
-  in.HoldKey(Key::Escape, 7);
+  in.HoldKey(Key::kEnter, 0);
+  in.HoldKey(Key::kTab, 1);
+  in.HoldKey(Key::kEscape, 3, 5);
+  in.HoldKey(Key::kEscape, 7);
   errApp e("x", in);
   std::vector<platform::Step> got;
   for (int t = 0; t < 9; t++) {
@@ -34,8 +34,8 @@ TEST(ErrApp, EndsOnTheTickEscapeGoesDownOnly) {
   }
   using S = platform::Step;
   // Escape's first tick ends it; a held Escape (a second tick) would not.
-  EXPECT_EQ(got, (std::vector<S>{S::Continue, S::Continue, S::Continue, S::Terminate, S::Continue, S::Continue,
-                                 S::Continue, S::Terminate, S::Continue}));
+  EXPECT_EQ(got, (std::vector<S>{S::kContinue, S::kContinue, S::kContinue, S::kTerminate, S::kContinue, S::kContinue,
+                                 S::kContinue, S::kTerminate, S::kContinue}));
 }
 
 // The error screen as drawn on a fake screen: 320 by 240 pixels.

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "stats/error.h"
+#include "common/error.h"
 
-namespace stats {
+namespace files {
 
 // Replaces the file at path with bytes so that a reader, or the next run after
 // a crash or a full disk, finds either the old content or the new one whole,
@@ -33,7 +33,7 @@ namespace stats {
 //   temporary one) but the file exists and may be written, the file is
 //   rewritten in place instead: truncated, written and flushed. A crash in the
 //   middle of that leaves it torn, but the alternative is never saving.
-std::expected<void, Error> WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t mode = 0644);
+std::expected<void, common::Error> WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t mode = 0644);
 
 // What a damaged file is kept as, beside itself: "settings.json.bad".
 inline constexpr std::string_view kDamagedSuffix = ".bad";
@@ -51,6 +51,7 @@ inline constexpr std::string_view kDamagedSuffix = ".bad";
 // owner write bit) or cannot be renamed (a read-only folder), nothing on the
 // disk changes and the result is the error. Once it has been kept, a save
 // that fails after it leaves the file missing, so the next call simply saves.
-std::expected<void, Error> ReplaceDamagedFile(const std::string& path, std::string_view bytes, mode_t mode = 0644);
+std::expected<void, common::Error> ReplaceDamagedFile(const std::string& path, std::string_view bytes,
+                                                      mode_t mode = 0644);
 
-}  // namespace stats
+}  // namespace files

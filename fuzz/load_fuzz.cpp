@@ -12,6 +12,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::MemFile zip(std::span<const uint8_t>(data, size));
   const auto roms = assets::Load({zip.Path()});
-  if (!roms && roms.error().Text().empty()) std::abort();
+  if (!roms && roms.error().Message.empty()) std::abort();
   return 0;
 }

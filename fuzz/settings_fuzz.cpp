@@ -10,10 +10,10 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::MemFile file(std::span<const uint8_t>(data, size));
-  const cabinet::settings s = cabinet::loadSettings(file.Path());
-  if (s.View != 0 && s.View != 1) std::abort();
+  const cabinet::Settings s = cabinet::SettingsFile(file.Path()).Load();
+  if (s.View != cabinet::Orientation::kLandscape && s.View != cabinet::Orientation::kPortrait) std::abort();
 
-  const fuzz::MemFile again(cabinet::encodeSettings(s));
-  if (cabinet::loadSettings(again.Path()) != s) std::abort();
+  const fuzz::MemFile again(cabinet::EncodeSettings(s));
+  if (cabinet::SettingsFile(again.Path()).Load() != s) std::abort();
   return 0;
 }

@@ -30,7 +30,8 @@ void setScore(board::Board& b, int score) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::unique_ptr<board::Board> b = std::make_unique<board::Board>(assets::Roms{});
+  static const assets::Roms roms{};
+  static const std::unique_ptr<board::Board> b = board::New(roms);
   static video::Image canvas(384, 216);
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -40,14 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   stats::Tracker t;
   const fuzz::MemFile file(text);
   t.Load(file.Path());
-  if (!(t.Life == decoded)) std::abort();
+  if (!(t.Life() == decoded)) std::abort();
 
   stats::Counts again;
   if (!stats::Decode(stats::Encode(decoded), again) || !(again == decoded)) std::abort();
 
   // A game on top of the loaded counters: it starts, scores a target, fires,
-  // bombs, loses a ship and sets a best score; then the panels are drawn.
-  t.b = b.get();
+  // bombs, loses a ship and sets a best score; then the panels are drawn. The
+  // board never runs here, so the sound hook Attach installs on it is never
+  // called once this tracker is gone.
+  t.Attach(*b);
   b->Ram.fill(0);
   t.Frame();
   b->Ram[stats::kInGameAt] = 1;
@@ -60,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   t.Frame();
   setScore(*b, 999999);
   t.Frame();
-  stats::DrawPanels(canvas, t);
+  stats::DrawPanels(canvas, t.Active(), t.Game(), t.Life());
   return 0;
 }

@@ -4,7 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include "cabinet/cabinet.h"
-#include "cabinet/settings.h"
 #include "platform/fake/platform.h"
 #include "support/romset.h"
 
@@ -22,16 +21,20 @@ void BM_Tick(benchmark::State& state, Presentation presentation) {
     state.SkipWithError(err.c_str());
     return;
   }
-  cabinet::SetConfigDir(tmp.Path(""));
   platform::fake::Platform p;
-  p.audio.Keep = false;
-  auto c = cabinet::New({tmp.Path("roms.zip")}, presentation == kPortrait, presentation == kLandscapePlus,
-                        {p.input, p.window, p.audio});
+  p.Audio.Keep = false;
+  if (presentation == kDipScreen) p.Input.HoldKey(platform::Key::kTab, 0);
+  auto c =
+      cabinet::Cabinet::Create(cabinet::CabinetOptions{.ZipPaths = {tmp.Path("roms.zip")},
+                                                       .View = presentation == kPortrait ? cabinet::StartView::kClassic
+                                                                                         : cabinet::StartView::kPlus,
+                                                       .ConfigDir = tmp.Path("")},
+                               {p.Input, p.Window, p.Audio});
   if (!c) {
-    state.SkipWithError(c.error().Text.c_str());
+    state.SkipWithError(c.error().Message.c_str());
     return;
   }
-  if (presentation == kDipScreen) (*c)->dip->Open();
+  p.Tick(**c);  // the first tick, which opens the DIP screen when it is wanted
   for (auto _ : state) p.Tick(**c);
   state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }

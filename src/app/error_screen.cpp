@@ -7,8 +7,8 @@
 namespace app {
 
 platform::UpdateResult ErrorScreen::Update() {
-  if (input_->KeyPressed(platform::Key::Escape)) return platform::Step::Terminate;
-  return platform::Step::Continue;
+  if (input_->KeyPressed(platform::Key::kEscape)) return platform::Step::kTerminate;
+  return platform::Step::kContinue;
 }
 
 void ErrorScreen::Draw(platform::Screen& target) {
@@ -16,7 +16,7 @@ void ErrorScreen::Draw(platform::Screen& target) {
     video::Image image(kErrorScreenW, kErrorScreenH);
     video::Fill(image, {0, 0, kErrorScreenW, kErrorScreenH}, {0, 0, 0, 255});
     DebugPrint(image, WrapText(message_, (kErrorScreenW - kErrorTextX) / kCellW), kErrorTextX, kErrorTextY);
-    texture_ = target.NewTexture(kErrorScreenW, kErrorScreenH);
+    texture_ = target.CreateTexture(kErrorScreenW, kErrorScreenH);
     texture_->Upload(image.Pix, image.Stride);
   }
   target.DrawTexture(*texture_, {});

@@ -12,8 +12,8 @@
 
 #include "app/args.h"
 #include "app/error_screen.h"
-#include "app/stdlog.h"
 #include "cabinet/cabinet.h"
+#include "files/log.h"
 #include "platform/sdl/platform.h"
 
 namespace {
@@ -23,11 +23,11 @@ using platform::sdl::Platform;
 // Logs message, shows it until the user presses Escape or closes the window,
 // and ends the process with status 1.
 [[noreturn]] void ShowError(std::unique_ptr<Platform> host, const std::string& message) {
-  app::Log(message);
-  host->window().SetTitle("Raidline - ROM problem");
-  host->window().SetSize(960, 720);
+  files::Log(message);
+  host->Window().SetTitle("Raidline - ROM problem");
+  host->Window().SetSize(960, 720);
   {
-    app::ErrorScreen screen(message, host->input());
+    app::ErrorScreen screen(message, host->Input());
     (void)host->Run(screen);  // however it ends, the program ends the same way
   }
   host.reset();
@@ -42,32 +42,34 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
 
   std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const app::CommandLine commandLine = app::ParseArgs(args);
+  app::CommandLine commandLine = app::ParseArgs(args);
 
   auto opened = Platform::Open();
   if (!opened) {
     // No window to show anything in: the log is all there is.
-    app::Log(opened.error().Text);
+    files::Log(opened.error().Message);
     return 1;
   }
   std::unique_ptr<Platform> host = std::move(*opened);
 
-  auto built = cabinet::New(commandLine.ZipPaths, commandLine.Classic, commandLine.Plus,
-                            {host->input(), host->window(), host->audio()});
-  if (!built) ShowError(std::move(host), built.error().Text);
+  auto built = cabinet::Cabinet::Create(
+      cabinet::CabinetOptions{.ZipPaths = commandLine.ZipPaths,
+                              .View = cabinet::StartViewFromFlags(commandLine.Classic, commandLine.Plus)},
+      {host->Input(), host->Window(), host->Audio()});
+  if (!built) ShowError(std::move(host), built.error().Message);
   std::unique_ptr<cabinet::Cabinet> game = std::move(*built);
 
   // Three times the 384 by 216 landscape picture; the user may resize.
-  host->window().SetTitle("Raidline");
-  host->window().SetSize(1152, 648);
-  host->window().SetResizable(true);
+  host->Window().SetTitle("Raidline");
+  host->Window().SetSize(1152, 648);
+  host->Window().SetResizable(true);
 
   auto ended = host->Run(*game);
   game->Close();
   game.reset();  // its texture and sound player belong to the platform, which goes next
   host.reset();
   if (!ended) {
-    app::Log(ended.error().Text);
+    files::Log(ended.error().Message);
     return 1;
   }
   return 0;

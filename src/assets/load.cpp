@@ -5,34 +5,17 @@
 #include <optional>
 
 #include "assets/roms.h"
+#include "common/ascii.h"
+#include "files/path.h"
 
 namespace assets {
 
 namespace {
 
-// The last element of a path, as the user knows the file: trailing separators
-// are ignored, an empty path gives "." and a path of separators only gives
-// the separator.
-std::string_view BaseName(std::string_view path, std::string_view separators) {
-  while (path.size() > 1 && separators.find(path.back()) != std::string_view::npos) path.remove_suffix(1);
-  if (path.empty()) return ".";
-  if (path.size() == 1 && separators.find(path[0]) != std::string_view::npos) return path;
-  const size_t cut = path.find_last_of(separators);
-  return cut == std::string_view::npos ? path : path.substr(cut + 1);
-}
-
 // Archive paths on the host use "/"; names inside a zip use "/" too, but
 // archives packed by some Windows tools use "\" there, so both count.
 constexpr std::string_view kHostSeparators = "/";
 constexpr std::string_view kEntrySeparators = "/\\";
-
-std::string LowerAscii(std::string_view s) {
-  std::string lower(s);
-  for (char& ch : lower) {
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  }
-  return lower;
-}
 
 // The row of kRomFiles a lower-case file name belongs to, if any.
 std::optional<size_t> RowOf(std::string_view name) {
@@ -77,35 +60,53 @@ std::optional<size_t> ReadEntry(zip_t* za, zip_uint64_t i, std::span<uint8_t> bu
   return n;
 }
 
-OpenError MakeOpenError(std::string_view path, int code) {
+// An archive that could not be opened: its base name and the zip reader's
+// message, with the reader's code.
+common::Error MakeOpenError(std::string_view path, int code) {
   zip_error_t err;
   zip_error_init_with_code(&err, code);
-  OpenError result{
-      .Archive = std::string(BaseName(path, kHostSeparators)),
-      .Cause = {.Code = zip_error_code_zip(&err),
-                .System = zip_error_code_system(&err),
-                .Text = zip_error_strerror(&err)},
+  common::Error result{
+      .Message = std::string(files::BaseName(path, kHostSeparators)) + ": " + zip_error_strerror(&err),
+      .Code = std::error_code(zip_error_code_zip(&err), ZipCategory()),
   };
   zip_error_fini(&err);
   return result;
 }
 
+class ZipErrorCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "zip"; }
+  std::string message(int code) const override {
+    zip_error_t err;
+    zip_error_init(&err);
+    zip_error_set(&err, code, 0);
+    std::string text = zip_error_strerror(&err);
+    zip_error_fini(&err);
+    return text;
+  }
+};
+
 }  // namespace
 
-std::expected<Roms, Error> Load(const std::vector<std::string>& zipPaths) {
+const std::error_category& ZipCategory() {
+  static const ZipErrorCategory kCategory;
+  return kCategory;
+}
+
+std::expected<Roms, common::Error> Load(const std::vector<std::string>& zipPaths) {
   std::array<Found, kRomFiles.size()> found;
   std::vector<uint8_t> buf(kMaxEntryBytes);
 
   for (const std::string& path : zipPaths) {
     int code = 0;
     Archive za(zip_open(path.c_str(), ZIP_RDONLY, &code));
-    if (!za) return std::unexpected(Error{MakeOpenError(path, code)});
+    if (!za) return std::unexpected(MakeOpenError(path, code));
 
     const zip_int64_t entries = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < entries; i++) {
       const char* stored = zip_get_name(za.get(), static_cast<zip_uint64_t>(i), 0);
       if (stored == nullptr) continue;
-      const std::optional<size_t> row = RowOf(LowerAscii(BaseName(stored, kEntrySeparators)));
+      const std::optional<size_t> row = RowOf(common::FoldCase(files::BaseName(stored, kEntrySeparators)));
       if (!row) continue;
       const std::optional<size_t> length = ReadEntry(za.get(), static_cast<zip_uint64_t>(i), buf);
       if (!length) continue;
@@ -131,7 +132,9 @@ std::expected<Roms, Error> Load(const std::vector<std::string>& zipPaths) {
   }
   if (!missing.empty()) {
     std::ranges::sort(missing);
-    return std::unexpected(Error{MissingError{std::move(missing)}});
+    std::string message = "missing ROM files:";
+    for (const std::string& name : missing) message += " " + name;
+    return std::unexpected(common::Error{.Message = std::move(message), .MissingFiles = std::move(missing)});
   }
   return roms;
 }

@@ -7,8 +7,10 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <system_error>
 #include <vector>
+
+#include "common/error.h"
 
 namespace assets {
 
@@ -57,44 +59,20 @@ std::span<uint8_t> RegionBytes(Roms& roms, Region region);
 // it; the bound keeps a small archive from inflating into gigabytes.
 inline constexpr size_t kMaxEntryBytes = 64 * 1024;
 
-// The zip reader's own error: its code, the system or zlib error behind it
-// (0 when none) and its message.
-struct ZipError {
-  int Code = 0;
-  int System = 0;
-  std::string Text;
-};
-
-// An archive that could not be opened. Its text is the archive's base name,
-// ": " and the zip reader's message; the reader's error is kept as the cause.
-struct OpenError {
-  std::string Archive;
-  ZipError Cause;
-  std::string Text() const;
-};
-
-// Files of the set that were not found or were too short, in ascending byte
-// order. Its text is "missing ROM files: " and the names separated by spaces.
-struct MissingError {
-  std::vector<std::string> Missing;
-  std::string Text() const;
-};
-
-// Why the ROM set could not be loaded.
-struct Error {
-  std::variant<OpenError, MissingError> Detail;
-
-  std::string Text() const;
-  // The missing files, when that is the reason; nullptr otherwise.
-  const MissingError* Missing() const { return std::get_if<MissingError>(&Detail); }
-  // The archive that failed to open, when that is the reason; nullptr otherwise.
-  const OpenError* Open() const { return std::get_if<OpenError>(&Detail); }
-};
+// The zip reader's error codes (ZIP_ER_NOENT, ZIP_ER_NOZIP...) as
+// std::error_code values, with the reader's own messages.
+const std::error_category& ZipCategory();
 
 // Reads the given zip archives in order and assembles the ROM set from their
 // entries, matched by lower-cased base name; for equal names the later entry
 // wins. Stops at the first archive that cannot be opened. Either every file
-// of the set is copied or an error is returned.
-std::expected<Roms, Error> Load(const std::vector<std::string>& zipPaths);
+// of the set is copied or an error is returned, one of two:
+// - an archive that could not be opened: the message is the archive's base
+//   name, ": " and the zip reader's message ("raidline.zip: Not a zip
+//   archive"); the code is the reader's, in ZipCategory();
+// - files of the set that were not found or were too short: MissingFiles
+//   names them in ascending byte order, and the message is
+//   "missing ROM files: " and the names separated by spaces.
+std::expected<Roms, common::Error> Load(const std::vector<std::string>& zipPaths);
 
 }  // namespace assets

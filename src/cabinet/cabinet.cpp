@@ -3,7 +3,6 @@
 #include <chrono>
 
 #include "cabinet/romsearch.h"
-#include "cabinet/settings.h"
 #include "dipui/table.h"
 
 namespace cabinet {
@@ -16,129 +15,166 @@ constexpr double kBoardFramesPerSecond = 60.60606060606061;
 
 }  // namespace
 
-std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::string> zipPaths, bool classic, bool plus,
-                                                             Devices dev) {
-  auto loaded = zipPaths.empty() ? LoadFound(FindROMs()) : LoadNamed(zipPaths);
-  if (!loaded) return std::unexpected(platform::Error{loaded.error()});
+StartView StartViewFromFlags(bool classic, bool plus) {
+  if (classic) return StartView::kClassic;
+  return plus ? StartView::kPlus : StartView::kSaved;
+}
 
-  auto c = std::make_unique<Cabinet>();
-  c->in = &dev.input;
-  c->win = &dev.window;
+Cabinet::Cabinet(Devices devices, const std::string& configDir)
+    : input_(&devices.Input),
+      window_(&devices.Window),
+      settingsFile_(ConfigFile(configDir, "settings.json")),
+      statsPath_(ConfigFile(configDir, "stats.json")) {}
 
-  auto ctx = dev.audio.NewContext(kOutputRate);
-  if (!ctx) return std::unexpected(ctx.error());
-  c->audioCtx = std::move(*ctx);
-  const int rate = c->audioCtx->SampleRate();
+std::expected<std::unique_ptr<Cabinet>, common::Error> Cabinet::Create(CabinetOptions options, Devices devices) {
+  auto roms = options.ZipPaths.empty() ? LoadFound(FindRoms()) : LoadNamed(options.ZipPaths);
+  if (!roms) return std::unexpected(std::move(roms.error()));
 
-  c->b = std::make_unique<board::Board>(*loaded);
-  c->b->SetRate(static_cast<int>(kBoardFramesPerSecond * rate / 60));
+  std::unique_ptr<Cabinet> cabinet(new Cabinet(devices, options.ConfigDir));
+  auto context = devices.Audio.OpenContext(kOutputRate);
+  if (!context) return std::unexpected(std::move(context.error()));
+  cabinet->audioContext_ = std::move(*context);
 
-  const settings s = loadSettings();
-  if (classic) {
-    c->view = 1;
-    c->plus = false;
-  } else if (plus) {
-    c->view = 0;
-    c->plus = true;
-  } else {
-    c->view = s.View;
-    c->plus = s.Plus;
-  }
-  if (s.DSW1) c->b->Dsw1 = static_cast<uint8_t>(*s.DSW1);
-  if (s.DSW2) c->b->Dsw2 = static_cast<uint8_t>(*s.DSW2);
+  cabinet->BuildMachine(*roms, cabinet->audioContext_->SampleRate());
+  cabinet->ApplySettings(cabinet->settingsFile_.Load(), options.View);
+  cabinet->BuildDipScreen();
+  if (auto started = cabinet->StartSound(); !started) return std::unexpected(std::move(started.error()));
+  return cabinet;
+}
 
-  c->gfx = std::make_unique<board::Gfx>(*loaded);
-  c->tr = std::make_unique<stats::Tracker>();
-  c->ring = std::make_unique<cabinet::ring>(static_cast<size_t>(rate / 2));
+void Cabinet::BuildMachine(const assets::Roms& roms, int sampleRate) {
+  board_ = std::make_unique<board::Board>(roms);
+  board_->SetRate(static_cast<int>(kBoardFramesPerSecond * sampleRate / 60));
+  gfx_ = std::make_unique<board::Gfx>(roms);
+  tracker_ = std::make_unique<stats::Tracker>();
+  if (!statsPath_.empty()) tracker_->Load(statsPath_);
+  tracker_->Attach(*board_);
+  ring_ = std::make_unique<AudioRing>(static_cast<size_t>(sampleRate / 2));
   // A frame's sound is about 800 stereo frames; room for a few keeps the
   // hand-off from ever growing the buffer.
-  c->samples.reserve(8192);
+  samples_.reserve(8192);
+}
 
-  c->dip.emplace(dipui::GameSwitchTable(), c.get());
+void Cabinet::ApplySettings(const Settings& stored, StartView view) {
+  switch (view) {
+    case StartView::kClassic:
+      view_ = Orientation::kPortrait;
+      plus_ = false;
+      break;
+    case StartView::kPlus:
+      view_ = Orientation::kLandscape;
+      plus_ = true;
+      break;
+    case StartView::kSaved:
+      view_ = stored.View;
+      plus_ = stored.Plus;
+      break;
+  }
+  if (stored.Dsw1) board_->Dsw1 = static_cast<uint8_t>(*stored.Dsw1);
+  if (stored.Dsw2) board_->Dsw2 = static_cast<uint8_t>(*stored.Dsw2);
+}
 
-  if (const std::string path = configFile("stats.json"); !path.empty()) c->tr->Load(path);
-  c->tr->Attach(*c->b);
+void Cabinet::BuildDipScreen() {
+  // After the settings: the screen notes the switch bytes the machine starts with.
+  dip_.emplace(dipui::GameSwitchTable(), static_cast<dipui::ScreenHost*>(this));
+}
 
-  auto player = c->audioCtx->NewPlayer(*c->ring);
-  if (!player) return std::unexpected(player.error());
-  c->player = std::move(*player);
-  c->player->SetBufferSize(std::chrono::milliseconds(kAudioBufferMs));
-  c->player->Play();
-  return c;
+std::expected<void, common::Error> Cabinet::StartSound() {
+  auto player = audioContext_->CreatePlayer(*ring_);
+  if (!player) return std::unexpected(std::move(player.error()));
+  player_ = std::move(*player);
+  player_->SetBufferSize(std::chrono::milliseconds(kAudioBufferMs));
+  player_->Play();
+  return {};
 }
 
 Cabinet::~Cabinet() {
   // The player's thread reads the ring; it must be stopped before the ring goes.
-  if (player) player->Close();
+  if (player_) player_->Close();
 }
 
 platform::UpdateResult Cabinet::Update() {
   using platform::Key;
-  const padInput p = pad.poll(in->Gamepads());
-  if (p.quit) return platform::Step::Terminate;
+  const PadInput pad = padTracker_.Poll(input_->Gamepads());
+  if (pad.Quit) return platform::Step::kTerminate;
 
-  if (in->KeyPressed(Key::F11)) win->SetFullscreen(!win->IsFullscreen());
-  if (in->KeyPressed(Key::F3) || p.resetTap) dip->Reset();
-  trackMouse();
+  if (input_->KeyPressed(Key::kF11)) window_->SetFullscreen(!window_->IsFullscreen());
+  if (input_->KeyPressed(Key::kF3) || pad.ResetTap) dip_->Reset();
+  TrackMouse();
 
-  std::array<uint8_t, 3> bytes{0xFF, 0xFF, 0xFF};
-  if (dip->IsOpen()) {
+  std::array<uint8_t, 3> inputBytes{0xFF, 0xFF, 0xFF};
+  if (dip_->IsOpen()) {
     // The board runs on behind the screen, seeing no controls.
-    updateDips(p);
+    UpdateDips(pad);
   } else {
-    if (in->KeyPressed(Key::Escape)) return platform::Step::Terminate;
-    if (in->KeyPressed(Key::Tab) || p.dipToggle) {
-      openDips(p.dipToggle ? 0 : -1);
-      prevNav = {p.padLeft, p.padRight, p.padUp, p.padDown, p.accept};
-    }
-    testDipButton();
-    if (in->KeyPressed(Key::L) || p.viewToggle) toggleView();
-    if (in->KeyPressed(Key::P) || p.plusToggle) togglePlus();
-    bytes = inputBytes(p);
+    if (input_->KeyPressed(Key::kEscape)) return platform::Step::kTerminate;
+    inputBytes = UpdateControls(pad);
   }
+  RunBoard(inputBytes);
+  return platform::Step::kContinue;
+}
 
-  b->In0 = bytes[0];
-  b->In1 = bytes[1];
-  b->In2 = bytes[2];
-  b->RunFrame();
-  samples.clear();
-  b->DrainSamples(samples);
-  ring->write(samples);
-  tr->Frame();
+void Cabinet::RunBoard(const std::array<uint8_t, 3>& inputBytes) {
+  board_->In0 = inputBytes[0];
+  board_->In1 = inputBytes[1];
+  board_->In2 = inputBytes[2];
+  board_->RunFrame();
+  samples_.clear();
+  board_->DrainSamples(samples_);
+  ring_->Write(samples_);
+  tracker_->Frame();
 
-  frames++;
-  if (toastT > 0) toastT--;
-  if (frames % kStatsSavePeriod == 0) saveStats();
-  return platform::Step::Continue;
+  frames_++;
+  if (toastTicks_ > 0) toastTicks_--;
+  if (frames_ % kStatsSavePeriod == 0) SaveStats();
 }
 
 void Cabinet::Close() {
-  if (player) {
-    player->Pause();
-    player->Close();
-    player.reset();
+  if (player_) {
+    player_->Pause();
+    player_->Close();
+    player_.reset();
   }
-  saveStats();
-  saveSettings();
+  SaveStats();
+  SaveSettings();
 }
+
+CabinetView Cabinet::Inspect() const {
+  return CabinetView{
+      .View = view_,
+      .Plus = plus_,
+      .Frames = frames_,
+      .Toast = toast_,
+      .ToastTicks = toastTicks_,
+      .DipOpen = dip_->IsOpen(),
+      .DipFocus = dip_->Focus(),
+      .DipButtonHover = dipButtonHover_,
+      .CoinTicks = coinTicks_,
+      .IdleTicks = idleTicks_,
+      .Scale = scale_,
+      .OffsetX = offsetX_,
+      .OffsetY = offsetY_,
+      .SoundOpen = player_ != nullptr,
+  };
+}
+
+uint8_t Cabinet::ReadBank(int bank) { return bank == 0 ? board_->Dsw1 : board_->Dsw2; }
+
+void Cabinet::WriteBank(int bank, uint8_t value) { (bank == 0 ? board_->Dsw1 : board_->Dsw2) = value; }
+
+void Cabinet::ResetMachine() { board_->Reset(); }
+
+void Cabinet::SwitchesChanged() { SaveSettings(); }
 
 void Cabinet::Say(std::string_view text) {
-  toast.assign(text);
-  toastT = kToastTicks;
+  toast_.assign(text);
+  toastTicks_ = kToastTicks;
 }
 
-uint8_t Cabinet::ReadBank(int bank) { return bank == 0 ? b->Dsw1 : b->Dsw2; }
-
-void Cabinet::WriteBank(int bank, uint8_t value) { (bank == 0 ? b->Dsw1 : b->Dsw2) = value; }
-
-void Cabinet::ResetMachine() { b->Reset(); }
-
-void Cabinet::SwitchesChanged() { saveSettings(); }
-
-void Cabinet::saveSettings() {
-  cabinet::saveSettings(settings{.View = view, .Plus = plus, .DSW1 = b->Dsw1, .DSW2 = b->Dsw2});
+void Cabinet::SaveSettings() {
+  (void)settingsFile_.Save(Settings{.View = view_, .Plus = plus_, .Dsw1 = board_->Dsw1, .Dsw2 = board_->Dsw2});
 }
 
-void Cabinet::saveStats() { cabinet::saveStats(*tr); }
+void Cabinet::SaveStats() { cabinet::SaveStats(*tracker_, statsPath_); }
 
 }  // namespace cabinet

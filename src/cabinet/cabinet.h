@@ -13,11 +13,12 @@
 #include "board/board.h"
 #include "board/gfx.h"
 #include "board/render.h"
-#include "cabinet/pad.h"
-#include "cabinet/ring.h"
+#include "cabinet/audio_ring.h"
+#include "cabinet/pad_tracker.h"
+#include "cabinet/settings.h"
+#include "common/error.h"
 #include "dipui/screen.h"
 #include "platform/audio.h"
-#include "platform/error.h"
 #include "platform/game.h"
 #include "platform/input.h"
 #include "platform/window.h"
@@ -40,59 +41,73 @@ inline constexpr int kAudioBufferMs = 70;  // the player's own buffer
 // The DIP-switch button on the landscape picture.
 inline constexpr video::Rect kDipButton{3, 197, 73, 16};
 
+// The presentation a run starts in: the one "settings.json" keeps, or the
+// one the command line asks for.
+enum class StartView {
+  kSaved,    // as stored (landscape with RAIDLINE+ when nothing is)
+  kClassic,  // "-classic": portrait, statistics off
+  kPlus,     // "-plus": landscape, statistics on
+};
+
+// The command line's two flags as one choice: -classic wins over -plus.
+StartView StartViewFromFlags(bool classic, bool plus);
+
+// What a Cabinet is built from.
+struct CabinetOptions {
+  // The ROM archives named on the command line, read together; empty: the
+  // first complete copy the search finds (LoadFound).
+  std::vector<std::string> ZipPaths{};
+  StartView View = StartView::kSaved;
+  // The folder "settings.json" and "stats.json" live in; empty: the folder
+  // "raidline" in the user's configuration folder (see ConfigFile).
+  std::string ConfigDir{};
+};
+
 // The platform services the cabinet runs on; they outlive it.
 struct Devices {
-  platform::Input& input;
-  platform::Window& window;
-  platform::Audio& audio;
+  platform::Input& Input;
+  platform::Window& Window;
+  platform::Audio& Audio;
+};
+
+// What a test or a tool may look at of a running cabinet: a copy of its
+// state after the last Update and Draw.
+struct CabinetView {
+  Orientation View = Orientation::kLandscape;
+  bool Plus = true;        // "RAIDLINE+": statistics panels shown
+  int64_t Frames = 0;      // ticks run
+  std::string_view Toast;  // the last toast's text; valid until the next Update
+  int ToastTicks = 0;      // ticks the toast is still shown
+  bool DipOpen = false;
+  int DipFocus = -1;
+  bool DipButtonHover = false;  // the mouse is over the DIP-switch button
+  int CoinTicks = 0;            // ticks left of the coin pulse
+  int IdleTicks = 0;            // ticks since the mouse last moved or clicked
+  // The last Draw's scale (0 before the first) and the picture's offset.
+  double Scale = 0;
+  double OffsetX = 0, OffsetY = 0;
+  bool SoundOpen = false;  // the audio player is there (until Close)
 };
 
 // The cabinet around the board: it owns the machine, its pictures, the DIP
 // screen, the statistics and the sound queue, turns the host's input into the
 // board's input bytes once per tick, and shows the chosen presentation.
-// The board, the tracker and the DIP screen point into it, so a Cabinet stays
-// where New built it. It is the DIP screen's host: the screen's switches are
-// the board's two switch bytes.
-struct Cabinet : platform::Game, dipui::ScreenHost {
-  std::unique_ptr<board::Board> b;
-  std::unique_ptr<board::Gfx> gfx;
-  video::Image raw{board::kScreenWidth, board::kScreenHeight};  // the board's picture, sideways
-  video::Image up{board::kScreenHeight, board::kScreenWidth};   // the game picture upright
-  video::Image hud{board::kScreenHeight, board::kScreenWidth};  // the tile layer alone, upright
-  video::Image dipImg{video::kLandscapeW, video::kLandscapeH};  // the DIP screen
-  video::Image land{video::kLandscapeW, video::kLandscapeH};    // the landscape composition
-  std::unique_ptr<platform::Texture> screen;                    // what the chosen picture is uploaded to
-  int coin = 0;                                                 // ticks left of the coin pulse
-  int view = 0;                                                 // 0 landscape, 1 portrait
-  bool plus = true;                                             // "RAIDLINE+": statistics panels shown
-  padTracker pad;
-  std::unique_ptr<cabinet::ring> ring;
-  std::unique_ptr<stats::Tracker> tr;
-  int64_t frames = 0;  // ticks run
-  std::string toast;
-  int toastT = 0;                    // ticks the toast is still shown
-  std::optional<dipui::Screen> dip;  // made by New once the board is there
-  bool hoverBtn = false;             // the mouse is over the DIP-switch button
-  std::array<bool, 5> prevNav{};     // last pad left, right, up, down and A the DIP screen saw
-  int dipMX = 0, dipMY = 0;          // last cursor position the DIP screen saw, or where it opened
-  double k = 0;                      // scale of the last Draw; 0 before the first
-  double ox = 0, oy = 0;             // offset of the picture in the last Draw
-  int mouseX = 0, mouseY = 0;        // cursor position of the previous tick
-  int idle = 0;                      // ticks since the mouse last moved or clicked
-  std::unique_ptr<platform::AudioContext> audioCtx;
-  std::unique_ptr<platform::AudioPlayer> player;
+// The board, the tracker and the DIP screen's callbacks point into it, so a
+// Cabinet stays where Create built it.
+class Cabinet final : public platform::Game, private dipui::ScreenHost {
+ public:
+  // Builds the cabinet: loads the ROM set, builds the board, applies the
+  // settings and the choice of presentation, and starts the sound. The error
+  // message is meant for the user: a ROM problem (see RomProblem) or the
+  // audio output's own.
+  static std::expected<std::unique_ptr<Cabinet>, common::Error> Create(CabinetOptions options, Devices devices);
 
-  platform::Input* in = nullptr;
-  platform::Window* win = nullptr;
-  std::vector<float> samples;  // one frame's sound on its way to the ring; reused
-
-  Cabinet() = default;
   Cabinet(const Cabinet&) = delete;
   Cabinet& operator=(const Cabinet&) = delete;
   ~Cabinet() override;
 
-  // One tick: input, one board frame, its sound, the statistics. Terminate on
-  // a quit request (Escape, or Select and Start held on a pad).
+  // One tick: input, one board frame, its sound, the statistics. kTerminate
+  // on a quit request (Escape, or Select and Start held on a pad).
   platform::UpdateResult Update() override;
   // Composes the current presentation and scales it into target by a whole
   // factor when it fits, centred.
@@ -103,46 +118,108 @@ struct Cabinet : platform::Game, dipui::ScreenHost {
   // the loop has ended.
   void Close();
 
-  // Shows text at the bottom of the picture for the next 120 ticks.
-  void Say(std::string_view text) override;
+  // The sound queue: values waiting for the player, and the most it keeps.
+  size_t QueuedAudio() const { return ring_->Queued(); }
+  size_t AudioLimit() const { return ring_->Limit(); }
 
-  // The DIP screen's host: bank 0 is DSW1, bank 1 DSW2.
+  CabinetView Inspect() const;
+  const board::Board& Board() const { return *board_; }
+  const dipui::Screen& DipScreen() const { return *dip_; }
+  const stats::Tracker& Tracker() const { return *tracker_; }
+  // A surface position mapped into the picture of the last Draw, truncated
+  // toward zero; (-1, -1) before the first Draw.
+  std::array<int, 2> ToPicture(int x, int y) const;
+
+  // Test hook: the machine itself, for a test to set up what no input of the
+  // program reaches (the game's RAM, the switch bytes).
+  board::Board& BoardForTest() { return *board_; }
+
+ private:
+  Cabinet(Devices devices, const std::string& configDir);
+
+  // Parts of Create, in this order: the board with its pictures, statistics
+  // and sound queue; the stored or chosen presentation and switches; the DIP
+  // screen, which notes the switches the machine starts with; the player.
+  void BuildMachine(const assets::Roms& roms, int sampleRate);
+  void ApplySettings(const Settings& stored, StartView view);
+  void BuildDipScreen();
+  std::expected<void, common::Error> StartSound();
+
+  // Parts of Update.
+  void TrackMouse();
+  // The board's input bytes for this tick, and what the controls do while
+  // the DIP screen is closed: the toggles, opening the screen.
+  std::array<uint8_t, 3> UpdateControls(const PadInput& pad);
+  // The DIP screen's share of a tick while it is open.
+  void UpdateDips(const PadInput& pad);
+  // One board frame with these input bytes, its sound and statistics.
+  void RunBoard(const std::array<uint8_t, 3>& inputBytes);
+  // Opens the DIP screen with the given focus (-1 for none). The cursor's
+  // present position counts as seen, so only a later movement moves the focus.
+  void OpenDips(int focus);
+  void TestDipButton();
+  void ToggleView();
+  void TogglePlus();
+  // The board's input bytes In0, In1, In2 for this tick; runs the coin pulse.
+  std::array<uint8_t, 3> InputBytes(const PadInput& pad);
+  // The cursor, truncated to whole pixels.
+  std::array<int, 2> Cursor() const;
+
+  // The picture of the chosen presentation, composed for this frame.
+  video::Image& Compose();
+
+  // The DIP screen's host: its switches are the board's two switch bytes, its
+  // RESET restarts the board, each change is saved at once, and its messages
+  // are toasts.
   uint8_t ReadBank(int bank) override;
   void WriteBank(int bank, uint8_t value) override;
   void ResetMachine() override;
   void SwitchesChanged() override;
+  // Shows text at the bottom of the picture for the next kToastTicks ticks.
+  void Say(std::string_view text) override;
   // Writes the view, the mode and both switch banks to "settings.json".
-  void saveSettings();
+  void SaveSettings();
   // Writes "stats.json" when the statistics changed since the last save.
-  void saveStats();
+  void SaveStats();
 
-  // The DIP screen's share of a tick while it is open.
-  void updateDips(const padInput& p);
+  platform::Input* input_;
+  platform::Window* window_;
 
-  // A surface position mapped into the picture of the last Draw, truncated
-  // toward zero; (-1, -1) before the first Draw.
-  std::array<int, 2> toPicture(int cx, int cy) const;
-  // The cursor, truncated to whole pixels.
-  std::array<int, 2> cursor() const;
+  std::unique_ptr<board::Board> board_;
+  std::unique_ptr<board::Gfx> gfx_;
+  video::Image rawPicture_{board::kScreenWidth, board::kScreenHeight};      // the board's picture, sideways
+  video::Image uprightPicture_{board::kScreenHeight, board::kScreenWidth};  // the game picture upright
+  video::Image hudPicture_{board::kScreenHeight, board::kScreenWidth};      // the tile layer alone, upright
+  video::Image dipPicture_{video::kLandscapeW, video::kLandscapeH};         // the DIP screen
+  video::Image landscape_{video::kLandscapeW, video::kLandscapeH};          // the landscape composition
+  std::unique_ptr<platform::Texture> texture_;                              // what the chosen picture is uploaded to
 
-  // Parts of Update.
-  void trackMouse();
-  // Opens the DIP screen with the given focus (-1 for none). The cursor's
-  // present position counts as seen, so only a later movement moves the focus.
-  void openDips(int focus);
-  void testDipButton();
-  void toggleView();
-  void togglePlus();
-  // The board's input bytes In0, In1, In2 for this tick; runs the coin pulse.
-  std::array<uint8_t, 3> inputBytes(const padInput& p);
+  Orientation view_ = Orientation::kLandscape;
+  bool plus_ = true;
+  int coinTicks_ = 0;
+  PadTracker padTracker_;
+  std::unique_ptr<stats::Tracker> tracker_;
+  int64_t frames_ = 0;
+  std::string toast_;
+  int toastTicks_ = 0;
+
+  std::optional<dipui::Screen> dip_;  // made by Create once the board is there
+  bool dipButtonHover_ = false;
+  std::array<bool, 5> dipPadNav_{};    // last pad left, right, up, down and A the DIP screen saw
+  int dipMouseX_ = 0, dipMouseY_ = 0;  // last cursor position the DIP screen saw, or where it opened
+
+  double scale_ = 0;                  // of the last Draw; 0 before the first
+  double offsetX_ = 0, offsetY_ = 0;  // of the picture in the last Draw
+  int mouseX_ = 0, mouseY_ = 0;       // cursor position of the previous tick
+  int idleTicks_ = 0;
+
+  SettingsFile settingsFile_;
+  std::string statsPath_;
+
+  std::unique_ptr<AudioRing> ring_;
+  std::vector<float> samples_;  // one frame's sound on its way to the ring; reused
+  std::unique_ptr<platform::AudioContext> audioContext_;
+  std::unique_ptr<platform::AudioPlayer> player_;
 };
-
-// Builds the cabinet: loads the ROM set from all of zipPaths together or,
-// when zipPaths is empty, from the first complete copy the search finds
-// (LoadFound), builds the board, applies the settings and the command-line
-// choice of presentation (classic wins over plus), and starts the sound. The
-// error text is meant for the user: a ROM problem or the audio output's own.
-std::expected<std::unique_ptr<Cabinet>, platform::Error> New(std::vector<std::string> zipPaths, bool classic, bool plus,
-                                                             Devices dev);
 
 }  // namespace cabinet

@@ -9,42 +9,44 @@
 
 namespace cabinet {
 
-void Cabinet::Draw(platform::Screen& target) {
-  video::Image* pic = &land;
-  if (dip->IsOpen()) {
-    dip->SetFrames(frames);  // drives the blinking warning
-    dip->Draw(dipImg);
-    pic = &dipImg;
-  } else {
-    board::Render(*b, *gfx, raw);
-    board::Rotate(raw, up);
-    if (view == 1) {
-      pic = &up;
-    } else {
-      board::RenderHud(*b, *gfx, raw);
-      board::Rotate(raw, hud);
-      video::Landscape(land, up, hud);
-      if (plus) stats::DrawPanels(land, *tr);
-      dip->DrawButton(land, kDipButton, hoverBtn, tr->Active);
-    }
+video::Image& Cabinet::Compose() {
+  if (dip_->IsOpen()) {
+    dip_->SetFrames(frames_);  // drives the blinking warning
+    dip_->Draw(dipPicture_);
+    return dipPicture_;
   }
-  if (toastT > 0) stats::DrawToast(*pic, toast);
+  board::Render(*board_, *gfx_, rawPicture_);
+  board::Rotate(rawPicture_, uprightPicture_);
+  if (view_ == Orientation::kPortrait) return uprightPicture_;
+  board::RenderHud(*board_, *gfx_, rawPicture_);
+  board::Rotate(rawPicture_, hudPicture_);
+  video::Landscape(landscape_, uprightPicture_, hudPicture_);
+  if (plus_) stats::DrawPanels(landscape_, tracker_->Active(), tracker_->Game(), tracker_->Life());
+  dip_->DrawButton(landscape_, kDipButton, dipButtonHover_, tracker_->Active());
+  return landscape_;
+}
 
-  if (!screen || screen->Width() != pic->W || screen->Height() != pic->H) screen = target.NewTexture(pic->W, pic->H);
-  screen->Upload(pic->Pix, pic->Stride);
+void Cabinet::Draw(platform::Screen& target) {
+  video::Image& picture = Compose();
+  if (toastTicks_ > 0) stats::DrawToast(picture, toast_);
+
+  if (!texture_ || texture_->Width() != picture.W || texture_->Height() != picture.H) {
+    texture_ = target.CreateTexture(picture.W, picture.H);
+  }
+  texture_->Upload(picture.Pix, picture.Stride);
 
   // Whole-number scaling keeps the pixels square and sharp; only a surface
   // smaller than the picture gets a fractional factor, so all of it shows.
-  const double W = target.Width(), H = target.Height();
-  k = std::min(W / pic->W, H / pic->H);
-  if (k >= 1) k = std::floor(k);
-  ox = (W - pic->W * k) / 2;
-  oy = (H - pic->H * k) / 2;
-  target.DrawTexture(*screen, {.ScaleX = k, .ScaleY = k, .TX = ox, .TY = oy});
+  const double width = target.Width(), height = target.Height();
+  scale_ = std::min(width / picture.W, height / picture.H);
+  if (scale_ >= 1) scale_ = std::floor(scale_);
+  offsetX_ = (width - picture.W * scale_) / 2;
+  offsetY_ = (height - picture.H * scale_) / 2;
+  target.DrawTexture(*texture_, {.ScaleX = scale_, .ScaleY = scale_, .TX = offsetX_, .TY = offsetY_});
 }
 
 platform::Size Cabinet::Layout(int outsideW, int outsideH) {
-  double s = win->DeviceScaleFactor();
+  double s = window_->DeviceScaleFactor();
   if (!(s > 0) || !std::isfinite(s)) s = 1;  // no monitor known
   return {static_cast<int>(outsideW * s), static_cast<int>(outsideH * s)};
 }

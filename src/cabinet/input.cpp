@@ -7,116 +7,129 @@ namespace cabinet {
 
 using platform::Key;
 
-std::array<int, 2> Cabinet::cursor() const {
-  const platform::Point c = in->Cursor();
+std::array<int, 2> Cabinet::Cursor() const {
+  const platform::Point c = input_->Cursor();
   return {static_cast<int>(c.X), static_cast<int>(c.Y)};
 }
 
-std::array<int, 2> Cabinet::toPicture(int cx, int cy) const {
-  if (k == 0) return {-1, -1};
-  return {static_cast<int>((cx - ox) / k), static_cast<int>((cy - oy) / k)};
+std::array<int, 2> Cabinet::ToPicture(int x, int y) const {
+  if (scale_ == 0) return {-1, -1};
+  return {static_cast<int>((x - offsetX_) / scale_), static_cast<int>((y - offsetY_) / scale_)};
 }
 
-void Cabinet::trackMouse() {
-  const auto [x, y] = cursor();
-  if (x != mouseX || y != mouseY || dip->IsOpen() || in->MouseLeftPressed()) {
-    idle = 0;
-  } else if (idle < INT_MAX) {
-    idle++;
+void Cabinet::TrackMouse() {
+  const auto [x, y] = Cursor();
+  if (x != mouseX_ || y != mouseY_ || dip_->IsOpen() || input_->MouseLeftPressed()) {
+    idleTicks_ = 0;
+  } else if (idleTicks_ < INT_MAX) {
+    idleTicks_++;
   }
-  mouseX = x;
-  mouseY = y;
-  win->SetCursorVisible(idle <= kIdleTicks);
+  mouseX_ = x;
+  mouseY_ = y;
+  window_->SetCursorVisible(idleTicks_ <= kIdleTicks);
 }
 
-void Cabinet::openDips(int focus) {
-  dip->Open(focus);
+std::array<uint8_t, 3> Cabinet::UpdateControls(const PadInput& pad) {
+  if (input_->KeyPressed(Key::kTab) || pad.DipToggle) {
+    OpenDips(pad.DipToggle ? 0 : -1);
+    dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
+  }
+  TestDipButton();
+  if (input_->KeyPressed(Key::kL) || pad.ViewToggle) ToggleView();
+  if (input_->KeyPressed(Key::kP) || pad.PlusToggle) TogglePlus();
+  return InputBytes(pad);
+}
+
+void Cabinet::OpenDips(int focus) {
+  dip_->Open(focus);
   // The cursor's position now counts as seen: the one the screen saw when it
   // was last open would make a resting cursor look moved, and the next tick
   // would hand the focus to whatever item lies under it.
-  const auto [x, y] = cursor();
-  dipMX = x;
-  dipMY = y;
+  const auto [x, y] = Cursor();
+  dipMouseX_ = x;
+  dipMouseY_ = y;
 }
 
-void Cabinet::testDipButton() {
-  hoverBtn = false;
-  if (view != 0) return;
-  const auto [px, py] = toPicture(mouseX, mouseY);
+void Cabinet::TestDipButton() {
+  dipButtonHover_ = false;
+  if (view_ != Orientation::kLandscape) return;
+  const auto [px, py] = ToPicture(mouseX_, mouseY_);
   // The switches are read when a game starts; during play the button is inert.
-  const bool over = kDipButton.Contains(px, py) && !tr->Active;
-  hoverBtn = over && idle < kIdleTicks;
-  if (over && in->MouseLeftPressed()) openDips(-1);
+  const bool over = kDipButton.Contains(px, py) && !tracker_->Active();
+  dipButtonHover_ = over && idleTicks_ < kIdleTicks;
+  if (over && input_->MouseLeftPressed()) OpenDips(-1);
 }
 
-void Cabinet::toggleView() {
-  view = (view + 1) % 2;
-  saveSettings();
+void Cabinet::ToggleView() {
+  view_ = view_ == Orientation::kLandscape ? Orientation::kPortrait : Orientation::kLandscape;
+  SaveSettings();
 }
 
-void Cabinet::togglePlus() {
-  Say(plus ? "RAIDLINE+ OFF" : "RAIDLINE+ ON");
-  plus = !plus;
-  saveSettings();
+void Cabinet::TogglePlus() {
+  Say(plus_ ? "RAIDLINE+ OFF" : "RAIDLINE+ ON");
+  plus_ = !plus_;
+  SaveSettings();
 }
 
-std::array<uint8_t, 3> Cabinet::inputBytes(const padInput& p) {
+std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
   uint8_t in0 = 0xFF, in1 = 0xFF, in2 = 0xFF;
   auto clear = [](uint8_t& v, int bit, bool on) {
     if (on) v &= static_cast<uint8_t>(~(1u << bit));
   };
-  auto held = [this](Key key) { return in->KeyHeld(key); };
+  auto held = [this](Key key) { return input_->KeyHeld(key); };
 
-  clear(in0, 5, held(Key::ArrowLeft) || p.padLeft);
-  clear(in0, 4, held(Key::ArrowRight) || p.padRight);
-  clear(in0, 3, held(Key::Z) || held(Key::Space) || held(Key::ControlLeft) || p.button1);
-  clear(in0, 1, held(Key::X) || held(Key::AltLeft) || p.button2);
-  clear(in0, 6, held(Key::Digit6));
-  clear(in1, 7, held(Key::Digit1) || p.start1);
-  clear(in1, 6, held(Key::Digit2) || p.start2);
-  clear(in2, 4, held(Key::ArrowUp) || p.padUp);
-  clear(in2, 6, held(Key::ArrowDown) || p.padDown);
+  clear(in0, 5, held(Key::kArrowLeft) || pad.PadLeft);
+  clear(in0, 4, held(Key::kArrowRight) || pad.PadRight);
+  clear(in0, 3, held(Key::kZ) || held(Key::kSpace) || held(Key::kControlLeft) || pad.Fire);
+  clear(in0, 1, held(Key::kX) || held(Key::kAltLeft) || pad.Bomb);
+  clear(in0, 6, held(Key::kDigit6));
+  clear(in1, 7, held(Key::kDigit1) || pad.Start1);
+  clear(in1, 6, held(Key::kDigit2) || pad.Start2);
+  clear(in2, 4, held(Key::kArrowUp) || pad.PadUp);
+  clear(in2, 6, held(Key::kArrowDown) || pad.PadDown);
 
   // The coin mechanism needs the line low for a few ticks; a held key coins once.
-  if (in->KeyPressed(Key::Digit5) || p.coinTap) coin = kCoinTicks;
-  if (coin > 0) {
-    coin--;
+  if (input_->KeyPressed(Key::kDigit5) || pad.CoinTap) coinTicks_ = kCoinTicks;
+  if (coinTicks_ > 0) {
+    coinTicks_--;
     clear(in0, 7, true);
   }
   return {in0, in1, in2};
 }
 
-void Cabinet::updateDips(const padInput& p) {
-  if (in->KeyPressed(Key::Escape) || in->KeyPressed(Key::Tab) || p.dipToggle || p.back) {
-    dip->Close();
+void Cabinet::UpdateDips(const PadInput& pad) {
+  if (input_->KeyPressed(Key::kEscape) || input_->KeyPressed(Key::kTab) || pad.DipToggle || pad.Back) {
+    dip_->Close();
     return;
   }
 
-  const auto [cx, cy] = cursor();
-  const auto [px, py] = toPicture(cx, cy);
+  const auto [cx, cy] = Cursor();
+  const auto [px, py] = ToPicture(cx, cy);
   // The focus follows the mouse only when it moves, so a resting cursor does
   // not undo keyboard or pad navigation.
-  if (cx != dipMX || cy != dipMY) {
-    dipMX = cx;
-    dipMY = cy;
-    dip->Hover(px, py);
+  if (cx != dipMouseX_ || cy != dipMouseY_) {
+    dipMouseX_ = cx;
+    dipMouseY_ = cy;
+    dip_->Hover(px, py);
   }
-  if (in->MouseLeftPressed()) dip->ClickAt(px, py);
-  for (const platform::Point& t : in->TouchesBegun()) {
-    const auto [tx, ty] = toPicture(static_cast<int>(t.X), static_cast<int>(t.Y));
-    dip->ClickAt(tx, ty);
+  if (input_->MouseLeftPressed()) dip_->ClickAt(px, py);
+  for (const platform::Point& t : input_->TouchesBegun()) {
+    const auto [tx, ty] = ToPicture(static_cast<int>(t.X), static_cast<int>(t.Y));
+    dip_->ClickAt(tx, ty);
   }
 
-  const auto& [wasLeft, wasRight, wasUp, wasDown, wasAccept] = prevNav;
-  if (in->KeyPressed(Key::ArrowLeft) || in->KeyPressed(Key::ArrowUp) || (p.padLeft && !wasLeft) ||
-      (p.padUp && !wasUp)) {
-    dip->Move(-1);
-  } else if (in->KeyPressed(Key::ArrowRight) || in->KeyPressed(Key::ArrowDown) || (p.padRight && !wasRight) ||
-             (p.padDown && !wasDown)) {
-    dip->Move(1);
+  const auto& [wasLeft, wasRight, wasUp, wasDown, wasAccept] = dipPadNav_;
+  if (input_->KeyPressed(Key::kArrowLeft) || input_->KeyPressed(Key::kArrowUp) || (pad.PadLeft && !wasLeft) ||
+      (pad.PadUp && !wasUp)) {
+    dip_->Move(-1);
+  } else if (input_->KeyPressed(Key::kArrowRight) || input_->KeyPressed(Key::kArrowDown) ||
+             (pad.PadRight && !wasRight) || (pad.PadDown && !wasDown)) {
+    dip_->Move(1);
   }
-  if (in->KeyPressed(Key::Enter) || in->KeyPressed(Key::Space) || (p.accept && !wasAccept)) dip->Activate();
-  prevNav = {p.padLeft, p.padRight, p.padUp, p.padDown, p.accept};
+  if (input_->KeyPressed(Key::kEnter) || input_->KeyPressed(Key::kSpace) || (pad.Accept && !wasAccept)) {
+    dip_->Activate();
+  }
+  dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
 }
 
 }  // namespace cabinet

@@ -7,7 +7,7 @@
 #include <memory>
 #include <span>
 
-#include "platform/error.h"
+#include "common/error.h"
 
 namespace platform {
 
@@ -44,15 +44,16 @@ class AudioContext {
   // Sample frames per second.
   virtual int SampleRate() const = 0;
   // A paused player over src; src must outlive the player or its Close.
-  virtual std::expected<std::unique_ptr<AudioPlayer>, Error> NewPlayer(AudioSource& src) = 0;
+  virtual std::expected<std::unique_ptr<AudioPlayer>, common::Error> CreatePlayer(AudioSource& src) = 0;
 };
 
 // The sound output of the platform.
 class Audio {
  public:
   virtual ~Audio() = default;
-  // An output context at the given rate (sample frames per second).
-  virtual std::expected<std::unique_ptr<AudioContext>, Error> NewContext(int sampleRate) = 0;
+  // Opens an output at the given rate (sample frames per second). The error
+  // is meant for the user: the sound output's own reason.
+  virtual std::expected<std::unique_ptr<AudioContext>, common::Error> OpenContext(int sampleRate) = 0;
 };
 
 }  // namespace platform

@@ -2,20 +2,20 @@
 
 #include <expected>
 
-#include "platform/error.h"
+#include "common/error.h"
 #include "platform/screen.h"
 
 namespace platform {
 
 // What a tick asks of the loop.
 enum class Step {
-  Continue,   // go on with the next tick
-  Terminate,  // end the loop in an orderly way: a regular quit, not a failure
+  kContinue,   // go on with the next tick
+  kTerminate,  // end the loop in an orderly way: a regular quit, not a failure
 };
 
-// The outcome of one Update: Continue, Terminate, or an error that ends the
+// The outcome of one Update: kContinue, kTerminate, or an error that ends the
 // loop abnormally.
-using UpdateResult = std::expected<Step, Error>;
+using UpdateResult = std::expected<Step, common::Error>;
 
 // The size of the drawing surface, in pixels.
 struct Size {

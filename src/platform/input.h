@@ -8,32 +8,32 @@
 namespace platform {
 
 // The keys the program reads, by their position on a US keyboard (the 5 key of
-// the main row is Digit5 whatever the layout prints on it).
+// the main row is kDigit5 whatever the layout prints on it).
 enum class Key {
-  Digit1,
-  Digit2,
-  Digit5,
-  Digit6,
-  ArrowLeft,
-  ArrowRight,
-  ArrowUp,
-  ArrowDown,
-  Z,
-  X,
-  Space,
-  ControlLeft,
-  AltLeft,
-  Enter,
-  Tab,
-  Escape,
-  F3,
-  F11,
-  L,
-  P,
+  kDigit1,
+  kDigit2,
+  kDigit5,
+  kDigit6,
+  kArrowLeft,
+  kArrowRight,
+  kArrowUp,
+  kArrowDown,
+  kZ,
+  kX,
+  kSpace,
+  kControlLeft,
+  kAltLeft,
+  kEnter,
+  kTab,
+  kEscape,
+  kF3,
+  kF11,
+  kL,
+  kP,
 };
-inline constexpr int kKeyCount = static_cast<int>(Key::P) + 1;
+inline constexpr int kKeyCount = static_cast<int>(Key::kP) + 1;
 
-// The key's name as written above ("Digit5", "ArrowLeft", "F11").
+// The key's name: the enumerator's without its k ("Digit5", "ArrowLeft", "F11").
 std::string_view KeyName(Key k);
 // The key with that exact name, if any.
 std::optional<Key> KeyByName(std::string_view name);

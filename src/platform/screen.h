@@ -38,7 +38,7 @@ class Screen {
   virtual int Height() const = 0;
   // A new texture of w by h pixels, all zero, drawable on this screen and on
   // those of later frames.
-  virtual std::unique_ptr<Texture> NewTexture(int w, int h) = 0;
+  virtual std::unique_ptr<Texture> CreateTexture(int w, int h) = 0;
   // Draws the whole texture scaled and then translated.
   virtual void DrawTexture(const Texture& tex, const DrawOptions& opts) = 0;
 };

@@ -26,8 +26,6 @@ ShortText Grouped(int64_t n) {
   return t;
 }
 
-std::string num(int64_t n) { return std::string(Grouped(n).View()); }
-
 int HitRate(const Counts& c) {
   // Wide arithmetic: counters read from a file may be anything.
   const __int128 shots = static_cast<__int128>(c.Lasers) + c.Bombs;

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "stats/counts.h"
@@ -20,7 +19,6 @@ struct ShortText {
 
 // n in decimal with "," between groups of three digits counted from the
 // right: 999, 1,000, 1,234,567. A minus sign stays in front of the digits.
-std::string num(int64_t n);
 ShortText Grouped(int64_t n);
 
 // The share of shots (lasers and bombs) that hit a target, in tenths of a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/tracker.h"
+#include "stats/counts.h"
 #include "video/image.h"
 
 namespace stats {
@@ -14,7 +14,9 @@ inline constexpr int kRowStep = 7;
 
 // Draws both statistics panels onto the 384 x 216 landscape canvas, between
 // the HUD strips that the landscape composition put there; no background of
-// their own. Only reads the tracker; allocates nothing.
-void DrawPanels(video::Image& canvas, const Tracker& t);
+// their own: the current (or last) game's counters under a heading that says
+// whether a game is running, and the lifetime counters (a tracker's Active,
+// Game and Life). Allocates nothing.
+void DrawPanels(video::Image& canvas, bool inGame, const Counts& game, const Counts& life);
 
 }  // namespace stats

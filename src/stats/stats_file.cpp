@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
-#include <nlohmann/json.hpp>
+
+#include "common/ascii.h"
+#include "files/json.h"
 
 namespace stats {
 
@@ -12,8 +13,8 @@ namespace {
 using Field = int64_t Counts::*;
 
 struct Key {
-  std::string_view name;
-  Field field;
+  std::string_view Name;
+  Field Counter;
 };
 
 // The file's keys, in the order they are written.
@@ -27,21 +28,11 @@ constexpr std::array<Key, 7> kKeys{{
     {"BestTargets", &Counts::BestTargets},
 }};
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 // The field a key names, whatever its letter case (no two field names differ
 // in case alone); nullptr when none.
-const Key* keyFor(std::string_view name) {
+const Key* KeyFor(std::string_view name) {
   for (const Key& k : kKeys) {
-    if (sameIgnoringCase(k.name, name)) return &k;
+    if (common::SameIgnoringCase(k.Name, name)) return &k;
   }
   return nullptr;
 }
@@ -49,25 +40,20 @@ const Key* keyFor(std::string_view name) {
 }  // namespace
 
 std::string Encode(const Counts& c) {
-  nlohmann::ordered_json j = nlohmann::ordered_json::object();
-  for (const Key& k : kKeys) j[std::string(k.name)] = c.*k.field;
+  files::Json j = files::Json::object();
+  for (const Key& k : kKeys) j[std::string(k.Name)] = c.*k.Counter;
   return j.dump(1);
 }
 
 bool Decode(std::string_view text, Counts& c) {
-  // Parsed without exceptions: damaged text comes back as a discarded value.
-  const nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return false;
-  for (const auto& [name, value] : j.items()) {
-    const Key* k = keyFor(name);
+  const std::optional<files::Json> doc = files::ParseJsonObject(text);
+  if (!doc) return false;
+  for (const auto& [name, value] : doc->items()) {
+    const Key* k = KeyFor(name);
     if (k == nullptr) continue;
-    if (value.is_number_unsigned()) {
-      // Integers above the signed range do not fit a counter.
-      const uint64_t u = value.get<uint64_t>();
-      if (u <= static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) c.*k->field = static_cast<int64_t>(u);
-    } else if (value.is_number_integer()) {
-      c.*k->field = value.get<int64_t>();
-    }
+    // Integers beyond the signed range, like values of other types, do not
+    // fit a counter.
+    if (const std::optional<int64_t> n = files::JsonInteger(value)) c.*k->Counter = *n;
   }
   return true;
 }

@@ -3,8 +3,8 @@
 #include <limits>
 #include <optional>
 
-#include "stats/atomic_file.h"
-#include "stats/small_file.h"
+#include "files/atomic_file.h"
+#include "files/small_file.h"
 #include "stats/stats_file.h"
 
 namespace stats {
@@ -12,7 +12,7 @@ namespace stats {
 namespace {
 
 // Two decimal digits packed in one byte, the higher one in the upper nibble.
-int64_t digits(uint8_t x) { return 10 * (x >> 4) + (x & 0x0F); }
+int64_t Digits(uint8_t x) { return 10 * (x >> 4) + (x & 0x0F); }
 
 // A rise of the score by 50 to 9,999 between two frames is one target hit;
 // smaller steps and larger jumps count nothing.
@@ -21,93 +21,99 @@ constexpr uint64_t kHitRange = 9950;
 
 // One more, stopping at the largest count: the lifetime counters come from a
 // file and may already stand there.
-void bump(int64_t& n) {
+void Bump(int64_t& n) {
   if (n < std::numeric_limits<int64_t>::max()) ++n;
 }
 
 }  // namespace
 
 int64_t ScoreIn(const std::array<uint8_t, 2048>& ram) {
-  return 10000 * digits(ram[kScoreAt + 2]) + 100 * digits(ram[kScoreAt + 1]) + digits(ram[kScoreAt]);
+  return 10000 * Digits(ram[kScoreAt + 2]) + 100 * Digits(ram[kScoreAt + 1]) + Digits(ram[kScoreAt]);
 }
 
 void Tracker::Attach(board::Board& board) {
-  b = &board;
+  board_ = &board;
   board.Sound.CommandListener = this;
 }
 
 void Tracker::Frame() {
-  if (b == nullptr) return;
-  const auto& ram = b->Ram;
+  if (board_ == nullptr) return;
+  const auto& ram = board_->Ram;
 
   const bool inGame = ram[kInGameAt] == 1;
-  if (inGame && !Active) {
-    Game = Counts{};
-    Score = 0;
-    flying = false;
-    bump(Life.Games);
-    Dirty = true;
+  if (inGame && !active_) {
+    game_ = Counts{};
+    score_ = 0;
+    flying_ = false;
+    Bump(life_.Games);
+    dirty_ = true;
   }
-  Active = inGame;
+  active_ = inGame;
   if (!inGame) return;  // the attract mode's demonstration plays too; none of it counts
 
   // One target per frame at most: the difference is taken unsigned, so a
   // falling score wraps far past the range and never counts.
   const int64_t s = ScoreIn(ram);
-  if (static_cast<uint64_t>(s - Score) - kMinHit < kHitRange) {
-    bump(Game.Targets);
-    bump(Life.Targets);
-    Dirty = true;
-    if (Game.Targets > Life.BestTargets) Life.BestTargets = Game.Targets;
+  if (static_cast<uint64_t>(s - score_) - kMinHit < kHitRange) {
+    Bump(game_.Targets);
+    Bump(life_.Targets);
+    dirty_ = true;
+    if (game_.Targets > life_.BestTargets) life_.BestTargets = game_.Targets;
   }
-  Score = s;
+  score_ = s;
 
-  const bool f = ram[kFlyingAt] == 1;
-  if (flying && !f) {
-    bump(Game.ShipsLost);
-    bump(Life.ShipsLost);
-    Dirty = true;
+  const bool flying = ram[kFlyingAt] == 1;
+  if (flying_ && !flying) {
+    Bump(game_.ShipsLost);
+    Bump(life_.ShipsLost);
+    dirty_ = true;
   }
-  flying = f;
+  flying_ = flying;
 
-  if (Score > Game.BestScore) Game.BestScore = Score;
-  if (Score > Life.BestScore) {
-    Life.BestScore = Score;
-    Dirty = true;
+  if (score_ > game_.BestScore) game_.BestScore = score_;
+  if (score_ > life_.BestScore) {
+    life_.BestScore = score_;
+    dirty_ = true;
   }
 }
 
 void Tracker::SoundCommandWritten(uint8_t cmd) {
-  if (!Active) return;
+  if (!active_) return;
   switch (cmd) {
     case kBombSound:
-      bump(Game.Bombs);
-      bump(Life.Bombs);
-      Dirty = true;
+      Bump(game_.Bombs);
+      Bump(life_.Bombs);
+      dirty_ = true;
       break;
     case kLaserSound:
-      bump(Game.Lasers);
-      bump(Life.Lasers);
-      Dirty = true;
+      Bump(game_.Lasers);
+      Bump(life_.Lasers);
+      dirty_ = true;
       break;
     default:
       break;
   }
 }
 
-std::expected<void, Error> Tracker::Save(const std::string& path) {
-  const bool keep = !damaged.empty() && damaged == path;
-  auto written = keep ? ReplaceDamagedFile(path, Encode(Life), 0644) : WriteFileAtomic(path, Encode(Life), 0644);
+std::expected<void, common::Error> Tracker::Save(const std::string& path) {
+  const bool keep = !damaged_.empty() && damaged_ == path;
+  auto written =
+      keep ? files::ReplaceDamagedFile(path, Encode(life_), 0644) : files::WriteFileAtomic(path, Encode(life_), 0644);
   if (!written) return written;
-  Dirty = false;
-  if (keep) damaged.clear();
+  dirty_ = false;
+  if (keep) damaged_.clear();
   return written;
 }
 
 void Tracker::Load(const std::string& path) {
-  const std::optional<std::string> text = ReadSmallFile(path);
-  const bool bad = text && !Decode(*text, Life) && HasContent(*text);
-  damaged = bad ? path : std::string();
+  const std::optional<std::string> text = files::ReadSmallFile(path);
+  const bool bad = text && !Decode(*text, life_) && files::HasContent(*text);
+  damaged_ = bad ? path : std::string();
+}
+
+void Tracker::SetLifeForTest(const Counts& life, bool dirty) {
+  life_ = life;
+  dirty_ = dirty;
 }
 
 }  // namespace stats

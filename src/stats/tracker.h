@@ -7,8 +7,8 @@
 #include <string>
 
 #include "board/board.h"
+#include "common/error.h"
 #include "stats/counts.h"
-#include "stats/error.h"
 
 namespace stats {
 
@@ -24,43 +24,62 @@ inline constexpr uint8_t kLaserSound = 6;
 
 // Counts how the player plays by watching the game's RAM once per frame and
 // the sound commands as they are written, without touching the machine.
-// After Attach the board's sound command listener is this tracker, so the
+// After Attach the board's sound command hook points at this tracker, so the
 // tracker must then stay where it is (as the one the cabinet owns does).
-struct Tracker : board::SoundCommandListener {
-  board::Board* b = nullptr;  // the watched machine; Frame does nothing without one
-  bool Active = false;        // a game was in progress at the last Frame
-  Counts Game;                // the current (or last) game; Games and BestTargets stay 0
-  Counts Life;                // all games ever; the part that is stored
-  int64_t Score = 0;          // the score at the last Frame of a running game
-  bool Dirty = false;         // Life changed since the last successful Save
-  bool flying = false;        // the ship was flying at the last Frame
-  std::string damaged;        // the file Load found damaged, until Save has kept it aside
-
-  // Watches board from now on and listens to its sound command latch,
-  // replacing any earlier listener.
+class Tracker final : public board::SoundCommandListener {
+ public:
+  // Watches board from now on and installs SoundCommandWritten as its sound
+  // command hook, replacing any earlier one.
   void Attach(board::Board& board);
 
-  // Looks at the game's RAM; called once after every board frame.
+  // Looks at the game's RAM; called once after every board frame. Does
+  // nothing before Attach.
   void Frame();
 
   // Told every byte the main CPU writes to the sound command latch.
   void SoundCommandWritten(uint8_t cmd) override;
 
   // Writes Life to path as "stats.json", replacing the old file only once the
-  // new one is safely on the disk (see WriteFileAtomic: links are followed,
-  // the file keeps its permission bits, a file without the owner's write bit
-  // is left alone). When Load found this file damaged, the first Save keeps
-  // it as "stats.json.bad" before writing (see ReplaceDamagedFile); later
-  // ones just save. Dirty is cleared on success and kept on failure, so the
-  // next save tries again.
-  std::expected<void, Error> Save(const std::string& path);
+  // new one is safely on the disk (see files::WriteFileAtomic: links are
+  // followed, the file keeps its permission bits, a file without the owner's
+  // write bit is left alone). When Load found this file damaged, the first
+  // Save keeps it as "stats.json.bad" before writing (see
+  // files::ReplaceDamagedFile); later ones just save. Dirty is cleared on
+  // success and kept on failure, so the next save tries again.
+  std::expected<void, common::Error> Save(const std::string& path);
 
   // Reads Life from path. A missing or unreadable file, damaged text, a file
-  // over kMaxConfigBytes and anything but a regular file (a folder, a FIFO)
-  // change nothing; see Decode for how the keys are taken. Counters that
-  // stand at the largest value stay there. Text that is not a JSON object
-  // (and not empty) marks the file damaged, for Save to keep aside.
+  // over files::kMaxConfigBytes and anything but a regular file (a folder, a
+  // FIFO) change nothing; see Decode for how the keys are taken. Counters
+  // that stand at the largest value stay there. Text that is not a JSON
+  // object (and not empty) marks the file damaged, for Save to keep aside.
+  // Nothing but the lifetime counters changes.
   void Load(const std::string& path);
+
+  // The current (or last) game; its Games and BestTargets stay 0.
+  const Counts& Game() const { return game_; }
+  // All games ever: the part that is stored.
+  const Counts& Life() const { return life_; }
+  // The score at the last Frame of a running game.
+  int64_t Score() const { return score_; }
+  // A game was in progress at the last Frame.
+  bool Active() const { return active_; }
+  // Life changed since the last successful Save.
+  bool Dirty() const { return dirty_; }
+
+  // Test hook: puts the lifetime counters at life and Dirty at dirty, as a
+  // run that had counted them would leave them.
+  void SetLifeForTest(const Counts& life, bool dirty);
+
+ private:
+  board::Board* board_ = nullptr;  // the watched machine
+  bool active_ = false;
+  Counts game_;
+  Counts life_;
+  int64_t score_ = 0;
+  bool dirty_ = false;
+  bool flying_ = false;  // the ship was flying at the last Frame
+  std::string damaged_;  // the file Load found damaged, until Save has kept it aside
 };
 
 // The score held in RAM: six packed decimal digits, the highest two at

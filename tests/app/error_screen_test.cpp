@@ -21,10 +21,10 @@ TEST(ErrorScreen, LogicalScreenIsAlways320By240) {
 
 TEST(ErrorScreen, EndsOnTheTickEscapeGoesDownOnly) {
   platform::fake::Input in;
-  in.HoldKey(Key::Enter, 0);
-  in.HoldKey(Key::Tab, 1);
-  in.HoldKey(Key::Escape, 3, 5);
-  in.HoldKey(Key::Escape, 7);
+  in.HoldKey(Key::kEnter, 0);
+  in.HoldKey(Key::kTab, 1);
+  in.HoldKey(Key::kEscape, 3, 5);
+  in.HoldKey(Key::kEscape, 7);
   ErrorScreen e("x", in);
   std::vector<platform::Step> got;
   for (int t = 0; t < 9; t++) {
@@ -35,8 +35,8 @@ TEST(ErrorScreen, EndsOnTheTickEscapeGoesDownOnly) {
   }
   using S = platform::Step;
   // Escape's first tick ends it; a held Escape (a second tick) would not.
-  EXPECT_EQ(got, (std::vector<S>{S::Continue, S::Continue, S::Continue, S::Terminate, S::Continue, S::Continue,
-                                 S::Continue, S::Terminate, S::Continue}));
+  EXPECT_EQ(got, (std::vector<S>{S::kContinue, S::kContinue, S::kContinue, S::kTerminate, S::kContinue, S::kContinue,
+                                 S::kContinue, S::kTerminate, S::kContinue}));
 }
 
 // The error screen as drawn on a fake screen: 320 by 240 pixels.

@@ -50,14 +50,13 @@ bool holds(Roms& roms, std::string_view name, const std::vector<uint8_t>& data) 
   return data.size() >= got.size() && std::equal(got.begin(), got.end(), data.begin());
 }
 
-std::vector<std::string> missingOf(const std::expected<Roms, Error>& result) {
+std::vector<std::string> missingOf(const std::expected<Roms, common::Error>& result) {
   if (result.has_value()) return {};
-  const MissingError* m = result.error().Missing();
-  if (m == nullptr) {
-    ADD_FAILURE() << "not a missing-files error: " << result.error().Text();
+  if (result.error().MissingFiles.empty()) {
+    ADD_FAILURE() << "not a missing-files error: " << result.error().Message;
     return {};
   }
-  return m->Missing;
+  return result.error().MissingFiles;
 }
 
 TEST(Load, FullSetLandsInPlace) {
@@ -65,7 +64,7 @@ TEST(Load, FullSetLandsInPlace) {
     TempDir dir;
     ASSERT_EQ(WriteZip(dir.Path("set.zip"), fullSet(method)), "");
     auto roms = Load({dir.Path("set.zip")});
-    ASSERT_TRUE(roms.has_value()) << roms.error().Text();
+    ASSERT_TRUE(roms.has_value()) << roms.error().Message;
     for (size_t row = 0; row < kRomFiles.size(); row++) {
       EXPECT_TRUE(holds(*roms, kRomFiles[row].Name, content(row, kRomFiles[row].Size)))
           << kRomFiles[row].Name << " method " << method;
@@ -85,10 +84,10 @@ TEST(Load, NothingGivenMissesEverything) {
   EXPECT_EQ(missingOf(result),
             (std::vector<std::string>{"c01s.6e", "c1.5h", "c2.5f", "ot1.5c", "ot2.5d", "ot3.5e", "s1.2d", "s2.2e",
                                       "s3.2f", "s4.2h", "s5.2j", "s6.2l", "s7.2m", "s8.2p"}));
-  EXPECT_EQ(result.error().Text(),
+  EXPECT_EQ(result.error().Message,
             "missing ROM files: c01s.6e c1.5h c2.5f ot1.5c ot2.5d ot3.5e s1.2d s2.2e s3.2f s4.2h s5.2j s6.2l s7.2m "
             "s8.2p");
-  EXPECT_EQ(result.error().Open(), nullptr);
+  EXPECT_EQ(result.error().Code, std::error_code()) << "no archive failed to open";
 }
 
 TEST(Load, EntryNames) {
@@ -107,7 +106,7 @@ TEST(Load, EntryNames) {
     ASSERT_EQ(WriteZip(dir.Path("set.zip"), entries), "");
     auto roms = Load({dir.Path("set.zip")});
     if (tc.fills) {
-      ASSERT_TRUE(roms.has_value()) << tc.stored << ": " << roms.error().Text();
+      ASSERT_TRUE(roms.has_value()) << tc.stored << ": " << roms.error().Message;
       EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048))) << tc.stored;
     } else {
       EXPECT_EQ(missingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.stored;
@@ -133,7 +132,7 @@ TEST(Load, FileSizes) {
     ASSERT_EQ(WriteZip(dir.Path("set.zip"), entries), "");
     auto roms = Load({dir.Path("set.zip")});
     if (tc.loads) {
-      ASSERT_TRUE(roms.has_value()) << tc.name << " " << tc.size << ": " << roms.error().Text();
+      ASSERT_TRUE(roms.has_value()) << tc.name << " " << tc.size << ": " << roms.error().Message;
       EXPECT_TRUE(holds(*roms, tc.name, data)) << tc.name << " " << tc.size;
     } else {
       EXPECT_EQ(missingOf(roms), std::vector<std::string>{std::string(tc.name)}) << tc.name << " " << tc.size;
@@ -172,7 +171,7 @@ TEST(Load, LaterEntryWins) {
     if (tc.wantTag < 0) {
       EXPECT_EQ(missingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.name;
     } else {
-      ASSERT_TRUE(roms.has_value()) << tc.name << ": " << roms.error().Text();
+      ASSERT_TRUE(roms.has_value()) << tc.name << ": " << roms.error().Message;
       EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048, tc.wantTag))) << tc.name;
     }
   }
@@ -216,7 +215,7 @@ TEST(Load, UnreadableEntriesAreSkipped) {
     EXPECT_EQ(missingOf(Load({dir.Path("bad.zip")})), std::vector<std::string>{"s1.2d"}) << tc.name;
     // A skipped entry replaces nothing: the earlier good copy stays.
     auto roms = Load({dir.Path("good.zip"), dir.Path("bad.zip")});
-    ASSERT_TRUE(roms.has_value()) << tc.name << ": " << roms.error().Text();
+    ASSERT_TRUE(roms.has_value()) << tc.name << ": " << roms.error().Message;
     EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048))) << tc.name;
   }
 }
@@ -245,12 +244,10 @@ TEST(Load, ArchivesThatCannotBeOpened) {
   for (const Case& tc : cases) {
     auto result = Load(tc.paths);
     ASSERT_FALSE(result.has_value()) << tc.text;
-    const OpenError* open = result.error().Open();
-    ASSERT_NE(open, nullptr) << tc.text;
-    EXPECT_EQ(result.error().Missing(), nullptr);
-    EXPECT_EQ(result.error().Text(), tc.text);
-    EXPECT_EQ(open->Cause.Code, tc.code) << tc.text;
-    EXPECT_EQ(open->Archive + ": " + open->Cause.Text, tc.text);
+    const common::Error& err = result.error();
+    EXPECT_TRUE(err.MissingFiles.empty()) << tc.text;
+    EXPECT_EQ(err.Message, tc.text);
+    EXPECT_EQ(err.Code, std::error_code(tc.code, ZipCategory())) << tc.text;
   }
 }
 
@@ -266,7 +263,7 @@ TEST(Load, HugeEntryLoadsItsFirstBytes) {
   ASSERT_LT(std::filesystem::file_size(dir.Path("set.zip")), 1u << 20);
 
   auto roms = Load({dir.Path("set.zip")});
-  ASSERT_TRUE(roms.has_value()) << roms.error().Text();
+  ASSERT_TRUE(roms.has_value()) << roms.error().Message;
   EXPECT_TRUE(holds(*roms, "s1.2d", head));
 }
 
@@ -294,7 +291,7 @@ TEST(Load, ReadingStopsAt64KiB) {
 
     auto roms = Load({dir.Path("set.zip")});
     if (tc.loads) {
-      ASSERT_TRUE(roms.has_value()) << tc.size << ": " << roms.error().Text();
+      ASSERT_TRUE(roms.has_value()) << tc.size << ": " << roms.error().Message;
       EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048, 5))) << tc.size;
     } else {
       EXPECT_EQ(missingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.size;

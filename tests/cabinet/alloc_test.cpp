@@ -23,14 +23,14 @@ uint64_t allocationsOver(Rig& rig, int last) {
 
 TEST(CabinetAllocations, NoneInSteadyTicks) {
   Rig rig(Program::Busy);
-  rig.p.audio.Keep = false;  // the fake player's capture would allocate
-  rig.p.input.HoldKey(Key::Z, 20, 40);
-  rig.p.input.HoldButton(0, platform::kDpadLeft, 30, 50);
-  rig.p.input.HoldKey(Key::F3, 25);  // a reset and its toast
-  rig.p.input.HoldKey(Key::Tab, 60);
-  rig.p.input.HoldKey(Key::ArrowRight, 70);
-  rig.p.input.MoveCursor(500, 300, 80);
-  rig.Build(false, true);
+  rig.p.Audio.Keep = false;  // the fake player's capture would allocate
+  rig.p.Input.HoldKey(Key::kZ, 20, 40);
+  rig.p.Input.HoldButton(0, platform::kDpadLeft, 30, 50);
+  rig.p.Input.HoldKey(Key::kF3, 25);  // a reset and its toast
+  rig.p.Input.HoldKey(Key::kTab, 60);
+  rig.p.Input.HoldKey(Key::kArrowRight, 70);
+  rig.p.Input.MoveCursor(500, 300, 80);
+  rig.Build(StartView::kPlus);
   rig.RunThrough(10);
   EXPECT_EQ(allocationsOver(rig, 59), 0u) << "landscape view with the panels";
   rig.RunThrough(61);  // the DIP screen's first picture

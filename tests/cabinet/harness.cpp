@@ -9,21 +9,21 @@ namespace cabinet::testing {
 Rig::Rig(Program prog) {
   EXPECT_EQ(WriteROMSet(zip, prog), "");
   std::filesystem::create_directories(config);
-  SetConfigDir(config);
 }
 
-void Rig::Build(bool classic, bool plus) {
-  auto r = New({zip}, classic, plus, {p.input, p.window, p.audio});
-  ASSERT_TRUE(r.has_value()) << r.error().Text;
+void Rig::Build(StartView view) {
+  auto r = Cabinet::Create(CabinetOptions{.ZipPaths = {zip}, .View = view, .ConfigDir = config},
+                           {p.Input, p.Window, p.Audio});
+  ASSERT_TRUE(r.has_value()) << r.error().Message;
   c = std::move(*r);
 }
 
-void Rig::Store(const settings& s) { ASSERT_TRUE(saveSettings(config + "/settings.json", s)); }
+void Rig::Store(const Settings& s) { ASSERT_TRUE(SettingsFile(config + "/settings.json").Save(s)); }
 
-std::optional<settings> Rig::Stored() const {
+std::optional<Settings> Rig::Stored() const {
   const std::string path = config + "/settings.json";
   if (!std::filesystem::exists(path)) return std::nullopt;
-  return loadSettings(path);
+  return SettingsFile(path).Load();
 }
 
 platform::UpdateResult Rig::Tick() { return p.Tick(*c); }
@@ -32,17 +32,20 @@ void Rig::RunThrough(int last) {
   while (Next() <= last) {
     const int t = Next();
     auto r = Tick();
-    ASSERT_TRUE(r.has_value()) << "tick " << t << ": " << r.error().Text;
-    ASSERT_EQ(*r, platform::Step::Continue) << "tick " << t;
+    ASSERT_TRUE(r.has_value()) << "tick " << t << ": " << r.error().Message;
+    ASSERT_EQ(*r, platform::Step::kContinue) << "tick " << t;
   }
 }
 
 video::Image Rig::Picture() const {
-  video::Image img(p.screen.LastW, p.screen.LastH);
-  img.Pix = p.screen.Last();
+  video::Image img(p.Screen.LastW, p.Screen.LastH);
+  img.Pix = p.Screen.Last();
   return img;
 }
 
-platform::Point Rig::At(int x, int y) const { return {c->ox + (x + 0.5) * c->k, c->oy + (y + 0.5) * c->k}; }
+platform::Point Rig::At(int x, int y) const {
+  const CabinetView v = View();
+  return {v.OffsetX + (x + 0.5) * v.Scale, v.OffsetY + (y + 0.5) * v.Scale};
+}
 
 }  // namespace cabinet::testing

@@ -26,19 +26,23 @@ struct Rig {
   explicit Rig(Program prog = Program::Idle);
 
   // Builds the cabinet; the script may be written before or after.
-  void Build(bool classic = false, bool plus = false);
+  void Build(StartView view = StartView::kSaved);
   // Writes "settings.json" as an earlier run would have left it.
-  void Store(const settings& s);
+  void Store(const Settings& s);
   // The settings file as the next run would read it; nullopt when absent.
-  std::optional<settings> Stored() const;
+  std::optional<Settings> Stored() const;
 
   // Runs one tick (input, Update and, unless the loop ends, Layout, Draw and
   // one tick of sound).
   platform::UpdateResult Tick();
-  // Runs until tick `last` has run; fails the test on anything but Continue.
+  // Runs until tick `last` has run; fails the test on anything but kContinue.
   void RunThrough(int last);
   // The tick that runs next.
-  int Next() const { return p.input.Now() + 1; }
+  int Next() const { return p.Input.Now() + 1; }
+
+  // What the cabinet shows of itself now.
+  CabinetView View() const { return c->Inspect(); }
+  const board::Board& Board() const { return c->Board(); }
 
   // The last picture drawn, before scaling.
   video::Image Picture() const;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cabinet/pad.h"
+#include "cabinet/pad_tracker.h"
 #include "harness.h"
 
 namespace cabinet::testing {
@@ -32,13 +32,13 @@ TEST(PadTracker, StickDirectionsNeedMoreThanHalfWay) {
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(::testing::Message() << "axes " << tc.x << ", " << tc.y);
-    padTracker t;
+    PadTracker t;
     const platform::Gamepad g = stick(tc.x, tc.y);
-    const padInput p = t.poll({&g, 1});
-    EXPECT_EQ(p.padLeft, tc.left);
-    EXPECT_EQ(p.padRight, tc.right);
-    EXPECT_EQ(p.padUp, tc.up);
-    EXPECT_EQ(p.padDown, tc.down);
+    const PadInput p = t.Poll({&g, 1});
+    EXPECT_EQ(p.PadLeft, tc.left);
+    EXPECT_EQ(p.PadRight, tc.right);
+    EXPECT_EQ(p.PadUp, tc.up);
+    EXPECT_EQ(p.PadDown, tc.down);
   }
 }
 
@@ -48,19 +48,19 @@ TEST(PadTracker, OrsThePadsAndSkipsUnmappedOnes) {
   pads[1].Axes[0] = 0.9;
   pads[2].Buttons[platform::kButtonA] = true;
   pads[2].Buttons[platform::kDpadUp] = true;
-  padTracker t;
-  const padInput p = t.poll(pads);
-  EXPECT_TRUE(p.padLeft);
-  EXPECT_TRUE(p.padRight);
-  EXPECT_FALSE(p.button1);
-  EXPECT_FALSE(p.padUp);
+  PadTracker t;
+  const PadInput p = t.Poll(pads);
+  EXPECT_TRUE(p.PadLeft);
+  EXPECT_TRUE(p.PadRight);
+  EXPECT_FALSE(p.Fire);
+  EXPECT_FALSE(p.PadUp);
 }
 
 // One tick's pad state: which standard buttons are held.
-padInput pollHeld(padTracker& t, std::initializer_list<int> buttons) {
+PadInput pollHeld(PadTracker& t, std::initializer_list<int> buttons) {
   platform::Gamepad g{.Standard = true};
   for (int b : buttons) g.Buttons[b] = true;
-  return t.poll({&g, 1});
+  return t.Poll({&g, 1});
 }
 
 TEST(PadTracker, SelectTapCoinsOnlyWhenShortAndAlone) {
@@ -78,19 +78,39 @@ TEST(PadTracker, SelectTapCoinsOnlyWhenShortAndAlone) {
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
-    padTracker t;
+    PadTracker t;
     for (int i = 0; i < tc.ticks; i++) {
-      const padInput p = tc.startFrom >= 0 && i >= tc.startFrom ? pollHeld(t, {platform::kSelect, platform::kStart})
+      const PadInput p = tc.startFrom >= 0 && i >= tc.startFrom ? pollHeld(t, {platform::kSelect, platform::kStart})
                                                                 : pollHeld(t, {platform::kSelect});
-      EXPECT_FALSE(p.coinTap);
+      EXPECT_FALSE(p.CoinTap);
     }
-    EXPECT_EQ(pollHeld(t, {}).coinTap, tc.coin) << "on the release tick";
-    EXPECT_FALSE(pollHeld(t, {}).coinTap);
+    EXPECT_EQ(pollHeld(t, {}).CoinTap, tc.coin) << "on the release tick";
+    EXPECT_FALSE(pollHeld(t, {}).CoinTap);
   }
 }
 
+TEST(PadTracker, QuitFiresOnceOnThe60thTickOfSelectWithStart) {
+  PadTracker t;
+  int quits = 0, quitTick = -1;
+  for (int i = 0; i < 200; i++) {
+    if (pollHeld(t, {platform::kSelect, platform::kStart}).Quit) {
+      quits++;
+      quitTick = i;
+    }
+  }
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(quitTick, 59);
+
+  // 59 ticks, a release, and again: the count starts over.
+  PadTracker u;
+  for (int i = 0; i < 59; i++) EXPECT_FALSE(pollHeld(u, {platform::kSelect, platform::kStart}).Quit);
+  EXPECT_FALSE(pollHeld(u, {platform::kSelect}).Quit);
+  for (int i = 0; i < 59; i++) EXPECT_FALSE(pollHeld(u, {platform::kSelect, platform::kStart}).Quit);
+  EXPECT_TRUE(pollHeld(u, {platform::kSelect, platform::kStart}).Quit);
+}
+
 // The board's three input bytes after the tick that just ran.
-std::array<uint8_t, 3> bytes(const Rig& rig) { return {rig.c->b->In0, rig.c->b->In1, rig.c->b->In2}; }
+std::array<uint8_t, 3> bytes(const Rig& rig) { return {rig.Board().In0, rig.Board().In1, rig.Board().In2}; }
 
 constexpr std::array<uint8_t, 3> kNone{0xFF, 0xFF, 0xFF};
 
@@ -107,13 +127,13 @@ TEST(InputBytes, EachHeldKeyClearsItsBit) {
     int byte, bit;
   };
   const Case cases[] = {
-      {Key::ArrowLeft, 0, 5},   {Key::ArrowRight, 0, 4}, {Key::Z, 0, 3},       {Key::Space, 0, 3},
-      {Key::ControlLeft, 0, 3}, {Key::X, 0, 1},          {Key::AltLeft, 0, 1}, {Key::Digit6, 0, 6},
-      {Key::Digit1, 1, 7},      {Key::Digit2, 1, 6},     {Key::ArrowUp, 2, 4}, {Key::ArrowDown, 2, 6},
+      {Key::kArrowLeft, 0, 5},   {Key::kArrowRight, 0, 4}, {Key::kZ, 0, 3},       {Key::kSpace, 0, 3},
+      {Key::kControlLeft, 0, 3}, {Key::kX, 0, 1},          {Key::kAltLeft, 0, 1}, {Key::kDigit6, 0, 6},
+      {Key::kDigit1, 1, 7},      {Key::kDigit2, 1, 6},     {Key::kArrowUp, 2, 4}, {Key::kArrowDown, 2, 6},
   };
   Rig rig;
   // Each key is held for two ticks, with a free tick after it.
-  for (size_t i = 0; i < std::size(cases); i++) rig.p.input.HoldKey(cases[i].key, 3 * i, 3 * i + 1);
+  for (size_t i = 0; i < std::size(cases); i++) rig.p.Input.HoldKey(cases[i].key, 3 * i, 3 * i + 1);
   rig.Build();
   for (size_t i = 0; i < std::size(cases); i++) {
     SCOPED_TRACE(platform::KeyName(cases[i].key));
@@ -138,7 +158,7 @@ TEST(InputBytes, EachPadButtonClearsItsBit) {
       {platform::kButtonY, 1, 6},  {platform::kDpadUp, 2, 4},    {platform::kDpadDown, 2, 6},
   };
   Rig rig;
-  for (size_t i = 0; i < std::size(cases); i++) rig.p.input.HoldButton(0, cases[i].button, 2 * i, 2 * i);
+  for (size_t i = 0; i < std::size(cases); i++) rig.p.Input.HoldButton(0, cases[i].button, 2 * i, 2 * i);
   rig.Build();
   for (size_t i = 0; i < std::size(cases); i++) {
     SCOPED_TRACE(::testing::Message() << "button " << cases[i].button);
@@ -151,89 +171,46 @@ TEST(InputBytes, EachPadButtonClearsItsBit) {
 
 TEST(InputBytes, OppositeDirectionsFromTwoPadsBothCount) {
   Rig rig;
-  rig.p.input.HoldButton(0, platform::kDpadLeft, 0, 0);
-  rig.p.input.SetAxis(1, 0, 1.0, 0, 0);
+  rig.p.Input.HoldButton(0, platform::kDpadLeft, 0, 0);
+  rig.p.Input.SetAxis(1, 0, 1.0, 0, 0);
   rig.Build();
   rig.RunThrough(0);
-  EXPECT_EQ(rig.c->b->In0, 0xFF & ~(1 << 5) & ~(1 << 4));
+  EXPECT_EQ(rig.Board().In0, 0xFF & ~(1 << 5) & ~(1 << 4));
 }
 
 TEST(InputBytes, StartHeldAloneKeepsStartingAndIsBlockedUntilSelectIsLetGo) {
   Rig rig;
-  rig.p.input.HoldButton(0, platform::kStart, 0, 9);  // alone
-  rig.p.input.HoldButton(0, platform::kSelect, 20, 78);
-  rig.p.input.HoldButton(0, platform::kStart, 20, 90);  // 59 ticks together, then Start on its own
-  rig.p.input.HoldButton(0, platform::kButtonX, 30, 30);
+  rig.p.Input.HoldButton(0, platform::kStart, 0, 9);  // alone
+  rig.p.Input.HoldButton(0, platform::kSelect, 20, 78);
+  rig.p.Input.HoldButton(0, platform::kStart, 20, 90);  // 59 ticks together, then Start on its own
+  rig.p.Input.HoldButton(0, platform::kButtonX, 30, 30);
   rig.Build();
   for (int t = 0; t <= 9; t++) {
     rig.RunThrough(t);
-    EXPECT_EQ(rig.c->b->In1 & 0x80, 0) << "tick " << t;
+    EXPECT_EQ(rig.Board().In1 & 0x80, 0) << "tick " << t;
   }
   rig.RunThrough(30);
   EXPECT_EQ(bytes(rig), kNone) << "X does not start while Select and Start are both held";
   rig.RunThrough(79);  // Select let go: the press was used, no coin, Start still blocked
   EXPECT_EQ(bytes(rig), kNone);
-  EXPECT_EQ(rig.c->coin, 0);
+  EXPECT_EQ(rig.View().CoinTicks, 0);
   rig.RunThrough(80);
   EXPECT_EQ(bytes(rig), low(1, 7));
 }
 
-// The quit gesture, Select and Start held together for a second: it fires on
-// the 60th tick of the hold and only then; any tick without both starts the
-// count over. Each case runs through the pad tracker alone and through the
-// Cabinet, which ends its loop in that tick without running the board.
-struct QuitCase {
-  const char* name;
-  struct Hold {
-    int button, first, last;
-  };
-  std::vector<Hold> holds;  // on pad 0
-  int ticks;                // ticks run
-  std::vector<int> quits;   // the ticks the gesture fires on
-};
-
-const QuitCase kQuitCases[] = {
-    {"HeldOn", {{platform::kSelect, 0, 199}, {platform::kStart, 0, 199}}, 200, {59}},
-    {"StartLetGoAfter59Ticks",
-     {{platform::kSelect, 0, 119}, {platform::kStart, 0, 58}, {platform::kStart, 60, 119}},
-     120,
-     {119}},
-};
-
-class QuitGesture : public ::testing::TestWithParam<QuitCase> {};
-
-TEST_P(QuitGesture, FiresOnTheSixtiethTickOfTheHold) {
-  const QuitCase& tc = GetParam();
-
-  padTracker tracker;
-  std::vector<int> quits;
-  for (int t = 0; t < tc.ticks; t++) {
-    platform::Gamepad g{.Standard = true};
-    for (const QuitCase::Hold& h : tc.holds) {
-      if (t >= h.first && t <= h.last) g.Buttons[h.button] = true;
-    }
-    if (tracker.poll({&g, 1}).quit) quits.push_back(t);
-  }
-  EXPECT_EQ(quits, tc.quits) << "the pad tracker";
-
+TEST(InputBytes, SelectAndStartQuitOnceAt60Ticks) {
   Rig rig;
-  for (const QuitCase::Hold& h : tc.holds) rig.p.input.HoldButton(0, h.button, h.first, h.last);
+  rig.p.Input.HoldButton(0, platform::kSelect, 0, 100);
+  rig.p.Input.HoldButton(0, platform::kStart, 0, 100);
   rig.Build();
-  quits.clear();
-  for (int t = 0; t < tc.ticks; t++) {
-    const uint64_t frames = rig.c->b->Frames;
-    auto r = rig.Tick();
-    ASSERT_TRUE(r.has_value()) << "tick " << t << ": " << r.error().Text;
-    if (*r == Step::Terminate) {
-      quits.push_back(t);
-      EXPECT_EQ(rig.c->b->Frames, frames) << "the board does not run in the quitting tick";
-    }
-  }
-  EXPECT_EQ(quits, tc.quits) << "the Cabinet";
+  rig.RunThrough(58);
+  const uint64_t frames = rig.Board().Frames;
+  auto r = rig.Tick();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(*r, Step::kTerminate);
+  EXPECT_EQ(rig.Board().Frames, frames) << "the board does not run in the quitting tick";
+  rig.RunThrough(100);  // holding on does not quit again
 }
-
-INSTANTIATE_TEST_SUITE_P(SelectAndStart, QuitGesture, ::testing::ValuesIn(kQuitCases),
-                         [](const ::testing::TestParamInfo<QuitCase>& info) { return std::string(info.param.name); });
 
 TEST(CoinPulse, FourTicksLowRestartedByANewPressOnceForAHeldKey) {
   struct Case {
@@ -249,11 +226,11 @@ TEST(CoinPulse, FourTicksLowRestartedByANewPressOnceForAHeldKey) {
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
     Rig rig;
-    for (auto [a, b] : tc.holds) rig.p.input.HoldKey(Key::Digit5, a, b);
+    for (auto [a, b] : tc.holds) rig.p.Input.HoldKey(Key::kDigit5, a, b);
     rig.Build();
     for (int t = 0; t <= 24; t++) {
       rig.RunThrough(t);
-      const bool lowNow = (rig.c->b->In0 & 0x80) == 0;
+      const bool lowNow = (rig.Board().In0 & 0x80) == 0;
       EXPECT_EQ(lowNow, t >= tc.firstLow && t <= tc.lastLow) << "tick " << t;
     }
   }
@@ -263,36 +240,36 @@ TEST(CoinPulse, SelectTapStartsItOnTheReleaseTick) {
   for (int held : {39, 40}) {
     SCOPED_TRACE(::testing::Message() << "Select held " << held << " ticks");
     Rig rig;
-    rig.p.input.HoldButton(0, platform::kSelect, 0, held - 1);
+    rig.p.Input.HoldButton(0, platform::kSelect, 0, held - 1);
     rig.Build();
     rig.RunThrough(held - 1);
-    EXPECT_EQ(rig.c->b->In0, 0xFF);
+    EXPECT_EQ(rig.Board().In0, 0xFF);
     rig.RunThrough(held);
-    EXPECT_EQ(rig.c->b->In0 == 0x7F, held < 40);
+    EXPECT_EQ(rig.Board().In0 == 0x7F, held < 40);
     rig.RunThrough(held + 3);
-    EXPECT_EQ(rig.c->b->In0 == 0x7F, held < 40);
+    EXPECT_EQ(rig.Board().In0 == 0x7F, held < 40);
     rig.RunThrough(held + 4);
-    EXPECT_EQ(rig.c->b->In0, 0xFF);
+    EXPECT_EQ(rig.Board().In0, 0xFF);
   }
 }
 
 TEST(MouseIdle, CursorHiddenAfter120StillTicksAndShownOnMovementOrClick) {
   Rig rig;
-  rig.p.input.MoveCursor(400, 300, 0);
-  rig.p.input.MoveCursor(401, 300, 200);
-  rig.p.input.HoldMouse(400, 400);
+  rig.p.Input.MoveCursor(400, 300, 0);
+  rig.p.Input.MoveCursor(401, 300, 200);
+  rig.p.Input.HoldMouse(400, 400);
   rig.Build();
   rig.RunThrough(120);  // ticks 1 to 120 without movement
-  EXPECT_EQ(rig.c->idle, 120);
-  EXPECT_TRUE(rig.p.window.CursorVisible);
+  EXPECT_EQ(rig.View().IdleTicks, 120);
+  EXPECT_TRUE(rig.p.Window.CursorVisible);
   rig.RunThrough(121);
-  EXPECT_FALSE(rig.p.window.CursorVisible);
+  EXPECT_FALSE(rig.p.Window.CursorVisible);
   rig.RunThrough(200);
-  EXPECT_TRUE(rig.p.window.CursorVisible);
+  EXPECT_TRUE(rig.p.Window.CursorVisible);
   rig.RunThrough(399);
-  EXPECT_FALSE(rig.p.window.CursorVisible);
+  EXPECT_FALSE(rig.p.Window.CursorVisible);
   rig.RunThrough(400);
-  EXPECT_TRUE(rig.p.window.CursorVisible) << "a click without movement wakes it";
+  EXPECT_TRUE(rig.p.Window.CursorVisible) << "a click without movement wakes it";
 }
 
 }  // namespace

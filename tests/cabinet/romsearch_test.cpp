@@ -36,13 +36,13 @@ TEST(SearchDirs, OrderAndCleaning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(searchDirs(c.exe, c.home), c.want);
+    EXPECT_EQ(SearchDirs(c.exe, c.home), c.want);
   }
 }
 
 #if defined(__linux__)
 TEST(SearchDirs, StartsWithTheWorkingFolderThenTheExecutablesFolder) {
-  const Paths dirs = searchDirs();
+  const Paths dirs = SearchDirs();
   ASSERT_GE(dirs.size(), 5u);
   EXPECT_EQ(dirs[0], ".");
   EXPECT_EQ(dirs[1], fs::read_symlink("/proc/self/exe").parent_path().string());
@@ -51,7 +51,7 @@ TEST(SearchDirs, StartsWithTheWorkingFolderThenTheExecutablesFolder) {
 
 // A folder layout under a fresh temporary folder; the working folder is moved
 // into it for the test and back afterwards, before the folder goes.
-class FindROMsTest : public ::testing::Test {
+class FindRomsTest : public ::testing::Test {
  protected:
   void SetUp() override { oldCwd = fs::current_path(); }
   void TearDown() override { fs::current_path(oldCwd); }
@@ -70,7 +70,7 @@ class FindROMsTest : public ::testing::Test {
   fs::path oldCwd;
 };
 
-TEST_F(FindROMsTest, FindsEachExistingZipOnceInSearchOrder) {
+TEST_F(FindRomsTest, FindsEachExistingZipOnceInSearchOrder) {
   const std::string inHome = zipAt("home");
   const std::string inTop = zipAt("");
   const std::string inResources = zipAt("build/app/Resources");
@@ -81,21 +81,21 @@ TEST_F(FindROMsTest, FindsEachExistingZipOnceInSearchOrder) {
   enter("work");
   // The executable's folder is three levels down, so its third ancestor is
   // the root of the layout.
-  const Paths dirs = searchDirs((root / "build/app/bin/raidline").string(), (root / "home").string());
-  EXPECT_EQ(FindROMs(dirs), (Paths{inWork, inBin, inRoms, inResources, inTop, inHome}));
+  const Paths dirs = SearchDirs((root / "build/app/bin/raidline").string(), (root / "home").string());
+  EXPECT_EQ(FindRoms(dirs), (Paths{inWork, inBin, inRoms, inResources, inTop, inHome}));
 }
 
-TEST_F(FindROMsTest, TheWorkingFolderAndTheExecutablesFolderCountOnce) {
+TEST_F(FindRomsTest, TheWorkingFolderAndTheExecutablesFolderCountOnce) {
   const std::string inBin = zipAt("app/bin");
   enter("app/bin");
-  const Paths dirs = searchDirs((root / "app/bin/raidline").string(), (root / "app/bin/../bin").string());
-  EXPECT_EQ(FindROMs(dirs), Paths{inBin});
+  const Paths dirs = SearchDirs((root / "app/bin/raidline").string(), (root / "app/bin/../bin").string());
+  EXPECT_EQ(FindRoms(dirs), Paths{inBin});
 }
 
-TEST_F(FindROMsTest, NothingFoundIsAnEmptyList) {
+TEST_F(FindRomsTest, NothingFoundIsAnEmptyList) {
   zipAt("work/sub");
   enter("work");
-  EXPECT_EQ(FindROMs(searchDirs((root / "build/app/bin/raidline").string(), (root / "home").string())), Paths{});
+  EXPECT_EQ(FindRoms(SearchDirs((root / "build/app/bin/raidline").string(), (root / "home").string())), Paths{});
 }
 
 // What a searched folder holds under the name raidline.zip.
@@ -122,7 +122,7 @@ uint8_t markOf(Copy copy) {
 
 // Tries each found copy on its own: a copy that is broken or lacks files,
 // wherever it lies, neither spoils a complete one nor lends it files.
-TEST_F(FindROMsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
+TEST_F(FindRomsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
   struct Case {
     const char* name;
     Copy work, bin, home;  // the working folder, the executable's folder, the home folder, searched so
@@ -139,8 +139,7 @@ TEST_F(FindROMsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
        Copy::kNone, "Found:\n  @/work/raidline.zip\n\nbut these files are missing:\n c1.5h"},
       {"two incomplete: the first one would not open", Copy::kNone, Copy::kEmpty, Copy::kPartial, Copy::kNone,
        "Could not load the ROMs:\n@/app/bin/raidline.zip: Not a zip archive"},
-      {"no copy at all", Copy::kNone, Copy::kNone, Copy::kNone, Copy::kNone,
-       romProblem(assets::Error{assets::MissingError{}}, {})},
+      {"no copy at all", Copy::kNone, Copy::kNone, Copy::kNone, Copy::kNone, RomProblem(common::Error{}, {})},
   };
   for (size_t i = 0; i < std::size(cases); i++) {
     const Case& c = cases[i];
@@ -162,15 +161,15 @@ TEST_F(FindROMsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
     }
     enter(dir + "/work");
     const auto roms =
-        LoadFound(FindROMs(searchDirs((root / dir / "app/bin/raidline").string(), (root / dir / "home").string())));
+        LoadFound(FindRoms(SearchDirs((root / dir / "app/bin/raidline").string(), (root / dir / "home").string())));
     if (c.want == Copy::kNone) {
       ASSERT_FALSE(roms.has_value());
       std::string want = c.problem;
       if (const size_t at = want.find('@'); at != std::string::npos) want.replace(at, 1, (root / dir).string());
-      EXPECT_EQ(roms.error(), want);
+      EXPECT_EQ(roms.error().Message, want);
       continue;
     }
-    ASSERT_TRUE(roms.has_value()) << roms.error();
+    ASSERT_TRUE(roms.has_value()) << roms.error().Message;
     assets::Roms got = *roms;
     for (const assets::RomFile& f : assets::kRomFiles) {
       EXPECT_EQ(assets::RegionBytes(got, f.Dest)[f.Offset], markOf(c.want)) << f.Name;
@@ -191,14 +190,15 @@ TEST(LoadNamed, ReadsTheArchivesTogether) {
   ASSERT_EQ(testsupport::WriteZip(tmp.Path("rest.zip"), rest), "");
 
   auto roms = LoadNamed({tmp.Path("most.zip"), tmp.Path("rest.zip")});
-  ASSERT_TRUE(roms.has_value()) << roms.error();
+  ASSERT_TRUE(roms.has_value()) << roms.error().Message;
   EXPECT_EQ(roms->Main[0x0000], 0x22) << "s1.2d from the later archive";
   EXPECT_EQ(roms->Gfx[0x0800], 0x11) << "c1.5h from the only archive that has it";
 
   // One named archive that is not complete: its problem under its base name.
   roms = LoadNamed({tmp.Path("most.zip")});
   ASSERT_FALSE(roms.has_value());
-  EXPECT_EQ(roms.error(), "Found:\n  most.zip\n\nbut these files are missing:\n c1.5h");
+  EXPECT_EQ(roms.error().Message, "Found:\n  most.zip\n\nbut these files are missing:\n c1.5h");
+  EXPECT_EQ(roms.error().MissingFiles, Paths{"c1.5h"});
 }
 
 // An archive with no entries at all: the end-of-directory record alone.
@@ -206,6 +206,13 @@ void writeEmptyZip(const std::string& path) {
   std::string eocd = "PK\x05\x06";
   eocd.append(18, '\0');
   testsupport::WriteText(path, eocd);
+}
+
+// The error assets::Load gives for a set that lacks these files.
+common::Error missing(std::vector<std::string> files) {
+  std::string message = "missing ROM files:";
+  for (const std::string& name : files) message += " " + name;
+  return common::Error{.Message = message, .MissingFiles = std::move(files)};
 }
 
 TEST(RomProblem, Texts) {
@@ -218,28 +225,28 @@ TEST(RomProblem, Texts) {
 #endif
   struct Case {
     const char* name;
-    assets::Error err;
+    common::Error err;
     Paths paths;
     std::string want;
   };
   const Case cases[] = {
-      {"no archive found", assets::Error{assets::MissingError{{"c01s.6e"}}}, {}, notFound},
+      {"no archive found", missing({"c01s.6e"}), {}, notFound},
       {"the worked example: two files short",
-       assets::Error{assets::MissingError{{"c01s.6e", "c1.5h"}}},
+       missing({"c01s.6e", "c1.5h"}),
        {"/home/ann/raidline.zip"},
        "Found:\n  raidline.zip\n\nbut these files are missing:\n c01s.6e c1.5h"},
       {"four missing end with a line break",
-       assets::Error{assets::MissingError{{"c01s.6e", "c1.5h", "c2.5f", "ot1.5c"}}},
+       missing({"c01s.6e", "c1.5h", "c2.5f", "ot1.5c"}),
        {"a/one.zip", "b/two.zip/"},
        "Found:\n  one.zip\n  two.zip\n\nbut these files are missing:\n c01s.6e c1.5h c2.5f ot1.5c\n"},
       {"an archive that would not open",
-       assets::Error{assets::OpenError{"set.zip", assets::ZipError{9, 0, "Not a zip archive"}}},
+       common::Error{.Message = "set.zip: Not a zip archive"},
        {"/roms/set.zip"},
        "Could not load the ROMs:\nset.zip: Not a zip archive"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(romProblem(c.err, c.paths), c.want);
+    EXPECT_EQ(RomProblem(c.err, c.paths), c.want);
   }
 }
 
@@ -250,7 +257,7 @@ TEST(RomProblem, AllFourteenMissingFromAnEmptyArchive) {
   const auto roms = assets::Load(paths);
   fs::remove(zip);
   ASSERT_FALSE(roms.has_value());
-  EXPECT_EQ(romProblem(roms.error(), paths), "Found:\n  " + zip.filename().string() +
+  EXPECT_EQ(RomProblem(roms.error(), paths), "Found:\n  " + zip.filename().string() +
                                                  "\n\nbut these files are missing:\n"
                                                  " c01s.6e c1.5h c2.5f ot1.5c\n"
                                                  " ot2.5d ot3.5e s1.2d s2.2e\n"
@@ -264,7 +271,7 @@ TEST(RomProblem, AMissingArchivePathIsALoadError) {
   const Paths paths{"/nonexistent/folder/mine.zip"};
   const auto roms = assets::Load(paths);
   ASSERT_FALSE(roms.has_value());
-  const std::string text = romProblem(roms.error(), paths);
+  const std::string text = RomProblem(roms.error(), paths);
   EXPECT_TRUE(text.starts_with("Could not load the ROMs:\nmine.zip: ")) << text;
   EXPECT_GT(text.size(), std::string("Could not load the ROMs:\nmine.zip: ").size()) << text;
 }

@@ -26,56 +26,64 @@ using testsupport::ReadText;
 using testsupport::TempDir;
 using testsupport::WriteText;
 
+constexpr Orientation kLandscape = Orientation::kLandscape;
+constexpr Orientation kPortrait = Orientation::kPortrait;
+
+Settings LoadSettings(const std::string& path) { return SettingsFile(path).Load(); }
+bool SaveSettings(const std::string& path, const Settings& s) { return SettingsFile(path).Save(s); }
+
 TEST(Settings, LoadTakesWhatTheFileHoldsOverTheDefaults) {
   struct Case {
     const char* name;
     std::optional<std::string> file;  // absent: no file at all
-    settings want;
+    Settings want;
   };
   const Case cases[] = {
-      {"no file: landscape, enhanced mode on, no switches", std::nullopt, {0, true, {}, {}}},
-      {"only Plus", R"({"Plus": false})", {0, false, {}, {}}},
-      {"only DSW1", R"({"DSW1": 3})", {0, true, 3, {}}},
-      {"everything", R"({"View": 1, "Plus": false, "DSW1": 3, "DSW2": 6})", {1, false, 3, 6}},
-      {"View 5 is out of range", R"({"View": 5})", {0, true, {}, {}}},
-      {"View -1 is out of range", R"({"View": -1, "Plus": false})", {0, false, {}, {}}},
+      {"no file: landscape, enhanced mode on, no switches", std::nullopt, {kLandscape, true, {}, {}}},
+      {"only Plus", R"({"Plus": false})", {kLandscape, false, {}, {}}},
+      {"only DSW1", R"({"DSW1": 3})", {kLandscape, true, 3, {}}},
+      {"everything", R"({"View": 1, "Plus": false, "DSW1": 3, "DSW2": 6})", {kPortrait, false, 3, 6}},
+      {"View 5 is out of range", R"({"View": 5})", {kLandscape, true, {}, {}}},
+      {"View -1 is out of range", R"({"View": -1, "Plus": false})", {kLandscape, false, {}, {}}},
       {"a string View is ignored, the other keys still count",
        R"({"View": "1", "Plus": false, "DSW2": 9})",
-       {0, false, {}, 9}},
-      {"switch values are kept as read", R"({"DSW1": 259, "DSW2": -1})", {0, true, 259, -1}},
-      {"null switches are absent", R"({"View": 1, "DSW1": null, "DSW2": null})", {1, true, {}, {}}},
-      {"a later null clears an earlier value", R"({"DSW1": 4, "dsw1": null})", {0, true, {}, {}}},
-      {"keys ignore letter case", R"({"view": 1, "PLUS": false, "dsw1": 7, "Dsw2": 8})", {1, false, 7, 8}},
-      {"unknown keys are skipped", R"({"Volume": 3, "View": 1, "Extra": {"DSW1": 5}})", {1, true, {}, {}}},
-      {"wrong types all round", R"({"View": 1.0, "Plus": 1, "DSW1": 3.5, "DSW2": "6"})", {0, true, {}, {}}},
-      {"null View and Plus keep the defaults", R"({"View": null, "Plus": null})", {0, true, {}, {}}},
-      {"a switch value beyond 64 bits is ignored", R"({"DSW1": 18446744073709551616, "DSW2": 2})", {0, true, {}, 2}},
-      {"not valid JSON changes nothing", R"({"View": 1, "Plus": false,)", {0, true, {}, {}}},
-      {"trailing text makes it invalid", R"({"View": 1} x)", {0, true, {}, {}}},
-      {"not an object", R"([{"View": 1}])", {0, true, {}, {}}},
-      {"empty file", "", {0, true, {}, {}}},
+       {kLandscape, false, {}, 9}},
+      {"switch values are kept as read", R"({"DSW1": 259, "DSW2": -1})", {kLandscape, true, 259, -1}},
+      {"null switches are absent", R"({"View": 1, "DSW1": null, "DSW2": null})", {kPortrait, true, {}, {}}},
+      {"a later null clears an earlier value", R"({"DSW1": 4, "dsw1": null})", {kLandscape, true, {}, {}}},
+      {"keys ignore letter case", R"({"view": 1, "PLUS": false, "dsw1": 7, "Dsw2": 8})", {kPortrait, false, 7, 8}},
+      {"unknown keys are skipped", R"({"Volume": 3, "View": 1, "Extra": {"DSW1": 5}})", {kPortrait, true, {}, {}}},
+      {"wrong types all round", R"({"View": 1.0, "Plus": 1, "DSW1": 3.5, "DSW2": "6"})", {kLandscape, true, {}, {}}},
+      {"null View and Plus keep the defaults", R"({"View": null, "Plus": null})", {kLandscape, true, {}, {}}},
+      {"a switch value beyond 64 bits is ignored",
+       R"({"DSW1": 18446744073709551616, "DSW2": 2})",
+       {kLandscape, true, {}, 2}},
+      {"not valid JSON changes nothing", R"({"View": 1, "Plus": false,)", {kLandscape, true, {}, {}}},
+      {"trailing text makes it invalid", R"({"View": 1} x)", {kLandscape, true, {}, {}}},
+      {"not an object", R"([{"View": 1}])", {kLandscape, true, {}, {}}},
+      {"empty file", "", {kLandscape, true, {}, {}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir tmp;
     const std::string path = tmp.Path("settings.json");
     if (c.file) WriteText(path, *c.file);
-    EXPECT_EQ(loadSettings(path), c.want);
+    EXPECT_EQ(LoadSettings(path), c.want);
   }
 }
 
 TEST(Settings, SavedBytesAreExactAndReadBack) {
   TempDir tmp;
   const std::string path = tmp.Path("settings.json");
-  const settings s{1, false, 3, 6};
+  const Settings s{kPortrait, false, 3, 6};
   ::umask(022);
-  ASSERT_TRUE(saveSettings(path, s));
+  ASSERT_TRUE(SaveSettings(path, s));
   EXPECT_EQ(ReadText(path), "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}");
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));
-  EXPECT_EQ(loadSettings(path), s);
+  EXPECT_EQ(LoadSettings(path), s);
 
   // A second save replaces the whole content, and nothing is left beside it.
-  ASSERT_TRUE(saveSettings(path, settings{0, true, 255, 0}));
+  ASSERT_TRUE(SaveSettings(path, Settings{kLandscape, true, 255, 0}));
   EXPECT_EQ(ReadText(path), "{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 255,\n \"DSW2\": 0\n}");
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Dir()), fs::directory_iterator()), 1);
 }
@@ -84,9 +92,9 @@ TEST(Settings, SaveCreatesTheMissingFolders) {
   TempDir tmp;
   const std::string path = tmp.Path("a/b/raidline/settings.json");
   ::umask(022);
-  ASSERT_TRUE(saveSettings(path, settings{}));
+  ASSERT_TRUE(SaveSettings(path, Settings{}));
   EXPECT_EQ(fs::status(tmp.Path("a/b/raidline")).permissions(), fs::perms(0755));
-  EXPECT_EQ(loadSettings(path), settings{});
+  EXPECT_EQ(LoadSettings(path), Settings{});
 }
 
 // The disk fills in the middle of a save (the file size limit stands in for
@@ -95,7 +103,7 @@ TEST(Settings, SaveCreatesTheMissingFolders) {
 TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {
   TempDir tmp;
   const std::string path = tmp.Path("settings.json");
-  ASSERT_TRUE(saveSettings(path, settings{1, false, 3, 6}));
+  ASSERT_TRUE(SaveSettings(path, Settings{kPortrait, false, 3, 6}));
   const std::string before = ReadText(path);
 
   rlimit old{};
@@ -104,7 +112,7 @@ TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {
   rlimit tight = old;
   tight.rlim_cur = 20;  // shorter than any settings file
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-  const bool saved = saveSettings(path, settings{0, true, 100, 200});
+  const bool saved = SaveSettings(path, Settings{kLandscape, true, 100, 200});
   ::setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldHandler);
 
@@ -112,8 +120,8 @@ TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(ReadText(path), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Dir()), fs::directory_iterator()), 1);
 
-  ASSERT_TRUE(saveSettings(path, settings{0, true, 100, 200}));
-  EXPECT_EQ(loadSettings(path), (settings{0, true, 100, 200}));
+  ASSERT_TRUE(SaveSettings(path, Settings{kLandscape, true, 100, 200}));
+  EXPECT_EQ(LoadSettings(path), (Settings{kLandscape, true, 100, 200}));
 }
 
 // "settings.json" as a dotfile manager or a careful user leaves it: a link,
@@ -157,7 +165,7 @@ TEST(Settings, SaveRespectsLinksAndTheFilesMode) {
        },
        "settings.json", fs::perms(0444), false},
   };
-  const settings s{0, false, 3, 6};
+  const Settings s{kLandscape, false, 3, 6};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir tmp;
@@ -165,9 +173,9 @@ TEST(Settings, SaveRespectsLinksAndTheFilesMode) {
     c.setUp(tmp);
     const std::string path = tmp.Path("settings.json");
     const bool wasLink = fs::is_symlink(path);
-    EXPECT_EQ(saveSettings(path, s), c.saved);
+    EXPECT_EQ(SaveSettings(path, s), c.saved);
     EXPECT_EQ(fs::is_symlink(path), wasLink);
-    EXPECT_EQ(ReadText(tmp.Path(c.file)), c.saved ? encodeSettings(s) : old);
+    EXPECT_EQ(ReadText(tmp.Path(c.file)), c.saved ? EncodeSettings(s) : old);
     EXPECT_EQ(fs::status(tmp.Path(c.file)).permissions(), c.mode);
   }
 }
@@ -188,20 +196,21 @@ TEST(Settings, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
       {"an empty file", "", false},
       {"a good file", R"({"View": 1})", false},
   };
-  const settings first{1, false, 3, 6}, second{0, true, 255, 0};
+  const Settings first{kPortrait, false, 3, 6}, second{kLandscape, true, 255, 0};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir tmp;
     const std::string path = tmp.Path("settings.json"), bad = path + ".bad";
     WriteText(path, c.text);
     WriteText(bad, "older");
-    loadSettings(path);
+    SettingsFile file(path);
+    file.Load();
 
     ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(saveSettings(path, first));
-    EXPECT_TRUE(saveSettings(path, second));
+    EXPECT_TRUE(file.Save(first));
+    EXPECT_TRUE(file.Save(second));
     const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(loadSettings(path), second);
+    EXPECT_EQ(LoadSettings(path), second);
     EXPECT_EQ(ReadText(bad), c.kept ? c.text : "older");
     if (c.kept) {
       EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
@@ -216,10 +225,10 @@ TEST(Settings, AFolderThatCannotBeMadeFailsUntilItCan) {
   TempDir tmp;
   WriteText(tmp.Path("cfg"), "a file where the folder should be");
   const std::string path = tmp.Path("cfg/settings.json");
-  EXPECT_FALSE(saveSettings(path, settings{1, true, 1, 2}));
+  EXPECT_FALSE(SaveSettings(path, Settings{kPortrait, true, 1, 2}));
   fs::remove(tmp.Path("cfg"));
-  EXPECT_TRUE(saveSettings(path, settings{1, true, 1, 2}));
-  EXPECT_EQ(loadSettings(path), (settings{1, true, 1, 2}));
+  EXPECT_TRUE(SaveSettings(path, Settings{kPortrait, true, 1, 2}));
+  EXPECT_EQ(LoadSettings(path), (Settings{kPortrait, true, 1, 2}));
 }
 
 // Sets or clears an environment variable for one test and restores it.
@@ -244,75 +253,76 @@ class EnvVar {
 };
 
 #if defined(__linux__)
-TEST(ConfigFile, FollowsTheUsersConfigurationFolder) {
+// Without a folder of its own the program's files go to "raidline" in the
+// user's configuration folder (platform::ConfigHome), and nowhere when that
+// is unknown.
+TEST(ConfigFile, TheUsersConfigurationFolderByDefault) {
   struct Case {
     const char* xdg;
     const char* home;
     const char* want;
   };
   const Case cases[] = {
-      {"/x/cfg", "/home/ann", "/x/cfg/raidline/settings.json"},
-      {nullptr, "/home/ann", "/home/ann/.config/raidline/settings.json"},
-      {"", "/home/ann", "/home/ann/.config/raidline/settings.json"},
-      {"relative/cfg", "/home/ann", "/home/ann/.config/raidline/settings.json"},
-      {"/x/cfg/", nullptr, "/x/cfg/raidline/settings.json"},
+      {"/x/cfg/", "/home/ann", "/x/cfg/raidline/settings.json"},
       {nullptr, nullptr, ""},
-      {"relative/cfg", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
     EnvVar xdg("XDG_CONFIG_HOME", c.xdg);
     EnvVar home("HOME", c.home);
-    EXPECT_EQ(configFile("settings.json"), c.want);
+    EXPECT_EQ(ConfigFile("", "settings.json"), c.want);
   }
 }
 #endif
 
-// With the folder steered (as raidline-headless --config does), the settings
+// With the folder given (as raidline-headless --config does), the settings
 // and the statistics land there and nowhere near the user's own files.
-TEST(ConfigFile, ASteeredFolderHoldsBothFiles) {
+TEST(ConfigFile, AGivenFolderHoldsBothFiles) {
   TempDir tmp;
   TempDir home;
   EnvVar xdg("XDG_CONFIG_HOME", home.Path("cfg").c_str());
   const std::string dir = tmp.Path("run/config");
-  SetConfigDir(dir);
-  EXPECT_EQ(configFile("stats.json"), dir + "/stats.json");
+  EXPECT_EQ(ConfigFile(dir, "stats.json"), dir + "/stats.json");
+  EXPECT_EQ(ConfigFile(dir + "/", "stats.json"), dir + "/stats.json");
 
-  const settings s{1, false, 0x55, 0xAA};
-  saveSettings(s);
-  EXPECT_EQ(loadSettings(), s);
+  const Settings s{kPortrait, false, 0x55, 0xAA};
+  SettingsFile file(ConfigFile(dir, "settings.json"));
+  file.Save(s);
+  EXPECT_EQ(file.Load(), s);
 
   stats::Tracker tr;
-  saveStats(tr);  // nothing changed: no file
+  SaveStats(tr, ConfigFile(dir, "stats.json"));  // nothing changed: no file
   EXPECT_FALSE(fs::exists(dir + "/stats.json"));
-  tr.Life.Games = 2;
-  tr.Dirty = true;
-  saveStats(tr);
-  EXPECT_FALSE(tr.Dirty);
+  tr.SetLifeForTest({.Games = 2}, true);
+  SaveStats(tr, ConfigFile(dir, "stats.json"));
+  EXPECT_FALSE(tr.Dirty());
   stats::Tracker back;
   back.Load(dir + "/stats.json");
-  EXPECT_EQ(back.Life.Games, 2);
+  EXPECT_EQ(back.Life().Games, 2);
 
-  SetConfigDir("");
-  EXPECT_EQ(configFile("stats.json"), home.Path("cfg") + "/raidline/stats.json");
+  EXPECT_EQ(ConfigFile("", "stats.json"), home.Path("cfg") + "/raidline/stats.json");
   EXPECT_FALSE(fs::exists(home.Path("cfg")));
 }
 
 TEST(SaveStats, CreatesTheFolderAndKeepsDirtyWhenTheWriteFails) {
   TempDir tmp;
   stats::Tracker tr;
-  tr.Life.Lasers = 150;
-  tr.Dirty = true;
+  tr.SetLifeForTest({.Lasers = 150}, true);
 
   WriteText(tmp.Path("blocked"), "");
-  saveStats(tr, tmp.Path("blocked/stats.json"));
-  EXPECT_TRUE(tr.Dirty);
+  SaveStats(tr, tmp.Path("blocked/stats.json"));
+  EXPECT_TRUE(tr.Dirty());
 
-  saveStats(tr, tmp.Path("new/raidline/stats.json"));
-  EXPECT_FALSE(tr.Dirty);
+  SaveStats(tr, tmp.Path("new/raidline/stats.json"));
+  EXPECT_FALSE(tr.Dirty());
   stats::Tracker back;
   back.Load(tmp.Path("new/raidline/stats.json"));
-  EXPECT_EQ(back.Life.Lasers, 150);
+  EXPECT_EQ(back.Life().Lasers, 150);
+
+  // An empty path (no configuration folder known) writes nothing.
+  tr.SetLifeForTest({.Lasers = 151}, true);
+  SaveStats(tr, "");
+  EXPECT_TRUE(tr.Dirty());
 }
 
 }  // namespace

@@ -16,10 +16,10 @@
 #include "board/board.h"
 #include "cabinet/settings.h"
 #include "files.h"
-#include "stats/small_file.h"
+#include "files/small_file.h"
+#include "support/romset.h"
 #include "stats/tracker.h"
 #include "support/files.h"
-#include "support/romset.h"
 #include "support/temp_dir.h"
 #include "tool.h"
 
@@ -51,13 +51,13 @@ TEST(BadConfigFiles, LoadersGiveTheDefaultsAndKeepTheCounters) {
       WriteText(settingsPath, f.bytes);
       WriteText(statsPath, f.bytes);
       const long before = peakKB();
-      EXPECT_EQ(cabinet::loadSettings(settingsPath), cabinet::settings{});
+      EXPECT_EQ(cabinet::SettingsFile(settingsPath).Load(), cabinet::Settings{});
 
       stats::Tracker t;
-      t.Life.Games = 3;
+      t.SetLifeForTest({.Games = 3}, false);
       t.Load(statsPath);
-      EXPECT_EQ(t.Life, (stats::Counts{.Games = 3}));
-      EXPECT_FALSE(t.Dirty);
+      EXPECT_EQ(t.Life(), (stats::Counts{.Games = 3}));
+      EXPECT_FALSE(t.Dirty());
       EXPECT_LT(peakKB() - before, kSlackKB) << "a loader read a huge file whole";
     }
   }
@@ -69,15 +69,15 @@ TEST(BadConfigFiles, ReadingStopsAtTheLimit) {
   TempDir tmp;
   const std::string path = tmp.Path("settings.json");
   const std::string head = "{\"View\": 1", tail = "}";
-  const std::string padded = head + std::string(stats::kMaxConfigBytes - head.size() - tail.size(), ' ') + tail;
-  ASSERT_EQ(padded.size(), stats::kMaxConfigBytes);
+  const std::string padded = head + std::string(files::kMaxConfigBytes - head.size() - tail.size(), ' ') + tail;
+  ASSERT_EQ(padded.size(), files::kMaxConfigBytes);
   WriteText(path, padded);
-  EXPECT_EQ(stats::ReadSmallFile(path), padded);
-  EXPECT_EQ(cabinet::loadSettings(path).View, 1);
+  EXPECT_EQ(files::ReadSmallFile(path), padded);
+  EXPECT_EQ(cabinet::SettingsFile(path).Load().View, cabinet::Orientation::kPortrait);
 
   WriteText(path, padded + " ");
-  EXPECT_EQ(stats::ReadSmallFile(path), std::nullopt);
-  EXPECT_EQ(cabinet::loadSettings(path).View, 0);
+  EXPECT_EQ(files::ReadSmallFile(path), std::nullopt);
+  EXPECT_EQ(cabinet::SettingsFile(path).Load().View, cabinet::Orientation::kLandscape);
 }
 
 TEST(BadConfigFiles, TheProgramStartsWithItsDefaultsAndReplacesTheSettings) {
@@ -105,15 +105,15 @@ TEST(BadConfigFiles, TheProgramStartsWithItsDefaultsAndReplacesTheSettings) {
     EXPECT_LT(r.peakKB, good.peakKB + kSlackKB) << "the damaged files were read whole";
 
     // Close wrote the settings it started with: the defaults.
-    const cabinet::settings now = cabinet::loadSettings(cfg + "/settings.json");
-    EXPECT_EQ(now.View, 0);
+    const cabinet::Settings now = cabinet::SettingsFile(cfg + "/settings.json").Load();
+    EXPECT_EQ(now.View, cabinet::Orientation::kLandscape);
     EXPECT_TRUE(now.Plus);
-    EXPECT_TRUE(now.DSW1.has_value());
+    EXPECT_TRUE(now.Dsw1.has_value());
 
     // Before that, the damaged text was kept beside it in place of the older
     // one, and the log said so. An empty file has nothing to keep; a huge
     // one is not one of ours and is not read at all.
-    const bool kept = !f.bytes.empty() && f.bytes.size() <= stats::kMaxConfigBytes;
+    const bool kept = !f.bytes.empty() && f.bytes.size() <= files::kMaxConfigBytes;
     if (kept) keptBefore = f.bytes;
     EXPECT_TRUE(ReadText(cfg + "/settings.json.bad") == keptBefore) << "the kept file holds other bytes";
     EXPECT_EQ(r.out.find(cfg + "/settings.json is damaged (not a JSON object); kept it as " + cfg +
@@ -139,9 +139,10 @@ TEST(BadConfigFiles, CountersReadAtTheirLimitsStayThereThroughAGame) {
             "9223372036854775807, \"BestScore\": 5, \"BestTargets\": 9223372036854775807}");
   stats::Tracker t;
   t.Load(tmp.Path("stats.json"));
-  ASSERT_EQ(t.Life.Games, top);
+  ASSERT_EQ(t.Life().Games, top);
 
-  const auto b = std::make_unique<board::Board>(assets::Roms{});
+  const assets::Roms roms{};
+  const auto b = std::make_unique<board::Board>(roms);
   t.Attach(*b);
   b->Ram[stats::kInGameAt] = 1;
   b->Ram[stats::kFlyingAt] = 1;
@@ -152,8 +153,8 @@ TEST(BadConfigFiles, CountersReadAtTheirLimitsStayThereThroughAGame) {
   b->Ram[stats::kFlyingAt] = 0;    // and the ship is lost
   t.Frame();
 
-  EXPECT_EQ(t.Life, (stats::Counts{top, top, top, top, top, 50, top}));
-  EXPECT_EQ(t.Game, (stats::Counts{0, 1, 1, 1, 1, 50, 0}));
+  EXPECT_EQ(t.Life(), (stats::Counts{top, top, top, top, top, 50, top}));
+  EXPECT_EQ(t.Game(), (stats::Counts{0, 1, 1, 1, 1, 50, 0}));
 }
 
 }  // namespace

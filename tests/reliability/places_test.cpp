@@ -33,9 +33,9 @@ using testsupport::WriteText;
 // settings at once, and Close saves again.
 const std::vector<std::string> kToggles = {"--key", "L@2", "--key", "P@4"};
 
-cabinet::settings portrait() {
-  cabinet::settings s;
-  s.View = 1;
+cabinet::Settings portrait() {
+  cabinet::Settings s;
+  s.View = cabinet::Orientation::kPortrait;
   return s;
 }
 
@@ -67,14 +67,15 @@ TEST(BadPlaces, FoldersAndFifosWhereTheFilesShouldBe) {
 
     // Reading waits for nothing and gives the defaults; a save replaces a
     // FIFO and cannot replace a folder.
-    EXPECT_EQ(cabinet::loadSettings((lib / "settings.json").string()), cabinet::settings{});
+    cabinet::SettingsFile settings((lib / "settings.json").string());
+    EXPECT_EQ(settings.Load(), cabinet::Settings{});
     stats::Tracker t;
     t.Load((lib / "stats.json").string());
-    EXPECT_EQ(t.Life, stats::Counts{});
-    EXPECT_EQ(cabinet::saveSettings((lib / "settings.json").string(), portrait()), c.replaced);
-    t.Dirty = true;
-    cabinet::saveStats(t, (lib / "stats.json").string());
-    EXPECT_EQ(t.Dirty, !c.replaced) << "a failed save is tried again later";
+    EXPECT_EQ(t.Life(), stats::Counts{});
+    EXPECT_EQ(settings.Save(portrait()), c.replaced);
+    t.SetLifeForTest(t.Life(), true);
+    cabinet::SaveStats(t, (lib / "stats.json").string());
+    EXPECT_EQ(t.Dirty(), !c.replaced) << "a failed save is tried again later";
 
     const Outcome r = RunHeadless(with({"--frames", "6", "--config", cfg.string(), tmp.Path("roms.zip")}, kToggles),
                                   RunOptions{60, {}});
@@ -129,15 +130,14 @@ TEST_F(FullDisk, AFailedSaveLeavesTheOldFilesWhole) {
   WriteText(statsPath, kStats);
 
   stats::Tracker t;
-  t.Life.Games = 99;
-  t.Dirty = true;
+  t.SetLifeForTest({.Games = 99}, true);
   limit();
-  const bool saved = cabinet::saveSettings(settingsPath, cabinet::settings{});
-  cabinet::saveStats(t, statsPath);
+  const bool saved = cabinet::SettingsFile(settingsPath).Save(cabinet::Settings{});
+  cabinet::SaveStats(t, statsPath);
   unlimit();
 
   EXPECT_FALSE(saved);
-  EXPECT_TRUE(t.Dirty);
+  EXPECT_TRUE(t.Dirty());
   EXPECT_EQ(ReadText(settingsPath), kSettings);
   EXPECT_EQ(ReadText(statsPath), kStats);
   EXPECT_EQ(Listing(tmp.Dir()), (std::vector<std::string>{"settings.json", "stats.json"}));

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "cabinet/ring.h"
+#include "cabinet/audio_ring.h"
 
 namespace cabinet {
 namespace {
@@ -23,7 +23,7 @@ constexpr size_t kDeviceFrames = 3360;  // what the sound device asks for at a t
 int16_t pcm(const std::vector<uint8_t>& b, size_t i) { return static_cast<int16_t>(b[2 * i] | b[2 * i + 1] << 8); }
 
 TEST(RingThreads, ProducerConsumerAndWatcher) {
-  ring r(kMax);
+  AudioRing r(kMax);
   std::atomic<bool> done{false};
   std::atomic<size_t> mostQueued{0};
 
@@ -40,7 +40,7 @@ TEST(RingThreads, ProducerConsumerAndWatcher) {
         tick.push_back(static_cast<float>(n) / 30000.0f);
         tick.push_back(-static_cast<float>(n) / 30000.0f);
       }
-      r.write(tick);
+      r.Write(tick);
       if (t % 50 != 0) std::this_thread::yield();
     }
     done = true;

@@ -165,7 +165,7 @@ TEST(HostileZips, TenThousandEntries) {
   ASSERT_EQ(testsupport::WriteZip(path, entries), "");
 
   const auto roms = assets::Load({path});
-  ASSERT_TRUE(roms.has_value()) << roms.error().Text();
+  ASSERT_TRUE(roms.has_value()) << roms.error().Message;
   EXPECT_EQ(roms->Main[0], '1') << "the last copy of s1.2d counts";
 
   const Outcome r = RunHeadless({"--frames", "3", path});
@@ -190,8 +190,7 @@ TEST(HostileZips, AnEntryThatClaimsGigabytes) {
   if (roms) {
     EXPECT_EQ(roms->Main[0], 0x31);
   } else {
-    ASSERT_NE(roms.error().Missing(), nullptr) << roms.error().Text();
-    EXPECT_EQ(roms.error().Missing()->Missing, std::vector<std::string>{"s1.2d"});
+    EXPECT_EQ(roms.error().MissingFiles, std::vector<std::string>{"s1.2d"}) << roms.error().Message;
   }
 
   const Outcome r = RunHeadless({"--frames", "3", tmp.Path("claims.zip")});
@@ -216,7 +215,7 @@ TEST(HostileZips, AnEntryThatInflatesToAQuarterGigabyte) {
   const long before = peakKB();
   const auto roms = assets::Load({tmp.Path("bomb.zip")});
   EXPECT_LT(peakKB() - before, 32 * 1024);
-  ASSERT_TRUE(roms.has_value()) << roms.error().Text();
+  ASSERT_TRUE(roms.has_value()) << roms.error().Message;
   EXPECT_EQ(roms->Main[0], 0);
 }
 

@@ -13,8 +13,8 @@
 #include <regex>
 #include <set>
 
+#include "machine.h"
 #include "print.h"
-#include "stats/atomic_file.h"
 #include "stats/stats_file.h"
 #include "stats/tracker.h"
 #include "support/files.h"
@@ -55,10 +55,16 @@ std::set<std::string> allNames(const fs::path& dir) {
 TEST(StatsFile, SavesLifetimeCountersAsIndentedJSON) {
   TempDir s;
   Umask u(022);
+  testing::Machine m;
   Tracker t;
-  t.Life = {.Games = 2, .Lasers = 150};
-  t.Game = {.Lasers = 777777, .Bombs = 888888};  // the current game is never stored
-  t.Dirty = true;
+  t.Attach(*m.board);
+  t.SetLifeForTest({.Games = 1, .Lasers = 147}, false);
+  // A game with three shots and a bomb: the current game is never stored.
+  m.ram()[kInGameAt] = 1;
+  t.Frame();
+  for (uint8_t cmd : {kLaserSound, kLaserSound, kLaserSound, kBombSound}) t.SoundCommandWritten(cmd);
+  ASSERT_EQ(t.Life(), (Counts{.Games = 2, .Lasers = 150, .Bombs = 1}));
+  ASSERT_EQ(t.Game(), (Counts{.Lasers = 3, .Bombs = 1}));
   const std::string path = s.Path("stats.json");
 
   ASSERT_TRUE(t.Save(path));
@@ -66,13 +72,13 @@ TEST(StatsFile, SavesLifetimeCountersAsIndentedJSON) {
             "{\n"
             " \"Games\": 2,\n"
             " \"Lasers\": 150,\n"
-            " \"Bombs\": 0,\n"
+            " \"Bombs\": 1,\n"
             " \"Targets\": 0,\n"
             " \"ShipsLost\": 0,\n"
             " \"BestScore\": 0,\n"
             " \"BestTargets\": 0\n"
             "}");
-  EXPECT_FALSE(t.Dirty);
+  EXPECT_FALSE(t.Dirty());
   EXPECT_EQ(modeOf(path), 0644);
   EXPECT_EQ(s.Names(), std::vector<std::string>{"stats.json"}) << "no temporary file stays behind";
 }
@@ -83,7 +89,7 @@ TEST(StatsFile, SaveReplacesALongerOldFileWhole) {
   WriteText(path, std::string(4096, ' ') + "{\"Games\": 999}");
   ::chmod(path.c_str(), 0600);
   Tracker t;
-  t.Life.Games = 1;
+  t.SetLifeForTest({.Games = 1}, false);
   ASSERT_TRUE(t.Save(path));
   const std::string text = ReadText(path);
   EXPECT_EQ(text.front(), '{');
@@ -92,34 +98,38 @@ TEST(StatsFile, SaveReplacesALongerOldFileWhole) {
 
   Tracker back;
   back.Load(path);
-  EXPECT_EQ(back.Life, t.Life);
+  EXPECT_EQ(back.Life(), t.Life());
 }
 
 TEST(StatsFile, SaveThenLoadGivesBackTheLifetimeCounters) {
   TempDir s;
   const std::string path = s.Path("stats.json");
   Tracker t;
-  t.Life = {.Games = 12,
-            .Lasers = 3456,
-            .Bombs = 789,
-            .Targets = 1011,
-            .ShipsLost = 37,
-            .BestScore = 999990,
-            .BestTargets = kMax};
-  t.Dirty = true;
+  t.SetLifeForTest({.Games = 12,
+                    .Lasers = 3456,
+                    .Bombs = 789,
+                    .Targets = 1011,
+                    .ShipsLost = 37,
+                    .BestScore = 999990,
+                    .BestTargets = kMax},
+                   true);
   ASSERT_TRUE(t.Save(path));
 
+  // A tracker in the middle of a game: five shots, a score of 40.
+  testing::Machine m;
   Tracker back;
-  back.Game = {.Lasers = 5};
-  back.Score = 40;
-  back.Active = true;
+  back.Attach(*m.board);
+  m.ram()[kInGameAt] = 1;
+  m.score(40);
+  back.Frame();
+  for (int i = 0; i < 5; i++) back.SoundCommandWritten(kLaserSound);
   back.Load(path);
-  EXPECT_EQ(back.Life, t.Life);
+  EXPECT_EQ(back.Life(), t.Life());
   // Loading touches nothing but the lifetime counters.
-  EXPECT_EQ(back.Game, (Counts{.Lasers = 5}));
-  EXPECT_EQ(back.Score, 40);
-  EXPECT_TRUE(back.Active);
-  EXPECT_FALSE(back.Dirty);
+  EXPECT_EQ(back.Game(), (Counts{.Lasers = 5, .BestScore = 40}));
+  EXPECT_EQ(back.Score(), 40);
+  EXPECT_TRUE(back.Active());
+  EXPECT_TRUE(back.Dirty()) << "the game's counts are still to be saved";
 }
 
 TEST(StatsFile, LoadTakesWhatItCanAndIgnoresTheRest) {
@@ -155,10 +165,10 @@ TEST(StatsFile, LoadTakesWhatItCanAndIgnoresTheRest) {
     SCOPED_TRACE(c.name);
     WriteText(path, c.text);
     Tracker t;
-    t.Life = before;
+    t.SetLifeForTest(before, false);
     t.Load(path);
-    EXPECT_EQ(t.Life, c.want);
-    EXPECT_FALSE(t.Dirty);
+    EXPECT_EQ(t.Life(), c.want);
+    EXPECT_FALSE(t.Dirty());
   }
 }
 
@@ -169,9 +179,9 @@ TEST(StatsFile, LoadOfAnUnreadableFileChangesNothing) {
   for (const std::string& path : {s.Path("missing.json"), s.Path("folder.json"), std::string()}) {
     SCOPED_TRACE(path);
     Tracker t;
-    t.Life = before;
+    t.SetLifeForTest(before, false);
     t.Load(path);
-    EXPECT_EQ(t.Life, before);
+    EXPECT_EQ(t.Life(), before);
   }
 }
 
@@ -188,7 +198,7 @@ struct Failure {
   const char* name;
   // Prepares the folder and returns the path to save to.
   std::function<std::string(TempDir&)> setUp;
-  const char* op;    // the step that fails
+  const char* op;    // the step that fails, the first word of the error's message
   const char* kept;  // the file of old content that must stay as it was
 };
 
@@ -266,12 +276,11 @@ TEST(StatsFile, AFailedSaveKeepsTheOldFileAndDirty) {
     const auto namesBefore = s.Names();
     const mode_t modeBefore = modeOf(s.Path(f.kept));
     Tracker t;
-    t.Life.Games = 6;
-    t.Dirty = true;
+    t.SetLifeForTest({.Games = 6}, true);
     const auto saved = t.Save(path);
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().Op, f.op) << saved.error().Text();
-    EXPECT_TRUE(t.Dirty);
+    EXPECT_TRUE(saved.error().Message.starts_with(std::string(f.op) + " ")) << saved.error().Message;
+    EXPECT_TRUE(t.Dirty());
     EXPECT_EQ(s.Names(), namesBefore);
     EXPECT_EQ(ReadText(s.Path(f.kept)), old);
     EXPECT_EQ(modeOf(s.Path(f.kept)), modeBefore);
@@ -313,16 +322,15 @@ TEST(StatsFile, AFolderThatTakesNoNewFileStillGetsItsFileSaved) {
 
   const std::optional<bool> saved = asOrdinaryUser(s, [&] {
     Tracker t;
-    t.Life = {.Games = 6, .Lasers = 150};
-    t.Dirty = true;
-    return t.Save(path).has_value() && !t.Dirty;
+    t.SetLifeForTest({.Games = 6, .Lasers = 150}, true);
+    return t.Save(path).has_value() && !t.Dirty();
   });
   fs::permissions(s.Dir(), fs::perms::owner_all);
   if (!saved) GTEST_SKIP() << "cannot run as an ordinary user here";
   EXPECT_TRUE(*saved);
   Tracker back;
   back.Load(path);
-  EXPECT_EQ(back.Life, (Counts{.Games = 6, .Lasers = 150}));
+  EXPECT_EQ(back.Life(), (Counts{.Games = 6, .Lasers = 150}));
   struct stat after {};
   ::stat(path.c_str(), &after);
   EXPECT_EQ(after.st_ino, before.st_ino) << "written in place, not replaced";
@@ -394,12 +402,12 @@ TEST(StatsFile, SaveWritesWhereLinksLeadAndKeepsTheMode) {
       if (fs::is_symlink(s.Path(n))) links.insert(n);
     }
     Tracker t;
-    t.Life.Games = 7;
+    t.SetLifeForTest({.Games = 7}, false);
     ASSERT_TRUE(t.Save(s.Path("stats.json")));
 
     Tracker back;
     back.Load(s.Path(c.file));
-    EXPECT_EQ(back.Life.Games, 7);
+    EXPECT_EQ(back.Life().Games, 7);
     EXPECT_EQ(modeOf(s.Path(c.file)), c.mode);
     for (const std::string& n : links) EXPECT_TRUE(fs::is_symlink(s.Path(n))) << n;
     names.insert(c.file);
@@ -441,19 +449,17 @@ TEST(StatsFile, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
 
     Tracker t;
     t.Load(path);
-    t.Life.Games = 1;
-    t.Dirty = true;
+    t.SetLifeForTest({.Games = 1}, true);
     ::testing::internal::CaptureStderr();
     const bool first = t.Save(path).has_value();
-    t.Life.Games = 2;
-    t.Dirty = true;
+    t.SetLifeForTest({.Games = 2}, true);
     const bool second = t.Save(path).has_value();
     const std::string log = ::testing::internal::GetCapturedStderr();
 
     if (c.want == kRefused) {
       EXPECT_FALSE(first);
       EXPECT_FALSE(second);
-      EXPECT_TRUE(t.Dirty);
+      EXPECT_TRUE(t.Dirty());
       EXPECT_EQ(ReadText(path), *c.text);
       EXPECT_EQ(ReadText(bad), "an older damaged file");
       EXPECT_EQ(log, "");
@@ -463,7 +469,7 @@ TEST(StatsFile, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
     EXPECT_TRUE(second);
     Tracker back;
     back.Load(path);
-    EXPECT_EQ(back.Life.Games, 2);
+    EXPECT_EQ(back.Life().Games, 2);
     EXPECT_EQ(modeOf(path), c.mode);
     EXPECT_EQ(s.Names(), (std::vector<std::string>{"stats.json", "stats.json.bad"}));
     if (c.want == kWrittenOver) {
@@ -485,47 +491,29 @@ TEST(StatsFile, ADiskFullMidWriteKeepsTheOldFileAndDirty) {
   TempDir s;
   const std::string path = s.Path("stats.json");
   Tracker t;
-  t.Life = {.Games = 5, .Lasers = 100};
+  t.SetLifeForTest({.Games = 5, .Lasers = 100}, false);
   ASSERT_TRUE(t.Save(path));
   const std::string old = ReadText(path);
 
-  t.Life = {.Games = 6, .Lasers = 123456789, .BestScore = 999990};
-  t.Dirty = true;
-  std::expected<void, Error> saved;
+  t.SetLifeForTest({.Games = 6, .Lasers = 123456789, .BestScore = 999990}, true);
+  std::expected<void, common::Error> saved;
   {
     SmallFileLimit limit(16);  // the new text is far longer
     saved = t.Save(path);
   }
   ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error().Op, "write") << saved.error().Text();
+  EXPECT_TRUE(saved.error().Message.starts_with("write " + path + ".tmp-")) << saved.error().Message;
   EXPECT_EQ(saved.error().Code, std::errc::file_too_large);
-  EXPECT_TRUE(t.Dirty);
+  EXPECT_TRUE(t.Dirty());
   EXPECT_EQ(ReadText(path), old);
   EXPECT_EQ(s.Names(), std::vector<std::string>{"stats.json"});
 
   // With room again the next save goes through.
   ASSERT_TRUE(t.Save(path));
-  EXPECT_FALSE(t.Dirty);
+  EXPECT_FALSE(t.Dirty());
   Tracker back;
   back.Load(path);
-  EXPECT_EQ(back.Life, t.Life);
-}
-
-TEST(AtomicFile, WritesBytesWithTheGivenModeBesideALeftoverTemporaryName) {
-  TempDir s;
-  Umask u(022);
-  const std::string path = s.Path("settings.json");
-  // Temporary files of saves that died earlier do not stand in the way.
-  for (int i = 0; i < 50; ++i) WriteText(path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(i), "x");
-  const std::string bytes("a\0b\nc", 5);
-  ASSERT_TRUE(WriteFileAtomic(path, bytes, 0600));
-  EXPECT_EQ(ReadText(path), bytes);
-  EXPECT_EQ(modeOf(path), 0600);
-  // The mode is for a new file; one that is there keeps its own.
-  ASSERT_TRUE(WriteFileAtomic(path, "", 0644));
-  EXPECT_EQ(ReadText(path), "");
-  EXPECT_EQ(modeOf(path), 0600);
-  EXPECT_FALSE(WriteFileAtomic("", "x"));
+  EXPECT_EQ(back.Life(), t.Life());
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST(Num, GroupsThousandsWithCommas) {
       {-1234, "-1,234"},
       {kMin, "-9,223,372,036,854,775,808"},
   };
-  for (const Case& c : cases) EXPECT_EQ(num(c.n), c.want) << c.n;
+  for (const Case& c : cases) EXPECT_EQ(Grouped(c.n).View(), c.want) << c.n;
 }
 
 TEST(HitRate, IsTruncatedToATenthOfAPercentAndCapped) {
@@ -104,20 +104,27 @@ TEST(HitRate, IsTruncatedToATenthOfAPercentAndCapped) {
   }
 }
 
-// A tracker in the middle of a game with a long history behind it.
-Tracker playing() {
-  Tracker t;
-  t.Active = true;
-  t.Game = {.Lasers = 12345, .Bombs = 7, .Targets = 988, .ShipsLost = 3, .BestScore = 45670};
-  t.Life = {.Games = 42,
-            .Lasers = 100000,
-            .Bombs = 23456,
-            .Targets = 5555,
-            .ShipsLost = 120,
-            .BestScore = 987650,
-            .BestTargets = 1204};
-  return t;
+// What the panels show: a tracker's Active, Game and Life.
+struct Figures {
+  bool InGame = false;
+  Counts Game;
+  Counts Life;
+};
+
+// The middle of a game with a long history behind it.
+Figures playing() {
+  return {.InGame = true,
+          .Game = {.Lasers = 12345, .Bombs = 7, .Targets = 988, .ShipsLost = 3, .BestScore = 45670},
+          .Life = {.Games = 42,
+                   .Lasers = 100000,
+                   .Bombs = 23456,
+                   .Targets = 5555,
+                   .ShipsLost = 120,
+                   .BestScore = 987650,
+                   .BestTargets = 1204}};
 }
+
+void DrawPanels(video::Image& canvas, const Figures& f) { stats::DrawPanels(canvas, f.InGame, f.Game, f.Life); }
 
 TEST(Panels, RowsStandWhereTheyBelong) {
   video::Image canvas = stale(384, 216);
@@ -157,8 +164,8 @@ TEST(Panels, RowsStandWhereTheyBelong) {
 TEST(Panels, HeadingTellsWhetherAGameIsRunning) {
   for (bool active : {true, false}) {
     SCOPED_TRACE(active);
-    Tracker t = playing();
-    t.Active = active;
+    Figures t = playing();
+    t.InGame = active;
     video::Image canvas = stale(384, 216);
     DrawPanels(canvas, t);
     const Rect heading{0, 33, 79, 9};
@@ -210,7 +217,7 @@ TEST(Toast, SitsCentredNearTheBottom) {
 }
 
 TEST(Drawing, AllocatesNothing) {
-  Tracker t = playing();
+  Figures t = playing();
   t.Life = {kMax, kMax, kMax, kMax, kMax, kMax, kMax};  // texts too long for a string's own buffer
   video::Image canvas(384, 216);
   const uint64_t before = testsupport::Allocations();

@@ -7,11 +7,20 @@
 
 #include "machine.h"
 #include "print.h"
+#include "support/temp_dir.h"
 
 namespace stats {
 namespace {
 
 using testing::Machine;
+
+// Saves the lifetime counters somewhere, as the cabinet's periodic save
+// does, which clears Dirty.
+void Save(Tracker& t) {
+  testsupport::TempDir tmp;
+  ASSERT_TRUE(t.Save(tmp.Path("stats.json")));
+  ASSERT_FALSE(t.Dirty());
+}
 
 // What the game shows in RAM at the end of one frame.
 struct Step {
@@ -127,10 +136,10 @@ TEST(Tracker, FollowsTheGameThroughItsRAM) {
       m.ram()[0x019] = s.ship;
       t.Frame();
     }
-    EXPECT_EQ(t.Game, c.game);
-    EXPECT_EQ(t.Life, c.life.value_or(oneGame(c.game)));
-    EXPECT_EQ(t.Score, c.score);
-    EXPECT_EQ(t.Active, c.active);
+    EXPECT_EQ(t.Game(), c.game);
+    EXPECT_EQ(t.Life(), c.life.value_or(oneGame(c.game)));
+    EXPECT_EQ(t.Score(), c.score);
+    EXPECT_EQ(t.Active(), c.active);
   }
 }
 
@@ -147,15 +156,15 @@ TEST(Tracker, ReadsTheScoreAsPackedDecimal) {
   t.Attach(*m.board);
   m.ram()[0x006] = 1;
   t.Frame();
-  EXPECT_EQ(t.Score, 999998);
+  EXPECT_EQ(t.Score(), 999998);
 }
 
 TEST(Tracker, WithoutABoardFrameDoesNothing) {
   Tracker t;
   t.Frame();
-  EXPECT_FALSE(t.Active);
-  EXPECT_EQ(t.Life, Counts{});
-  EXPECT_FALSE(t.Dirty);
+  EXPECT_FALSE(t.Active());
+  EXPECT_EQ(t.Life(), Counts{});
+  EXPECT_FALSE(t.Dirty());
 }
 
 // Laser shots and bombs come from the sound commands, written by the main CPU
@@ -172,24 +181,24 @@ TEST(Tracker, CountsWeaponSoundsOnlyDuringAGame) {
 
   // The attract mode's demonstration fires too.
   for (uint8_t cmd : {6, 2, 6}) m.board->Sound.WriteCommand(cmd);
-  EXPECT_EQ(t.Life, Counts{});
-  EXPECT_FALSE(t.Dirty);
+  EXPECT_EQ(t.Life(), Counts{});
+  EXPECT_FALSE(t.Dirty());
 
   m.ram()[0x006] = 1;
   t.Frame();
-  t.Dirty = false;
+  Save(t);
   for (uint8_t cmd : {6, 6, 2, 0, 1, 3, 5, 7, 0x86, 0xFF, 2, 6}) m.board->Sound.WriteCommand(cmd);
-  EXPECT_EQ(t.Game, (Counts{.Lasers = 3, .Bombs = 2}));
-  EXPECT_EQ(t.Life, (Counts{.Games = 1, .Lasers = 3, .Bombs = 2}));
-  EXPECT_TRUE(t.Dirty);
-  EXPECT_EQ(earlier.Commands, 0) << "Attach replaces the board's earlier sound command listener";
+  EXPECT_EQ(t.Game(), (Counts{.Lasers = 3, .Bombs = 2}));
+  EXPECT_EQ(t.Life(), (Counts{.Games = 1, .Lasers = 3, .Bombs = 2}));
+  EXPECT_TRUE(t.Dirty());
+  EXPECT_EQ(earlier.Commands, 0) << "Attach replaces the board's earlier sound hook";
 
   // After the game the same commands count nothing again.
   m.ram()[0x006] = 0;
   t.Frame();
   m.board->Sound.WriteCommand(6);
-  EXPECT_EQ(t.Game.Lasers, 3);
-  EXPECT_EQ(t.Life.Lasers, 3);
+  EXPECT_EQ(t.Game().Lasers, 3);
+  EXPECT_EQ(t.Life().Lasers, 3);
 }
 
 // Dirty marks exactly the changes to the lifetime counters.
@@ -232,39 +241,39 @@ TEST(Tracker, DirtyFollowsTheLifetimeCounters) {
     SCOPED_TRACE(e.name);
     Machine m;
     Tracker t;
-    t.Life.BestScore = 50000;
+    t.SetLifeForTest({.BestScore = 50000}, false);
     t.Attach(*m.board);
     m.ram()[0x006] = 1;
     m.ram()[0x019] = 1;
     t.Frame();
-    EXPECT_TRUE(t.Dirty) << "a game start is counted";
-    t.Dirty = false;
+    EXPECT_TRUE(t.Dirty()) << "a game start is counted";
+    Save(t);
     e.act(m, t);
-    EXPECT_EQ(t.Dirty, e.dirty);
+    EXPECT_EQ(t.Dirty(), e.dirty);
   }
 }
 
 TEST(Tracker, GameBestFollowsTheHighestScoreOfThisGame) {
   Machine m;
   Tracker t;
-  t.Life.BestScore = 50000;
+  t.SetLifeForTest({.BestScore = 50000}, false);
   t.Attach(*m.board);
   m.ram()[0x006] = 1;
   t.Frame();
-  t.Dirty = false;
+  Save(t);
   for (int s : {30, 40, 20}) {
     m.score(s);
     t.Frame();
   }
-  EXPECT_EQ(t.Game.BestScore, 40);
-  EXPECT_EQ(t.Life.BestScore, 50000);
-  EXPECT_FALSE(t.Dirty);
+  EXPECT_EQ(t.Game().BestScore, 40);
+  EXPECT_EQ(t.Life().BestScore, 50000);
+  EXPECT_FALSE(t.Dirty());
 
   m.score(50010);
   t.Frame();
-  EXPECT_EQ(t.Game.BestScore, 50010);
-  EXPECT_EQ(t.Life.BestScore, 50010);
-  EXPECT_TRUE(t.Dirty);
+  EXPECT_EQ(t.Game().BestScore, 50010);
+  EXPECT_EQ(t.Life().BestScore, 50010);
+  EXPECT_TRUE(t.Dirty());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@ namespace {
 assets::Roms loadCartridge() {
   auto r = assets::Load({RAIDLINE_TESTROM_ZIP});
   if (!r) {
-    std::fprintf(stderr, "cannot load %s: %s\n", RAIDLINE_TESTROM_ZIP, r.error().Text().c_str());
+    std::fprintf(stderr, "cannot load %s: %s\n", RAIDLINE_TESTROM_ZIP, r.error().Message.c_str());
     std::abort();
   }
   return *r;

@@ -169,12 +169,12 @@ TEST(SelfTestCartridge, TwoPlayerStartNeedsTwoCredits) {
 TEST(SelfTestCartridge, CoinAndStartBeginAGameAndShotsAreCounted) {
   Cartridge c;
   c.Run(30);
-  EXPECT_FALSE(c.tracker.Active);
+  EXPECT_FALSE(c.tracker.Active());
   c.StartGame();
   ASSERT_TRUE(c.Flying());
-  EXPECT_TRUE(c.tracker.Active);
+  EXPECT_TRUE(c.tracker.Active());
   EXPECT_TRUE(c.InGame());
-  EXPECT_EQ(c.tracker.Life.Games, 1);
+  EXPECT_EQ(c.tracker.Life().Games, 1);
   EXPECT_EQ(Count(c.sent, kSndStart), 1);
   EXPECT_EQ(c.Text(10, 10, 6), "      ");  // the banner is gone
 
@@ -185,17 +185,17 @@ TEST(SelfTestCartridge, CoinAndStartBeginAGameAndShotsAreCounted) {
   c.Hold(Control::Fire, f + 14, f + 15);
   c.Hold(Control::Bomb, f + 20, f + 22);
   c.Run(30);
-  EXPECT_EQ(c.tracker.Game.Lasers, 3);
-  EXPECT_EQ(c.tracker.Game.Bombs, 1);
+  EXPECT_EQ(c.tracker.Game().Lasers, 3);
+  EXPECT_EQ(c.tracker.Game().Bombs, 1);
   EXPECT_EQ(Count(c.sent, kSndLaser), 3);
   EXPECT_EQ(Count(c.sent, kSndBomb), 1);
 
   // Held, button 1 fires again every 12 frames.
   c.Hold(Control::Fire, c.Frame() + 1, c.Frame() + 36);
   c.Run(40);
-  EXPECT_EQ(c.tracker.Game.Lasers, 3 + 3);
-  EXPECT_EQ(c.tracker.Game.Bombs, 1);
-  EXPECT_EQ(c.tracker.Game.ShipsLost, 0);
+  EXPECT_EQ(c.tracker.Game().Lasers, 3 + 3);
+  EXPECT_EQ(c.tracker.Game().Bombs, 1);
+  EXPECT_EQ(c.tracker.Game().ShipsLost, 0);
 }
 
 TEST(SelfTestCartridge, ABombOnATargetCountsItAndRaisesTheScore) {
@@ -205,11 +205,11 @@ TEST(SelfTestCartridge, ABombOnATargetCountsItAndRaisesTheScore) {
   c.Hold(Control::CoinA, 30, 33);
   c.Hold(Control::Start1, 60);
   c.Hold(Control::Bomb, 358);
-  ASSERT_TRUE(c.RunUntil([&] { return c.tracker.Game.Targets > 0; }, 500));
-  EXPECT_EQ(c.tracker.Game.Targets, 1);
-  EXPECT_EQ(c.tracker.Game.Bombs, 1);
+  ASSERT_TRUE(c.RunUntil([&] { return c.tracker.Game().Targets > 0; }, 500));
+  EXPECT_EQ(c.tracker.Game().Targets, 1);
+  EXPECT_EQ(c.tracker.Game().Bombs, 1);
   EXPECT_EQ(c.Score(), 50);
-  EXPECT_EQ(c.tracker.Game.BestScore, 50);
+  EXPECT_EQ(c.tracker.Game().BestScore, 50);
   EXPECT_EQ(Count(c.sent, kSndHit), 1);
   c.Run(2);
   EXPECT_EQ(c.Text(1, 1, 6), "000050");
@@ -228,13 +228,13 @@ TEST(SelfTestCartridge, EveryHitIsOneTargetForTheStatistics) {
       [&] {
         if (c.InGame() && c.Score() != last) steps.insert(c.Score() - last);
         last = c.Score();
-        return !c.tracker.Active;
+        return !c.tracker.Active();
       },
       20000));
-  EXPECT_GT(c.tracker.Life.Targets, 2);
-  EXPECT_EQ(c.tracker.Life.Targets, Count(c.sent, kSndHit));
+  EXPECT_GT(c.tracker.Life().Targets, 2);
+  EXPECT_EQ(c.tracker.Life().Targets, Count(c.sent, kSndHit));
   for (int64_t s : steps) EXPECT_TRUE(s == 50 || s == 100 || s == 150 || s == 300) << s;
-  EXPECT_EQ(c.tracker.Game.ShipsLost, 3);
+  EXPECT_EQ(c.tracker.Game().ShipsLost, 3);
 }
 
 TEST(SelfTestCartridge, LosingEveryShipEndsTheGame) {
@@ -245,18 +245,18 @@ TEST(SelfTestCartridge, LosingEveryShipEndsTheGame) {
   ASSERT_TRUE(c.RunUntil(
       [&] {
         sawGameOver |= c.Text(9, 9, 9) == "GAME OVER";
-        return !c.tracker.Active;
+        return !c.tracker.Active();
       },
       3000));
   EXPECT_TRUE(sawGameOver);
   EXPECT_FALSE(c.InGame());
   EXPECT_FALSE(c.Flying());
-  EXPECT_EQ(c.tracker.Game.ShipsLost, 3);
-  EXPECT_EQ(c.tracker.Life.Games, 1);
+  EXPECT_EQ(c.tracker.Game().ShipsLost, 3);
+  EXPECT_EQ(c.tracker.Life().Games, 1);
   EXPECT_EQ(Count(c.sent, kSndShipLost), 3);
   c.Run(2);
   EXPECT_EQ(c.Text(10, 6, 8), "RAIDLINE");  // back to the title
-  EXPECT_EQ(c.tracker.Life.Games, 1);
+  EXPECT_EQ(c.tracker.Life().Games, 1);
 }
 
 TEST(SelfTestCartridge, TwoPlayersTakeTurnsWithoutPhantomHits) {
@@ -269,14 +269,14 @@ TEST(SelfTestCartridge, TwoPlayersTakeTurnsWithoutPhantomHits) {
   ASSERT_TRUE(c.RunUntil(
       [&] {
         sawPlayer2 |= c.Text(10, 10, 8) == "PLAYER 2";
-        return !c.tracker.Active;
+        return !c.tracker.Active();
       },
       40000));
   EXPECT_TRUE(sawPlayer2);
-  EXPECT_EQ(c.tracker.Life.Games, 1);
-  EXPECT_EQ(c.tracker.Game.ShipsLost, 6);
-  EXPECT_GT(c.tracker.Life.Targets, 2);
-  EXPECT_EQ(c.tracker.Life.Targets, Count(c.sent, kSndHit));
+  EXPECT_EQ(c.tracker.Life().Games, 1);
+  EXPECT_EQ(c.tracker.Game().ShipsLost, 6);
+  EXPECT_GT(c.tracker.Life().Targets, 2);
+  EXPECT_EQ(c.tracker.Life().Targets, Count(c.sent, kSndHit));
 }
 
 TEST(SelfTestCartridge, VideoLatches) {

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "cabinet/cabinet.h"
-#include "cabinet/settings.h"
 #include "options.h"
 #include "platform/fake/platform.h"
 #include "video/image.h"
@@ -37,7 +36,7 @@ struct TempConfig {
   }
 };
 
-bool makeTempConfig(TempConfig& t) {
+bool MakeTempConfig(TempConfig& t) {
   std::error_code ec;
   fs::path base = fs::temp_directory_path(ec);
   if (ec) base = "/tmp";
@@ -49,13 +48,13 @@ bool makeTempConfig(TempConfig& t) {
 
 // CPU time this thread has used, in seconds: unlike the wall clock it does not
 // count the time other programs on a busy machine take from us.
-double threadCPU() {
+double ThreadCpu() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-bool writePicture(const platform::fake::Screen& s, const std::string& path) {
+bool WritePicture(const platform::fake::Screen& s, const std::string& path) {
   if (s.LastW == 0) {
     std::fprintf(stderr, "raidline-headless: no picture drawn yet for %s\n", path.c_str());
     return false;
@@ -69,6 +68,45 @@ bool writePicture(const platform::fake::Screen& s, const std::string& path) {
   return true;
 }
 
+// The cabinet as the fake platform's loop sees it, timed: from the start of
+// Update to the end of Draw, the part of a tick that is the program's own
+// work (the fake input's step and the sound pull around it are the tool's),
+// and the audio queue after each tick's sound was handed over.
+class TimedGame : public platform::Game {
+ public:
+  explicit TimedGame(cabinet::Cabinet& cabinet) : cabinet_(cabinet) {}
+
+  platform::UpdateResult Update() override {
+    start_ = Clock::now();
+    startCpu_ = ThreadCpu();
+    platform::UpdateResult r = cabinet_.Update();
+    if (r && *r == platform::Step::kContinue) queuePeak_ = std::max(queuePeak_, cabinet_.QueuedAudio());
+    return r;
+  }
+  platform::Size Layout(int outsideW, int outsideH) override { return cabinet_.Layout(outsideW, outsideH); }
+  void Draw(platform::Screen& target) override {
+    cabinet_.Draw(target);
+    busy_ += Clock::now() - start_;
+    busyCpu_ += ThreadCpu() - startCpu_;
+  }
+
+  // Seconds of wall time and of this thread's CPU time in the ticks that ran
+  // to their Draw.
+  double BusySeconds() const { return std::chrono::duration<double>(busy_).count(); }
+  double BusyCpuSeconds() const { return busyCpu_; }
+  // The most values the audio queue held after a tick's sound was handed over.
+  size_t QueuePeak() const { return queuePeak_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  cabinet::Cabinet& cabinet_;
+  Clock::time_point start_;
+  double startCpu_ = 0;
+  Clock::duration busy_{};
+  double busyCpu_ = 0;
+  size_t queuePeak_ = 0;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,96 +116,87 @@ int main(int argc, char** argv) {
 
   auto parsed = headless::Parse(std::vector<std::string>(argv + 1, argv + argc));
   if (!parsed) {
-    std::fprintf(stderr, "raidline-headless: %s\n%s", parsed.error().c_str(), headless::kUsage);
+    std::fprintf(stderr, "raidline-headless: %s\n%s", parsed.error().Message.c_str(), headless::kUsage);
     return 2;
   }
   const headless::Options& o = *parsed;
 
   TempConfig temp;
+  std::string configDir;
   if (o.Config) {
-    cabinet::SetConfigDir(*o.Config);
+    configDir = *o.Config;
   } else {
-    if (!makeTempConfig(temp)) {
+    if (!MakeTempConfig(temp)) {
       std::fprintf(stderr, "raidline-headless: cannot create a temporary folder: %s\n", std::strerror(errno));
       return 1;
     }
-    cabinet::SetConfigDir(temp.Path);
+    configDir = temp.Path;
   }
 
   platform::fake::Platform p;
   p.OutsideW = o.W;
   p.OutsideH = o.H;
-  p.screen.Resize(o.W, o.H);
-  p.audio.Keep = o.WAV.has_value();  // a capture is only kept when it is wanted
+  p.Screen.Resize(o.W, o.H);
+  p.Audio.Keep = o.WAV.has_value();  // a capture is only kept when it is wanted
   // The script counts ticks from 1; the fake input from 0.
-  for (const auto& k : o.Keys) p.input.HoldKey(k.K, k.From - 1, k.To - 1);
-  if (!o.Pads.empty()) p.input.AddGamepad(true);
-  for (const auto& b : o.Pads) p.input.HoldButton(0, b.Button, b.From - 1, b.To - 1);
-  for (const auto& c : o.Clicks) p.input.Click(c.X, c.Y, c.At - 1);
+  for (const auto& k : o.Keys) p.Input.HoldKey(k.K, k.From - 1, k.To - 1);
+  if (!o.Pads.empty()) p.Input.AddGamepad(true);
+  for (const auto& b : o.Pads) p.Input.HoldButton(0, b.Button, b.From - 1, b.To - 1);
+  for (const auto& c : o.Clicks) p.Input.Click(c.X, c.Y, c.At - 1);
 
-  auto cab = cabinet::New(o.Zips, o.Classic, o.Plus, {p.input, p.window, p.audio});
+  auto cab = cabinet::Cabinet::Create(
+      cabinet::CabinetOptions{
+          .ZipPaths = o.Zips, .View = cabinet::StartViewFromFlags(o.Classic, o.Plus), .ConfigDir = configDir},
+      {p.Input, p.Window, p.Audio});
   if (!cab) {
-    std::fprintf(stderr, "%s\n", cab.error().Text.c_str());
+    std::fprintf(stderr, "%s\n", cab.error().Message.c_str());
     return 1;
   }
   cabinet::Cabinet& c = **cab;
+  TimedGame timed(c);
 
-  using clock = std::chrono::steady_clock;
-  clock::duration busy{};
-  double busyCPU = 0;
-  const clock::time_point start = clock::now();
+  const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   int ticks = 0;
   int status = 0;
-  size_t queuePeak = 0;  // the most values the audio queue held after a tick's sound was handed over
   while (ticks < o.Frames) {
-    p.input.Next();
-    const clock::time_point t0 = clock::now();
-    const double cpu0 = threadCPU();
-    platform::UpdateResult r = c.Update();
+    const platform::UpdateResult r = p.Tick(timed);
     if (!r) {
-      std::fprintf(stderr, "raidline-headless: %s\n", r.error().Text.c_str());
+      std::fprintf(stderr, "raidline-headless: %s\n", r.error().Message.c_str());
       status = 1;
       break;
     }
-    if (*r == platform::Step::Terminate) break;
-    queuePeak = std::max(queuePeak, c.ring->Queued());
-    const platform::Size s = c.Layout(p.OutsideW, p.OutsideH);
-    p.screen.Resize(s.W, s.H);
-    c.Draw(p.screen);
-    busy += clock::now() - t0;
-    busyCPU += threadCPU() - cpu0;
-    p.audio.PumpTick();
+    if (*r == platform::Step::kTerminate) break;
     ticks++;
     for (const auto& snap : o.PNGAt) {
-      if (snap.After == ticks && !writePicture(p.screen, snap.Path)) status = 1;
+      if (snap.After == ticks && !WritePicture(p.Screen, snap.Path)) status = 1;
     }
   }
-  const double wall = std::chrono::duration<double>(clock::now() - start).count();
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   // What the player pulled, before Close drops it.
-  const platform::fake::Player* player = p.audio.Current;
+  const platform::fake::Player* player = p.Audio.Current;
   const uint64_t audioFrames = player ? player->Pulled / 4 : 0;
   if (o.WAV && player) {
     if (auto w = headless::WriteWAV(*o.WAV, player->Captured, player->Rate()); !w) {
-      std::fprintf(stderr, "raidline-headless: %s\n", w.error().c_str());
+      std::fprintf(stderr, "raidline-headless: %s\n", w.error().Message.c_str());
       status = 1;
     }
   }
   c.Close();
-  if (o.PNG && !writePicture(p.screen, *o.PNG)) status = 1;
+  if (o.PNG && !WritePicture(p.Screen, *o.PNG)) status = 1;
   for (const auto& snap : o.PNGAt) {
     if (snap.After > ticks)
       std::fprintf(stderr, "raidline-headless: tick %d never ran, %s not written\n", snap.After, snap.Path.c_str());
   }
 
-  const double busySec = std::chrono::duration<double>(busy).count();
+  const double busySec = timed.BusySeconds(), busyCpu = timed.BusyCpuSeconds();
   if (o.Bench) {
     std::printf("bench: %.1f ticks/s of Update plus Draw (%.3f ms per tick); %.1f ticks/s of CPU time\n",
                 busySec > 0 ? ticks / busySec : 0.0, ticks > 0 ? busySec * 1000 / ticks : 0.0,
-                busyCPU > 0 ? ticks / busyCPU : 0.0);
+                busyCpu > 0 ? ticks / busyCpu : 0.0);
   }
   std::printf("%d ticks in %.3f s wall, %.1f ticks/s, %llu audio frames, audio queue peak %zu of %zu values\n", ticks,
-              wall, wall > 0 ? ticks / wall : 0.0, static_cast<unsigned long long>(audioFrames), queuePeak,
-              c.ring->Limit());
+              wall, wall > 0 ? ticks / wall : 0.0, static_cast<unsigned long long>(audioFrames), timed.QueuePeak(),
+              c.AudioLimit());
   return status;
 }

@@ -25,7 +25,12 @@ const char* const kUsage =
 
 namespace {
 
-std::optional<int> number(std::string_view s) {
+// A failure to read the command line, described in one line.
+std::unexpected<common::Error> Unreadable(std::string message) {
+  return std::unexpected(common::Error{.Message = std::move(message)});
+}
+
+std::optional<int> Number(std::string_view s) {
   int v = 0;
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
@@ -33,27 +38,27 @@ std::optional<int> number(std::string_view s) {
 }
 
 // "A" or "A-B", ticks from 1, A <= B.
-std::optional<std::pair<int, int>> tickRange(std::string_view s) {
+std::optional<std::pair<int, int>> TickRange(std::string_view s) {
   const size_t dash = s.find('-');
-  auto a = number(s.substr(0, dash));
-  auto b = dash == std::string_view::npos ? a : number(s.substr(dash + 1));
+  auto a = Number(s.substr(0, dash));
+  auto b = dash == std::string_view::npos ? a : Number(s.substr(dash + 1));
   if (!a || !b || *a < 1 || *b < *a) return std::nullopt;
   return std::pair{*a, *b};
 }
 
 // "X,Y" as two integers.
-std::optional<std::pair<int, int>> pair(std::string_view s) {
+std::optional<std::pair<int, int>> Pair(std::string_view s) {
   const size_t comma = s.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
-  auto x = number(s.substr(0, comma));
-  auto y = number(s.substr(comma + 1));
+  auto x = Number(s.substr(0, comma));
+  auto y = Number(s.substr(comma + 1));
   if (!x || !y) return std::nullopt;
   return std::pair{*x, *y};
 }
 
 }  // namespace
 
-std::expected<Options, std::string> Parse(const std::vector<std::string>& args) {
+std::expected<Options, common::Error> Parse(const std::vector<std::string>& args) {
   Options o;
   for (size_t i = 0; i < args.size(); i++) {
     const std::string& a = args[i];
@@ -76,12 +81,12 @@ std::expected<Options, std::string> Parse(const std::vector<std::string>& args) 
       o.Bench = true;
       continue;
     }
-    if (i + 1 >= args.size()) return std::unexpected(a + " needs a value");
-    const std::string v = args[++i];
-    auto bad = [&] { return std::unexpected(a + ": cannot read \"" + v + "\""); };
+    if (i + 1 >= args.size()) return Unreadable(a + " needs a value");
+    const std::string& v = args[++i];
+    auto bad = [&] { return Unreadable(a + ": cannot read \"" + v + "\""); };
 
     if (a == "--frames") {
-      auto n = number(v);
+      auto n = Number(v);
       if (!n || *n < 0) return bad();
       o.Frames = *n;
     } else if (a == "--config") {
@@ -90,27 +95,27 @@ std::expected<Options, std::string> Parse(const std::vector<std::string>& args) 
     } else if (a == "--key" || a == "--pad") {
       const size_t at = v.find('@');
       if (at == std::string::npos) return bad();
-      auto r = tickRange(std::string_view(v).substr(at + 1));
+      auto r = TickRange(std::string_view(v).substr(at + 1));
       if (!r) return bad();
       const std::string_view name = std::string_view(v).substr(0, at);
       if (a == "--key") {
         auto k = platform::KeyByName(name);
-        if (!k) return std::unexpected("--key: no key named \"" + std::string(name) + "\"");
+        if (!k) return Unreadable("--key: no key named \"" + std::string(name) + "\"");
         o.Keys.push_back({*k, r->first, r->second});
       } else {
-        auto n = number(name);
+        auto n = Number(name);
         if (!n || *n < 0 || *n >= platform::kStandardButtons) return bad();
         o.Pads.push_back({*n, r->first, r->second});
       }
     } else if (a == "--click") {
       const size_t at = v.find('@');
       if (at == std::string::npos) return bad();
-      auto xy = pair(std::string_view(v).substr(0, at));
-      auto t = number(std::string_view(v).substr(at + 1));
+      auto xy = Pair(std::string_view(v).substr(0, at));
+      auto t = Number(std::string_view(v).substr(at + 1));
       if (!xy || !t || *t < 1) return bad();
       o.Clicks.push_back({xy->first, xy->second, *t});
     } else if (a == "--size") {
-      auto wh = pair(v);
+      auto wh = Pair(v);
       if (!wh || wh->first < 1 || wh->second < 1) return bad();
       o.W = wh->first;
       o.H = wh->second;
@@ -119,13 +124,13 @@ std::expected<Options, std::string> Parse(const std::vector<std::string>& args) 
     } else if (a == "--png-at") {
       const size_t colon = v.find(':');
       if (colon == std::string::npos) return bad();
-      auto t = number(std::string_view(v).substr(0, colon));
+      auto t = Number(std::string_view(v).substr(0, colon));
       if (!t || *t < 1 || colon + 1 == v.size()) return bad();
       o.PNGAt.push_back({*t, v.substr(colon + 1)});
     } else if (a == "--wav") {
       o.WAV = v;
     } else {
-      return std::unexpected("unknown option " + a);
+      return Unreadable("unknown option " + a);
     }
   }
   return o;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/error.h"
 #include "platform/input.h"
 
 namespace headless {
@@ -44,9 +45,9 @@ struct Options {
   std::vector<std::string> Zips;  // in command-line order; empty arguments are left out
 };
 
-// Reads the command line (without the program name). The error is a one-line
-// description of the first argument that does not fit.
-std::expected<Options, std::string> Parse(const std::vector<std::string>& args);
+// Reads the command line (without the program name). The error's message is
+// a one-line description of the first argument that does not fit.
+std::expected<Options, common::Error> Parse(const std::vector<std::string>& args);
 
 extern const char* const kUsage;
 

@@ -16,16 +16,16 @@ size_t Player::Pump(size_t bytes) {
   return n;
 }
 
-std::expected<std::unique_ptr<platform::AudioPlayer>, Error> AudioContext::NewPlayer(AudioSource& src) {
-  if (owner_->FailPlayer) return std::unexpected(Error{*owner_->FailPlayer});
+std::expected<std::unique_ptr<platform::AudioPlayer>, common::Error> AudioContext::CreatePlayer(AudioSource& src) {
+  if (owner_->FailPlayer) return std::unexpected(common::Error{.Message = *owner_->FailPlayer});
   auto p = std::make_unique<Player>(*owner_, src, rate_);
   p->Keep = owner_->Keep;
   owner_->Current = p.get();
   return p;
 }
 
-std::expected<std::unique_ptr<platform::AudioContext>, Error> Audio::NewContext(int sampleRate) {
-  if (FailContext) return std::unexpected(Error{*FailContext});
+std::expected<std::unique_ptr<platform::AudioContext>, common::Error> Audio::OpenContext(int sampleRate) {
+  if (FailContext) return std::unexpected(common::Error{.Message = *FailContext});
   return std::make_unique<AudioContext>(*this, sampleRate);
 }
 

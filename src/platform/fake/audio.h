@@ -55,7 +55,7 @@ class AudioContext : public platform::AudioContext {
  public:
   AudioContext(Audio& owner, int rate) : owner_(&owner), rate_(rate) {}
   int SampleRate() const override { return rate_; }
-  std::expected<std::unique_ptr<platform::AudioPlayer>, Error> NewPlayer(AudioSource& src) override;
+  std::expected<std::unique_ptr<platform::AudioPlayer>, common::Error> CreatePlayer(AudioSource& src) override;
 
  private:
   Audio* owner_;
@@ -66,9 +66,9 @@ class AudioContext : public platform::AudioContext {
 // made is the one Pump feeds from.
 class Audio : public platform::Audio {
  public:
-  std::expected<std::unique_ptr<platform::AudioContext>, Error> NewContext(int sampleRate) override;
+  std::expected<std::unique_ptr<platform::AudioContext>, common::Error> OpenContext(int sampleRate) override;
 
-  // Set to make NewContext or NewPlayer fail with this text.
+  // Set to make OpenContext or CreatePlayer fail with this message.
   std::optional<std::string> FailContext;
   std::optional<std::string> FailPlayer;
   // Whether new players keep what they pull (see Player::Keep).

@@ -2,14 +2,14 @@
 
 namespace platform::fake {
 
-bool Input::held(const std::vector<Range>& rs, int t) {
+bool Input::Held(const std::vector<Range>& rs, int t) {
   for (const Range& r : rs) {
     if (r.Has(t)) return true;
   }
   return false;
 }
 
-Input::PadScript& Input::pad(int i) {
+Input::PadScript& Input::Pad(int i) {
   while (static_cast<int>(padScripts_.size()) <= i) AddGamepad(true);
   return padScripts_[i];
 }
@@ -24,12 +24,12 @@ int Input::AddGamepad(bool standard) {
 
 void Input::HoldButton(int p, int button, int from, int to) {
   if (button < 0 || button >= kStandardButtons) return;
-  pad(p).Buttons[button].push_back({from, to});
+  Pad(p).Buttons[button].push_back({from, to});
 }
 
 void Input::SetAxis(int p, int axis, double value, int from, int to) {
   if (axis < 0 || axis > 1) return;
-  pad(p).Axes[axis].push_back({{from, to}, value});
+  Pad(p).Axes[axis].push_back({{from, to}, value});
 }
 
 void Input::MoveCursor(double x, double y, int at) { moves_.push_back({at, {x, y}}); }
@@ -45,8 +45,8 @@ void Input::Touch(double x, double y, int at) { taps_.push_back({at, {x, y}}); }
 
 void Input::Next() {
   now_++;
-  for (int k = 0; k < kKeyCount; k++) keyDur_[k] = held(keys_[k], now_) ? keyDur_[k] + 1 : 0;
-  mouseDur_ = held(mouse_, now_) ? mouseDur_ + 1 : 0;
+  for (int k = 0; k < kKeyCount; k++) keyDur_[k] = Held(keys_[k], now_) ? keyDur_[k] + 1 : 0;
+  mouseDur_ = Held(mouse_, now_) ? mouseDur_ + 1 : 0;
 
   // The latest move at or before now wins; among moves for the same tick, the
   // one scripted last.
@@ -66,7 +66,7 @@ void Input::Next() {
   for (size_t i = 0; i < pads_.size(); i++) {
     const PadScript& s = padScripts_[i];
     Gamepad& g = pads_[i];
-    for (int b = 0; b < kStandardButtons; b++) g.Buttons[b] = held(s.Buttons[b], now_);
+    for (int b = 0; b < kStandardButtons; b++) g.Buttons[b] = Held(s.Buttons[b], now_);
     for (int a = 0; a < 2; a++) {
       g.Axes[a] = 0;
       for (const AxisRange& r : s.Axes[a]) {

@@ -66,8 +66,8 @@ class Input : public platform::Input {
     Point P;
   };
 
-  static bool held(const std::vector<Range>& rs, int t);
-  PadScript& pad(int i);
+  static bool Held(const std::vector<Range>& rs, int t);
+  PadScript& Pad(int i);
 
   int now_ = -1;
   std::array<std::vector<Range>, kKeyCount> keys_;

@@ -2,14 +2,14 @@
 
 namespace platform::fake {
 
-UpdateResult Platform::Tick(Game& g) {
-  input.Next();
-  UpdateResult r = g.Update();
-  if (!r || *r == Step::Terminate) return r;
-  Size s = g.Layout(OutsideW, OutsideH);
-  screen.Resize(s.W, s.H);
-  g.Draw(screen);
-  audio.PumpTick();
+UpdateResult Platform::Tick(Game& game) {
+  Input.Next();
+  UpdateResult r = game.Update();
+  if (!r || *r == Step::kTerminate) return r;
+  const Size s = game.Layout(OutsideW, OutsideH);
+  Screen.Resize(s.W, s.H);
+  game.Draw(Screen);
+  Audio.PumpTick();
   return r;
 }
 

@@ -12,16 +12,16 @@ namespace platform::fake {
 // a time, in the order a real loop uses: input, Update, Layout, Draw, and the
 // audio thread's pull of one tick of sound.
 struct Platform {
-  Input input;
-  Window window;
-  Audio audio;
-  Screen screen{1152, 648};
+  fake::Input Input;
+  fake::Window Window;
+  fake::Audio Audio;
+  fake::Screen Screen{1152, 648};
   // The window's outside size handed to Layout each tick.
   int OutsideW = 1152, OutsideH = 648;
 
   // Runs one tick. Layout, Draw and the pull are skipped when Update ends the
-  // loop (Terminate or an error), as a real loop stops there.
-  UpdateResult Tick(Game& g);
+  // loop (kTerminate or an error), as a real loop stops there.
+  UpdateResult Tick(Game& game);
 };
 
 }  // namespace platform::fake

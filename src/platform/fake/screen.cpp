@@ -15,14 +15,14 @@ void Texture::Upload(std::span<const uint8_t> rgba, int stride) {
   Uploads++;
 }
 
-std::unique_ptr<platform::Texture> Screen::NewTexture(int w, int h) {
+std::unique_ptr<platform::Texture> Screen::CreateTexture(int w, int h) {
   TexturesMade++;
   return std::make_unique<Texture>(w, h);
 }
 
 const std::vector<uint8_t>& Screen::Last() const {
-  static const std::vector<uint8_t> none;
-  return last_ ? *last_ : none;
+  static const std::vector<uint8_t> kNone;
+  return last_ ? *last_ : kNone;
 }
 
 void Screen::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) {

@@ -38,7 +38,7 @@ class Screen : public platform::Screen {
 
   int Width() const override { return w_; }
   int Height() const override { return h_; }
-  std::unique_ptr<platform::Texture> NewTexture(int w, int h) override;
+  std::unique_ptr<platform::Texture> CreateTexture(int w, int h) override;
   void DrawTexture(const platform::Texture& tex, const DrawOptions& opts) override;
 
   // The last texture drawn, before scaling: LastW by LastH RGBA pixels, rows

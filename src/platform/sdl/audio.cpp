@@ -9,30 +9,34 @@ namespace platform::sdl {
 
 namespace {
 
-Error sdlError(std::string_view what) { return Error{std::string(what) + ": " + SDL_GetError()}; }
+common::Error SdlError(std::string_view what) {
+  return common::Error{.Message = std::string(what) + ": " + SDL_GetError()};
+}
 
-int framesFor(std::chrono::nanoseconds d, int rate) {
+int FramesFor(std::chrono::nanoseconds d, int rate) {
   double f = std::round(double(d.count()) * rate / 1e9);
   return f < 1 ? 1 : f > 65535 ? 65535 : int(f);  // SDL counts a buffer in 16 bits
 }
 
 }  // namespace
 
-std::expected<std::unique_ptr<Player>, Error> Player::Open(int rate, AudioSource& src) {
+std::expected<std::unique_ptr<Player>, common::Error> Player::Open(int rate, AudioSource& src) {
   std::unique_ptr<Player> p(new Player(rate, src));
-  if (!p->open(framesFor(kDefaultAudioBuffer, rate))) return std::unexpected(sdlError("cannot open the sound device"));
+  if (!p->OpenDevice(FramesFor(kDefaultAudioBuffer, rate))) {
+    return std::unexpected(SdlError("cannot open the sound device"));
+  }
   return p;
 }
 
 Player::~Player() { Close(); }
 
-bool Player::open(int frames) {
+bool Player::OpenDevice(int frames) {
   SDL_AudioSpec want{};
   want.freq = rate_;
   want.format = AUDIO_S16LSB;
   want.channels = 2;
   want.samples = Uint16(frames);
-  want.callback = &Player::fill;
+  want.callback = &Player::Fill;
   want.userdata = this;
   SDL_AudioSpec have{};
   // Rate, format, channels and buffer are all ours: where the hardware wants
@@ -47,7 +51,7 @@ bool Player::open(int frames) {
   return true;
 }
 
-void SDLCALL Player::fill(void* self, Uint8* stream, int len) {
+void SDLCALL Player::Fill(void* self, Uint8* stream, int len) {
   auto* p = static_cast<Player*>(self);
   size_t n = p->src_->Read(std::span<uint8_t>(stream, size_t(len)));
   // Whatever the source left unfilled plays as silence.
@@ -56,12 +60,12 @@ void SDLCALL Player::fill(void* self, Uint8* stream, int len) {
 
 void Player::SetBufferSize(std::chrono::nanoseconds d) {
   if (dev_ == 0) return;
-  int frames = framesFor(d, rate_);
+  int frames = FramesFor(d, rate_);
   if (frames == frames_) return;
   int old = frames_;
   SDL_CloseAudioDevice(dev_);  // waits for a running callback to finish
   dev_ = 0;
-  if (!open(frames)) open(old);
+  if (!OpenDevice(frames)) OpenDevice(old);
 }
 
 void Player::Play() {
@@ -82,7 +86,7 @@ void Player::Close() {
   dev_ = 0;
 }
 
-std::expected<std::unique_ptr<platform::AudioPlayer>, Error> AudioContext::NewPlayer(AudioSource& src) {
+std::expected<std::unique_ptr<platform::AudioPlayer>, common::Error> AudioContext::CreatePlayer(AudioSource& src) {
   auto p = Player::Open(rate_, src);
   if (!p) return std::unexpected(p.error());
   return std::unique_ptr<platform::AudioPlayer>(std::move(*p));
@@ -92,10 +96,12 @@ Audio::~Audio() {
   if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-std::expected<std::unique_ptr<platform::AudioContext>, Error> Audio::NewContext(int sampleRate) {
-  if (sampleRate <= 0) return std::unexpected(Error{"invalid sample rate " + std::to_string(sampleRate)});
+std::expected<std::unique_ptr<platform::AudioContext>, common::Error> Audio::OpenContext(int sampleRate) {
+  if (sampleRate <= 0) {
+    return std::unexpected(common::Error{.Message = "invalid sample rate " + std::to_string(sampleRate)});
+  }
   if (!started_) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::unexpected(sdlError("cannot start the sound output"));
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return std::unexpected(SdlError("cannot start the sound output"));
     started_ = true;
   }
   return std::make_unique<AudioContext>(sampleRate);

@@ -12,7 +12,7 @@ namespace platform::sdl {
 class Player : public platform::AudioPlayer {
  public:
   // Opens the device paused; the error is SDL's text.
-  static std::expected<std::unique_ptr<Player>, Error> Open(int rate, AudioSource& src);
+  static std::expected<std::unique_ptr<Player>, common::Error> Open(int rate, AudioSource& src);
   ~Player() override;
   Player(const Player&) = delete;
   Player& operator=(const Player&) = delete;
@@ -32,8 +32,8 @@ class Player : public platform::AudioPlayer {
 
  private:
   Player(int rate, AudioSource& src) : rate_(rate), src_(&src) {}
-  bool open(int frames);
-  static void SDLCALL fill(void* self, Uint8* stream, int len);
+  bool OpenDevice(int frames);
+  static void SDLCALL Fill(void* self, Uint8* stream, int len);
 
   int rate_;
   AudioSource* src_;
@@ -46,7 +46,7 @@ class AudioContext : public platform::AudioContext {
  public:
   explicit AudioContext(int rate) : rate_(rate) {}
   int SampleRate() const override { return rate_; }
-  std::expected<std::unique_ptr<platform::AudioPlayer>, Error> NewPlayer(AudioSource& src) override;
+  std::expected<std::unique_ptr<platform::AudioPlayer>, common::Error> CreatePlayer(AudioSource& src) override;
 
  private:
   int rate_;
@@ -60,7 +60,7 @@ class Audio : public platform::Audio {
   ~Audio() override;
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
-  std::expected<std::unique_ptr<platform::AudioContext>, Error> NewContext(int sampleRate) override;
+  std::expected<std::unique_ptr<platform::AudioContext>, common::Error> OpenContext(int sampleRate) override;
 
  private:
   bool started_ = false;

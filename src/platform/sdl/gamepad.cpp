@@ -7,8 +7,8 @@ namespace platform::sdl {
 namespace {
 
 struct ButtonPair {
-  int standard;
-  SDL_GameControllerButton sdl;
+  int Standard;
+  SDL_GameControllerButton Sdl;
 };
 
 constexpr ButtonPair kButtons[] = {
@@ -35,7 +35,7 @@ double AxisValue(int16_t v) { return std::clamp(v / 32767.0, -1.0, 1.0); }
 Gamepad ToStandard(const ControllerState& s) {
   Gamepad g;
   g.Standard = true;
-  for (const auto& b : kButtons) g.Buttons[b.standard] = s.Buttons[b.sdl];
+  for (const auto& b : kButtons) g.Buttons[b.Standard] = s.Buttons[b.Sdl];
   // The triggers are axes from 0 (released) to 32767 (pulled all the way).
   g.Buttons[kTriggerLeft] = AxisValue(s.Axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT]) > kTriggerPressed;
   g.Buttons[kTriggerRight] = AxisValue(s.Axes[SDL_CONTROLLER_AXIS_TRIGGERRIGHT]) > kTriggerPressed;

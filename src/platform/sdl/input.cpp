@@ -7,45 +7,45 @@ namespace platform::sdl {
 std::optional<Key> KeyAt(SDL_Scancode sc) {
   switch (sc) {
     case SDL_SCANCODE_1:
-      return Key::Digit1;
+      return Key::kDigit1;
     case SDL_SCANCODE_2:
-      return Key::Digit2;
+      return Key::kDigit2;
     case SDL_SCANCODE_5:
-      return Key::Digit5;
+      return Key::kDigit5;
     case SDL_SCANCODE_6:
-      return Key::Digit6;
+      return Key::kDigit6;
     case SDL_SCANCODE_LEFT:
-      return Key::ArrowLeft;
+      return Key::kArrowLeft;
     case SDL_SCANCODE_RIGHT:
-      return Key::ArrowRight;
+      return Key::kArrowRight;
     case SDL_SCANCODE_UP:
-      return Key::ArrowUp;
+      return Key::kArrowUp;
     case SDL_SCANCODE_DOWN:
-      return Key::ArrowDown;
+      return Key::kArrowDown;
     case SDL_SCANCODE_Z:
-      return Key::Z;
+      return Key::kZ;
     case SDL_SCANCODE_X:
-      return Key::X;
+      return Key::kX;
     case SDL_SCANCODE_SPACE:
-      return Key::Space;
+      return Key::kSpace;
     case SDL_SCANCODE_LCTRL:
-      return Key::ControlLeft;
+      return Key::kControlLeft;
     case SDL_SCANCODE_LALT:
-      return Key::AltLeft;
+      return Key::kAltLeft;
     case SDL_SCANCODE_RETURN:
-      return Key::Enter;
+      return Key::kEnter;
     case SDL_SCANCODE_TAB:
-      return Key::Tab;
+      return Key::kTab;
     case SDL_SCANCODE_ESCAPE:
-      return Key::Escape;
+      return Key::kEscape;
     case SDL_SCANCODE_F3:
-      return Key::F3;
+      return Key::kF3;
     case SDL_SCANCODE_F11:
-      return Key::F11;
+      return Key::kF11;
     case SDL_SCANCODE_L:
-      return Key::L;
+      return Key::kL;
     case SDL_SCANCODE_P:
-      return Key::P;
+      return Key::kP;
     default:
       return std::nullopt;
   }
@@ -100,10 +100,10 @@ void Input::Handle(const SDL_Event& e) {
       pendingTouches_.push_back({e.tfinger.x, e.tfinger.y});
       break;
     case SDL_CONTROLLERDEVICEADDED:
-      addController(e.cdevice.which);
+      AddController(e.cdevice.which);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      removeController(e.cdevice.which);
+      RemoveController(e.cdevice.which);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
       for (auto& c : controllers_) {
@@ -115,7 +115,7 @@ void Input::Handle(const SDL_Event& e) {
   }
 }
 
-void Input::addController(int deviceIndex) {
+void Input::AddController(int deviceIndex) {
   SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
   if (c == nullptr) return;
   SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
@@ -128,7 +128,7 @@ void Input::addController(int deviceIndex) {
   controllers_.push_back({c, id, {}});
 }
 
-void Input::removeController(SDL_JoystickID id) {
+void Input::RemoveController(SDL_JoystickID id) {
   auto it = std::find_if(controllers_.begin(), controllers_.end(), [id](const Controller& c) { return c.ID == id; });
   if (it == controllers_.end()) return;
   SDL_GameControllerClose(it->Handle);

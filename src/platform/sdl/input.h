@@ -67,8 +67,8 @@ class Input : public platform::Input {
     float X, Y;  // 0..1 across the window
   };
 
-  void addController(int deviceIndex);
-  void removeController(SDL_JoystickID id);
+  void AddController(int deviceIndex);
+  void RemoveController(SDL_JoystickID id);
 
   std::array<ButtonLatch, kKeyCount> keys_{};
   ButtonLatch mouse_;

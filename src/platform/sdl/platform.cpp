@@ -7,32 +7,34 @@ namespace platform::sdl {
 
 namespace {
 
-Error sdlError(std::string_view what) { return Error{std::string(what) + ": " + SDL_GetError()}; }
+common::Error SdlError(std::string_view what) {
+  return common::Error{.Message = std::string(what) + ": " + SDL_GetError()};
+}
 
 }  // namespace
 
-std::expected<std::unique_ptr<Platform>, Error> Platform::Open() {
+std::expected<std::unique_ptr<Platform>, common::Error> Platform::Open() {
   // Touches are read as touches; SDL's pretend mouse clicks made from them
   // would click a second time at the same place.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::unexpected(sdlError("cannot start the video"));
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return std::unexpected(SdlError("cannot start the video"));
   // Without controller support the program still runs, keyboard only.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
   SDL_Window* w = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
                                    SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
   if (w == nullptr) {
-    auto err = sdlError("cannot open a window");
+    auto err = SdlError("cannot open a window");
     SDL_Quit();
     return std::unexpected(err);
   }
   SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (r == nullptr) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
   if (r == nullptr) {
-    auto err = sdlError("cannot draw in the window");
+    auto err = SdlError("cannot draw in the window");
     SDL_DestroyWindow(w);
     SDL_Quit();
     return std::unexpected(err);
@@ -46,14 +48,14 @@ Platform::~Platform() {
   SDL_Quit();
 }
 
-SurfaceFit Platform::layout(Game& g) {
+SurfaceFit Platform::Fit(Game& g) {
   int ww = 0, wh = 0, ow = 0, oh = 0;
   SDL_GetWindowSize(win_, &ww, &wh);
   if (SDL_GetRendererOutputSize(ren_, &ow, &oh) != 0) ow = ww, oh = wh;
   return SurfaceFit::Make(ww, wh, ow, oh, g.Layout(ww, wh));
 }
 
-std::expected<void, Error> Platform::Run(Game& g) {
+std::expected<void, common::Error> Platform::Run(Game& g) {
   window_.Show();
   TickClock clock(TickClock::Clock::now());
   bool drawn = false;  // the picture on show is that of the latest tick
@@ -66,14 +68,14 @@ std::expected<void, Error> Platform::Run(Game& g) {
       input_.Handle(e);
     }
 
-    SurfaceFit fit = layout(g);
+    SurfaceFit fit = Fit(g);
     for (int due = clock.Due(TickClock::Clock::now()); due > 0; due--) {
       input_.BeginTick(fit);
       UpdateResult r = g.Update();
       clock.Ran();
       ticks_++;
       if (!r) return std::unexpected(r.error());
-      if (*r == Step::Terminate) return {};
+      if (*r == Step::kTerminate) return {};
       drawn = false;
     }
 

@@ -5,7 +5,7 @@
 #include <expected>
 #include <memory>
 
-#include "platform/error.h"
+#include "common/error.h"
 #include "platform/game.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/clock.h"
@@ -23,34 +23,35 @@ class Platform {
  public:
   // Starts SDL and makes the window (hidden, 640 by 480, not resizable until
   // told). The error is SDL's reason, e.g. no display to open.
-  static std::expected<std::unique_ptr<Platform>, Error> Open();
+  static std::expected<std::unique_ptr<Platform>, common::Error> Open();
   ~Platform();
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
-  platform::Input& input() { return input_; }
-  platform::Window& window() { return window_; }
-  platform::Audio& audio() { return audio_; }
+  platform::Input& Input() { return input_; }
+  platform::Window& Window() { return window_; }
+  platform::Audio& Audio() { return audio_; }
 
   // Shows the window and runs the game in it: Update 60 times a second by the
   // clock, Layout and Draw once per presented frame. Returns when Update asks
   // to terminate or the window is closed (both a regular end), or with the
   // error that Update returned.
-  std::expected<void, Error> Run(Game& g);
+  std::expected<void, common::Error> Run(Game& g);
 
   // Ticks run by the loops so far.
   int64_t Ticks() const { return ticks_; }
 
  private:
   Platform(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r), window_(w, r), screen_(r) {}
-  SurfaceFit layout(Game& g);
+  // Where the game's drawing surface sits in the window now.
+  SurfaceFit Fit(Game& g);
 
   SDL_Window* win_;
   SDL_Renderer* ren_;
-  Window window_;
-  Screen screen_;
-  Input input_;
-  Audio audio_;
+  sdl::Window window_;
+  sdl::Screen screen_;
+  sdl::Input input_;
+  sdl::Audio audio_;
   int64_t ticks_ = 0;
 };
 

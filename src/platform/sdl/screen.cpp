@@ -38,7 +38,7 @@ void Screen::Begin(const SurfaceFit& fit) {
   SDL_RenderSetClipRect(r_, &clip);
 }
 
-std::unique_ptr<platform::Texture> Screen::NewTexture(int w, int h) {
+std::unique_ptr<platform::Texture> Screen::CreateTexture(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
   // RGBA32 is R, G, B, A in memory order on any host, which is how our

@@ -38,7 +38,7 @@ class Screen : public platform::Screen {
 
   int Width() const override { return fit_.Surface.W; }
   int Height() const override { return fit_.Surface.H; }
-  std::unique_ptr<platform::Texture> NewTexture(int w, int h) override;
+  std::unique_ptr<platform::Texture> CreateTexture(int w, int h) override;
   void DrawTexture(const platform::Texture& tex, const DrawOptions& opts) override;
 
  private:

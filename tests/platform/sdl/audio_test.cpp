@@ -44,11 +44,11 @@ TEST_F(AudioTest, PlayerPullsSixteenBitStereoInBuffersOfTheAskedSize) {
   Source src;
   {
     Audio audio;
-    auto ctx = audio.NewContext(48000);
-    ASSERT_TRUE(ctx.has_value()) << ctx.error().Text;
+    auto ctx = audio.OpenContext(48000);
+    ASSERT_TRUE(ctx.has_value()) << ctx.error().Message;
     EXPECT_EQ((*ctx)->SampleRate(), 48000);
-    auto made = (*ctx)->NewPlayer(src);
-    ASSERT_TRUE(made.has_value()) << made.error().Text;
+    auto made = (*ctx)->CreatePlayer(src);
+    ASSERT_TRUE(made.has_value()) << made.error().Message;
     auto& p = static_cast<Player&>(**made);
 
     // Made paused: nothing is pulled.
@@ -90,9 +90,9 @@ TEST_F(AudioTest, PlayerPullsSixteenBitStereoInBuffersOfTheAskedSize) {
 
 TEST_F(AudioTest, ABadRateIsAnError) {
   Audio audio;
-  auto ctx = audio.NewContext(0);
+  auto ctx = audio.OpenContext(0);
   ASSERT_FALSE(ctx.has_value());
-  EXPECT_FALSE(ctx.error().Text.empty());
+  EXPECT_FALSE(ctx.error().Message.empty());
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(ButtonLatch, DurationsFromEventsBetweenTicks) {
         if (ev == 'u') in.Handle(up(SDL_SCANCODE_Z));
       }
       in.BeginTick(kFit);
-      got.push_back(in.KeyDuration(Key::Z));
+      got.push_back(in.KeyDuration(Key::kZ));
     }
     EXPECT_EQ(got, c.want) << c.name;
   }
@@ -62,26 +62,26 @@ TEST(ButtonLatch, DurationsFromEventsBetweenTicks) {
 
 TEST(Input, KeysByPositionAndOnlyOurs) {
   const std::pair<SDL_Scancode, Key> keys[] = {
-      {SDL_SCANCODE_1, Key::Digit1},
-      {SDL_SCANCODE_2, Key::Digit2},
-      {SDL_SCANCODE_5, Key::Digit5},
-      {SDL_SCANCODE_6, Key::Digit6},
-      {SDL_SCANCODE_LEFT, Key::ArrowLeft},
-      {SDL_SCANCODE_RIGHT, Key::ArrowRight},
-      {SDL_SCANCODE_UP, Key::ArrowUp},
-      {SDL_SCANCODE_DOWN, Key::ArrowDown},
-      {SDL_SCANCODE_Z, Key::Z},
-      {SDL_SCANCODE_X, Key::X},
-      {SDL_SCANCODE_SPACE, Key::Space},
-      {SDL_SCANCODE_LCTRL, Key::ControlLeft},
-      {SDL_SCANCODE_LALT, Key::AltLeft},
-      {SDL_SCANCODE_RETURN, Key::Enter},
-      {SDL_SCANCODE_TAB, Key::Tab},
-      {SDL_SCANCODE_ESCAPE, Key::Escape},
-      {SDL_SCANCODE_F3, Key::F3},
-      {SDL_SCANCODE_F11, Key::F11},
-      {SDL_SCANCODE_L, Key::L},
-      {SDL_SCANCODE_P, Key::P},
+      {SDL_SCANCODE_1, Key::kDigit1},
+      {SDL_SCANCODE_2, Key::kDigit2},
+      {SDL_SCANCODE_5, Key::kDigit5},
+      {SDL_SCANCODE_6, Key::kDigit6},
+      {SDL_SCANCODE_LEFT, Key::kArrowLeft},
+      {SDL_SCANCODE_RIGHT, Key::kArrowRight},
+      {SDL_SCANCODE_UP, Key::kArrowUp},
+      {SDL_SCANCODE_DOWN, Key::kArrowDown},
+      {SDL_SCANCODE_Z, Key::kZ},
+      {SDL_SCANCODE_X, Key::kX},
+      {SDL_SCANCODE_SPACE, Key::kSpace},
+      {SDL_SCANCODE_LCTRL, Key::kControlLeft},
+      {SDL_SCANCODE_LALT, Key::kAltLeft},
+      {SDL_SCANCODE_RETURN, Key::kEnter},
+      {SDL_SCANCODE_TAB, Key::kTab},
+      {SDL_SCANCODE_ESCAPE, Key::kEscape},
+      {SDL_SCANCODE_F3, Key::kF3},
+      {SDL_SCANCODE_F11, Key::kF11},
+      {SDL_SCANCODE_L, Key::kL},
+      {SDL_SCANCODE_P, Key::kP},
   };
   ASSERT_EQ(std::size(keys), size_t(kKeyCount));
   for (auto [sc, k] : keys) {

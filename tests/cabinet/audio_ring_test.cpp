@@ -1,4 +1,4 @@
-#include "cabinet/ring.h"
+#include "cabinet/audio_ring.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ struct ReadCase {
   size_t queuedAfter;
 };
 
-TEST(Ring, ReadFillsWholeFramesAndPlaysSilenceWhenDry) {
+TEST(AudioRing, ReadFillsWholeFramesAndPlaysSilenceWhenDry) {
   const ReadCase cases[] = {
       {"empty ring gives silence", {}, 1024, 1024, {0, 0, 0, 0}, 0},
       {"full scale", {1.0f, -1.0f}, 4, 4, {0x30, 0x75, 0xD0, 0x8A}, 0},
@@ -37,8 +37,8 @@ TEST(Ring, ReadFillsWholeFramesAndPlaysSilenceWhenDry) {
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ring r(1600);
-    r.write(c.queued);
+    AudioRing r(1600);
+    r.Write(c.queued);
     std::vector<uint8_t> dest(c.request, 0xEE);
     EXPECT_EQ(r.Read(dest), c.want);
     EXPECT_EQ(std::vector<uint8_t>(dest.begin(), dest.begin() + c.head.size()), c.head);
@@ -46,10 +46,10 @@ TEST(Ring, ReadFillsWholeFramesAndPlaysSilenceWhenDry) {
   }
 }
 
-TEST(Ring, ReadOf1023BytesWrites1020AndLeavesTheRest) {
-  ring r(1600);
+TEST(AudioRing, ReadOf1023BytesWrites1020AndLeavesTheRest) {
+  AudioRing r(1600);
   std::vector<float> loud(600, 1.0f);
-  r.write(loud);
+  r.Write(loud);
   std::vector<uint8_t> dest(1023, 0xEE);
   EXPECT_EQ(r.Read(dest), 1020u);
   for (size_t i = 0; i < 510; i++) ASSERT_EQ(pcmAt(dest, i), 30000) << i;
@@ -66,7 +66,7 @@ std::vector<float> numbered(size_t from, size_t n) {
   return v;
 }
 
-std::vector<int> drain(ring& r) {
+std::vector<int> drain(AudioRing& r) {
   std::vector<uint8_t> bytes(((r.Queued() + 1) / 2) * 4);
   r.Read(bytes);
   std::vector<int> out;
@@ -74,7 +74,7 @@ std::vector<int> drain(ring& r) {
   return out;
 }
 
-TEST(Ring, WriteDropsTheOldestWholeFramesOverTheLimit) {
+TEST(AudioRing, WriteDropsTheOldestWholeFramesOverTheLimit) {
   struct Case {
     const char* name;
     size_t max;
@@ -92,10 +92,10 @@ TEST(Ring, WriteDropsTheOldestWholeFramesOverTheLimit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ring r(c.max);
+    AudioRing r(c.max);
     size_t next = 1;
     for (size_t n : c.writes) {
-      r.write(numbered(next, n));
+      r.Write(numbered(next, n));
       next += n;
     }
     ASSERT_EQ(r.Queued(), c.queued);
@@ -109,9 +109,9 @@ TEST(Ring, WriteDropsTheOldestWholeFramesOverTheLimit) {
 
 // The circular storage wraps many times under writes and reads of every
 // size; a plain queue with the same rules must agree value for value.
-TEST(Ring, AgreesWithAPlainQueueAcrossWrapArounds) {
+TEST(AudioRing, AgreesWithAPlainQueueAcrossWrapArounds) {
   const size_t max = 50;
-  ring r(max);
+  AudioRing r(max);
   std::deque<int> model;
   std::mt19937 rng(7);
   int next = 0;
@@ -124,7 +124,7 @@ TEST(Ring, AgreesWithAPlainQueueAcrossWrapArounds) {
         chunk.push_back(static_cast<float>(id) / 30000.0f);
         model.push_back(id);
       }
-      r.write(chunk);
+      r.Write(chunk);
       if (model.size() > max) {
         const size_t drop = (model.size() - max) & ~size_t{1};
         model.erase(model.begin(), model.begin() + static_cast<ptrdiff_t>(drop));
@@ -151,8 +151,8 @@ TEST(Ring, AgreesWithAPlainQueueAcrossWrapArounds) {
 // the reader gets is whole (left and right from the same write) and frames
 // arrive oldest first, with drops and silence but never a reordering; the
 // newest frame is never dropped.
-TEST(Ring, ProducerAndConsumerThreadsAtOnce) {
-  ring r(2000);
+TEST(AudioRing, ProducerAndConsumerThreadsAtOnce) {
+  AudioRing r(2000);
   constexpr int frames = 16000;
   std::atomic<bool> done{false};
   std::thread producer([&] {
@@ -164,7 +164,7 @@ TEST(Ring, ProducerAndConsumerThreadsAtOnce) {
         chunk.push_back(v);
         chunk.push_back(-v);
       }
-      r.write(chunk);
+      r.Write(chunk);
       std::this_thread::yield();
     }
     done = true;

@@ -1,4 +1,4 @@
-#include "stats/small_file.h"
+#include "files/small_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace stats {
+namespace files {
 
 std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) {
   // Non-blocking, so that a FIFO opens at once instead of waiting for a
@@ -46,4 +46,4 @@ std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) 
 
 bool HasContent(std::string_view text) { return text.find_first_not_of(" \t\r\n") != std::string_view::npos; }
 
-}  // namespace stats
+}  // namespace files

@@ -1,8 +1,8 @@
-#include "app/stdlog.h"
+#include "files/log.h"
 
 #include <cstdio>
 
-namespace app {
+namespace files {
 
 std::string LogPrefix(std::time_t t) {
   std::tm tm{};
@@ -16,9 +16,8 @@ void Log(std::string_view message) {
   std::string entry = LogPrefix(std::time(nullptr));
   entry += message;
   if (entry.back() != '\n') entry += '\n';
-  // One write, so that an entry is never split by another writer's output.
   std::fwrite(entry.data(), 1, entry.size(), stderr);
   std::fflush(stderr);
 }
 
-}  // namespace app
+}  // namespace files

@@ -19,23 +19,23 @@ namespace cabinet {
 // Values are left and right interleaved, nominally -1.0 to +1.0. The player
 // receives signed 16-bit little-endian stereo: 4 bytes per frame, left first.
 //
-// mu is the only lock in the program and guards only the queued values. The
-// storage is sized once, when the ring is made; write and Read allocate
+// lock_ is the only lock in the program and guards only the queued values.
+// The storage is sized once, when the ring is made; Write and Read allocate
 // nothing.
-class ring : public platform::AudioSource {
+class AudioRing : public platform::AudioSource {
  public:
-  // max: the most values kept queued (New uses half the output rate: 24000
-  // values, 250 ms of stereo at 48000 Hz). One value more can stay queued
-  // when a write leaves an odd excess, since frames are dropped whole.
-  explicit ring(size_t max);
+  // limit: the most values kept queued (the Cabinet uses half the output
+  // rate: 24000 values, 250 ms of stereo at 48000 Hz). One value more can stay
+  // queued when a write leaves an odd excess, since frames are dropped whole.
+  explicit AudioRing(size_t limit);
 
-  ring(const ring&) = delete;
-  ring& operator=(const ring&) = delete;
+  AudioRing(const AudioRing&) = delete;
+  AudioRing& operator=(const AudioRing&) = delete;
 
   // Appends the values (normally whole stereo frames), then, when more than
-  // max are queued, drops the oldest excess rounded down to an even count so
-  // that left and right stay paired. Game-loop thread.
-  void write(std::span<const float> samples);
+  // the limit are queued, drops the oldest excess rounded down to an even
+  // count so that left and right stay paired. Game-loop thread.
+  void Write(std::span<const float> samples);
 
   // Fills dest with size/4 stereo frames, taking each frame's two values from
   // the front of the queue, or silence when fewer than two are queued. Each
@@ -46,19 +46,20 @@ class ring : public platform::AudioSource {
   size_t Read(std::span<uint8_t> dest) override;
 
   // The number of values queued now.
-  size_t Queued();
+  size_t Queued() const;
 
   // The most values kept queued, as given when the ring was made.
-  size_t Limit() const { return max; }
+  size_t Limit() const { return limit_; }
 
  private:
-  std::mutex mu;
-  // A circular buffer: count values starting at index start, wrapping at
-  // buf.size(). It holds max + 1 values, the most a write can leave queued.
-  std::vector<float> buf;
-  size_t start = 0;
-  size_t count = 0;
-  size_t max;
+  mutable std::mutex lock_;
+  // A circular buffer: count_ values starting at index start_, wrapping at
+  // buffer_.size(). It holds limit_ + 1 values, the most a write can leave
+  // queued.
+  std::vector<float> buffer_;
+  size_t start_ = 0;
+  size_t count_ = 0;
+  size_t limit_;
 };
 
 }  // namespace cabinet

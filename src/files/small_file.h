@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace stats {
+namespace files {
 
 // The most a configuration file ("settings.json", "stats.json") may hold. The
 // program writes a few hundred bytes; a larger file is not one of ours, and
@@ -22,4 +22,4 @@ std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit =
 // written over, only then: an empty file has nothing in it to lose.
 bool HasContent(std::string_view text);
 
-}  // namespace stats
+}  // namespace files

@@ -1,5 +1,18 @@
 #pragma once
 
+// The sound board's analogue path, as one mixer after the two AY-3-8910s.
+//
+// Not emulated:
+// - The load the channels put on each other: each channel's level is the
+//   chip's ideal DAC value from 0 to 1 (see ay8910/chip.h), summed as if
+//   through ideal buffers.
+// - The filters beyond one first-order RC low-pass per channel, the ideal
+//   sum of the six channels, and the amplifier beyond a 10 Hz DC blocker and
+//   a clamp to [-1, 1].
+// - Resampling beyond a box filter: the steps of one output sample are
+//   averaged, so tones near the output's Nyquist rate alias a little.
+// - Stereo: both output channels carry the same mono mix.
+
 #include <array>
 #include <cstdint>
 #include <vector>

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "stats/tracker.h"
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -231,27 +232,6 @@ TEST(Settings, AFolderThatCannotBeMadeFailsUntilItCan) {
   EXPECT_EQ(LoadSettings(path), (Settings{kPortrait, true, 1, 2}));
 }
 
-// Sets or clears an environment variable for one test and restores it.
-class EnvVar {
- public:
-  EnvVar(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    set(value);
-  }
-  ~EnvVar() { set(old_ ? old_->c_str() : nullptr); }
-
- private:
-  void set(const char* value) {
-    if (value) {
-      ::setenv(name_, value, 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 #if defined(__linux__)
 // Without a folder of its own the program's files go to "raidline" in the
 // user's configuration folder (platform::ConfigHome), and nowhere when that
@@ -268,8 +248,9 @@ TEST(ConfigFile, TheUsersConfigurationFolderByDefault) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
-    EnvVar xdg("XDG_CONFIG_HOME", c.xdg);
-    EnvVar home("HOME", c.home);
+    testsupport::Environment env;
+    env.Set("XDG_CONFIG_HOME", c.xdg);
+    env.Set("HOME", c.home);
     EXPECT_EQ(ConfigFile("", "settings.json"), c.want);
   }
 }
@@ -280,7 +261,8 @@ TEST(ConfigFile, TheUsersConfigurationFolderByDefault) {
 TEST(ConfigFile, AGivenFolderHoldsBothFiles) {
   TempDir tmp;
   TempDir home;
-  EnvVar xdg("XDG_CONFIG_HOME", home.Path("cfg").c_str());
+  testsupport::Environment env;
+  env.Set("XDG_CONFIG_HOME", home.Path("cfg").c_str());
   const std::string dir = tmp.Path("run/config");
   EXPECT_EQ(ConfigFile(dir, "stats.json"), dir + "/stats.json");
   EXPECT_EQ(ConfigFile(dir + "/", "stats.json"), dir + "/stats.json");

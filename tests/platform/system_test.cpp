@@ -11,31 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "support/environment.h"
+
 namespace platform {
 namespace {
 
-// Sets or clears environment variables for one test and restores them.
-class Environment {
- public:
-  ~Environment() {
-    for (const auto& [name, value] : saved_) Put(name.c_str(), value ? value->c_str() : nullptr);
-  }
-  void Set(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    Put(name, value);
-  }
-
- private:
-  static void Put(const char* name, const char* value) {
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using testsupport::Environment;
 
 #if defined(__linux__)
 TEST(ConfigHome, XdgConfigHomeWhenAbsoluteElseDotConfig) {

@@ -1,0 +1,30 @@
+#include "support/environment.h"
+
+#include <cstdlib>
+
+namespace testsupport {
+
+namespace {
+
+void Put(const char* name, const char* value) {
+  if (value) {
+    ::setenv(name, value, 1);
+  } else {
+    ::unsetenv(name);
+  }
+}
+
+}  // namespace
+
+Environment::~Environment() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+    Put(it->first.c_str(), it->second ? it->second->c_str() : nullptr);
+}
+
+void Environment::Set(const char* name, const char* value) {
+  const char* old = std::getenv(name);
+  saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+  Put(name, value);
+}
+
+}  // namespace testsupport

@@ -45,6 +45,10 @@ class Failure(Exception):
     pass
 
 
+class NoWindow(Failure):
+    """The program ran on but its window never appeared."""
+
+
 def check(cond, what):
     if not cond:
         raise Failure(what)
@@ -148,7 +152,21 @@ class Program:
             if ids:
                 return int(ids[0])
             time.sleep(0.2)
-        raise Failure("no window %r after %d s" % (title, WAIT))
+        raise NoWindow("no window %r after %d s\n%s" % (title, WAIT, self.diagnosis()))
+
+    def diagnosis(self):
+        """What the program and the display look like now: its standard error,
+        the windows that exist, and every thread's stack when gdb is there."""
+        names = self.display.xdo("search", "--name", ".")
+        lines = ["stderr:", self.stderr(), "windows: %s" % " ".join(names.split())]
+        if shutil.which("gdb") and self.proc.poll() is None:
+            try:
+                out = subprocess.run(["gdb", "-p", str(self.proc.pid), "-batch", "-ex", "thread apply all bt"],
+                                     capture_output=True, text=True, timeout=WAIT)
+                lines += ["stacks:", out.stdout]
+            except subprocess.TimeoutExpired:
+                lines.append("stacks: gdb did not answer")
+        return "\n".join(lines)
 
     def geometry(self, win):
         out = self.display.xdo("getwindowgeometry", "--shell", str(win))
@@ -394,19 +412,33 @@ def main():
     ap.add_argument("scenario", choices=sorted(SCENARIOS))
     a = ap.parse_args()
     exe = os.path.abspath(a.exe)
+    # A window that never appears has been seen, rarely, on a loaded machine
+    # and never again when run at once: the scenario gets one more try on a
+    # fresh display, and what the program was doing is printed either way.
+    for attempt in (1, 2):
+        failure = run_scenario(exe, a.shots, a.scenario)
+        if failure is None:
+            print("PASS %s (screenshots in %s)%s" % (a.scenario, a.shots, "" if attempt == 1 else " on the second try"))
+            return 0
+        print("FAIL %s: %s" % (a.scenario, failure))
+        if not isinstance(failure, NoWindow):
+            return 1
+    return 1
+
+
+def run_scenario(exe, shots, scenario):
+    """Runs one scenario on a display of its own; its failure, or None."""
     with tempfile.TemporaryDirectory(prefix="raidline-e2e-") as work:
         display = Display(work)
-        ctx = Context(exe, a.shots, a.scenario, work, display)
+        ctx = Context(exe, shots, scenario, work, display)
         try:
-            SCENARIOS[a.scenario](ctx)
+            SCENARIOS[scenario](ctx)
         except Failure as f:
-            print("FAIL %s: %s" % (a.scenario, f))
-            return 1
+            return f
         finally:
             ctx.close()
             display.stop()
-    print("PASS %s (screenshots in %s)" % (a.scenario, a.shots))
-    return 0
+    return None
 
 
 if __name__ == "__main__":

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
+#include <string_view>
+
+#include "support/files.h"
 
 namespace files {
 namespace {
@@ -24,8 +26,9 @@ TEST(Log, OneLinePerEntry) {
   Log("first");
   Log("second\n");  // a message that ends its own line gets no second break
   const std::string log = ::testing::internal::GetCapturedStderr();
-  const std::string when = "[0-9]{4}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ";
-  EXPECT_TRUE(std::regex_match(log, std::regex(when + "first\n" + when + "second\n"))) << log;
+  const size_t cut = log.find('\n') + 1;
+  EXPECT_TRUE(testsupport::IsLogEntry(std::string_view(log).substr(0, cut), "first\n")) << log;
+  EXPECT_TRUE(testsupport::IsLogEntry(std::string_view(log).substr(cut), "second\n")) << log;
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <regex>
 #include <set>
 
 #include "machine.h"
@@ -23,6 +22,7 @@
 namespace stats {
 namespace {
 
+using testsupport::IsLogEntry;
 using testsupport::ReadText;
 using testsupport::TempDir;
 using testsupport::WriteText;
@@ -481,9 +481,7 @@ TEST(StatsFile, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
     EXPECT_EQ(modeOf(bad), c.mode);
     // One entry, "2006/01/02 15:04:05 <what happened>", naming both files.
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-    EXPECT_EQ(std::regex_replace(log.substr(0, 20), std::regex("[0-9]"), "0"), "0000/00/00 00:00:00 ") << log;
-    EXPECT_EQ(log.substr(std::min<size_t>(20, log.size())),
-              path + " is damaged (not a JSON object); kept it as " + bad + "\n");
+    EXPECT_TRUE(IsLogEntry(log, path + " is damaged (not a JSON object); kept it as " + bad + "\n")) << log;
   }
 }
 

@@ -25,4 +25,14 @@ void WriteText(const std::string& path, std::string_view text) {
   out.write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
+bool IsLogEntry(std::string_view entry, std::string_view text) {
+  constexpr std::string_view kShape = "0000/00/00 00:00:00 ";
+  if (entry.size() != kShape.size() + text.size() || entry.substr(kShape.size()) != text) return false;
+  for (size_t i = 0; i < kShape.size(); i++) {
+    const bool digit = entry[i] >= '0' && entry[i] <= '9';
+    if (kShape[i] == '0' ? !digit : entry[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace testsupport

@@ -16,4 +16,8 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, std::string_view text);
 
+// Whether entry is one line of the program's log saying text: the date and
+// time as "YYYY/MM/DD hh:mm:ss ", then text.
+bool IsLogEntry(std::string_view entry, std::string_view text);
+
 }  // namespace testsupport

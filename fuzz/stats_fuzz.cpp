@@ -31,7 +31,7 @@ void setScore(board::Board& b, int score) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const assets::Roms roms{};
-  static const std::unique_ptr<board::Board> b = board::New(roms);
+  static const auto b = std::make_unique<board::Board>(roms);
   static video::Image canvas(384, 216);
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);

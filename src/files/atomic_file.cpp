@@ -164,21 +164,26 @@ std::expected<void, common::Error> Replace(const Target& t, std::string_view byt
   return {};
 }
 
+// The file a save to path replaces, when the program may write it.
+std::expected<Target, common::Error> WritableTarget(const std::string& path) {
+  if (path.empty()) return std::unexpected(Fail("create", path, ENOENT));
+  auto target = Resolve(path);
+  if (!target) return target;
+  if (auto refused = Refusal(*target)) return std::unexpected(*refused);
+  return target;
+}
+
 }  // namespace
 
 std::expected<void, common::Error> WriteFileAtomic(const std::string& path, std::string_view bytes, mode_t mode) {
-  if (path.empty()) return std::unexpected(Fail("create", path, ENOENT));
-  const auto target = Resolve(path);
+  const auto target = WritableTarget(path);
   if (!target) return std::unexpected(target.error());
-  if (auto refused = Refusal(*target)) return std::unexpected(*refused);
   return Replace(*target, bytes, mode, target->Mode);
 }
 
 std::expected<void, common::Error> ReplaceDamagedFile(const std::string& path, std::string_view bytes, mode_t mode) {
-  if (path.empty()) return std::unexpected(Fail("create", path, ENOENT));
-  const auto target = Resolve(path);
+  const auto target = WritableTarget(path);
   if (!target) return std::unexpected(target.error());
-  if (auto refused = Refusal(*target)) return std::unexpected(*refused);
   if (!target->Mode || !S_ISREG(*target->Mode)) return Replace(*target, bytes, mode, target->Mode);
 
   // A rename within the folder: the kept file is the damaged one itself, its

@@ -7,7 +7,7 @@
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
-#include <stb/stb_easy_font.h>
+#include <stb_easy_font.h>
 #pragma GCC diagnostic pop
 
 namespace app {

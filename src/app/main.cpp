@@ -3,7 +3,6 @@
 // (no ROM set, missing ROM files, an unreadable zip, no sound output) it
 // shows the problem in a small window instead and ends with status 1.
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "cabinet/cabinet.h"
 #include "files/log.h"
 #include "platform/sdl/platform.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -37,11 +37,10 @@ using platform::sdl::Platform;
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Saving is best effort: a write beyond the file size limit (RLIMIT_FSIZE)
-  // must fail like any other, not end the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+  platform::IgnoreFileSizeSignal();
 
-  std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> arguments = platform::Arguments(argc, argv);
+  std::vector<std::string_view> args(arguments.begin(), arguments.end());
   app::CommandLine commandLine = app::ParseArgs(args);
 
   auto opened = Platform::Open();

@@ -1,20 +1,21 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "assets/roms.h"
 #include "common/ascii.h"
+#include "common/utf8_path.h"
 #include "files/path.h"
 
 namespace assets {
 
 namespace {
 
-// Archive paths on the host use "/"; names inside a zip use "/" too, but
-// archives packed by some Windows tools use "\" there, so both count.
-constexpr std::string_view kHostSeparators = "/";
+// Names inside a zip use "/", but archives packed by some Windows tools use
+// "\" there, so both count.
 constexpr std::string_view kEntrySeparators = "/\\";
 
 // The row of kRomFiles a lower-case file name belongs to, if any.
@@ -66,7 +67,7 @@ common::Error MakeOpenError(std::string_view path, int code) {
   zip_error_t err;
   zip_error_init_with_code(&err, code);
   common::Error result{
-      .Message = std::string(files::BaseName(path, kHostSeparators)) + ": " + zip_error_strerror(&err),
+      .Message = std::string(files::BaseName(path)) + ": " + zip_error_strerror(&err),
       .Code = std::error_code(zip_error_code_zip(&err), ZipCategory()),
   };
   zip_error_fini(&err);
@@ -100,7 +101,13 @@ std::expected<Roms, common::Error> Load(const std::vector<std::string>& zipPaths
   for (const std::string& path : zipPaths) {
     int code = 0;
     Archive za(zip_open(path.c_str(), ZIP_RDONLY, &code));
-    if (!za) return std::unexpected(MakeOpenError(path, code));
+    if (!za) {
+      // libzip on Windows reports a missing archive as a read error; it is
+      // the same fault as elsewhere and is told the same way.
+      std::error_code ec;
+      if (code == ZIP_ER_READ && !std::filesystem::exists(common::Utf8Path(path), ec)) code = ZIP_ER_NOENT;
+      return std::unexpected(MakeOpenError(path, code));
+    }
 
     const zip_int64_t entries = zip_get_num_entries(za.get(), 0);
     for (zip_int64_t i = 0; i < entries; i++) {

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "common/utf8_path.h"
 #include "files/path.h"
 #include "platform/system.h"
 
@@ -24,7 +25,7 @@ fs::path Clean(const fs::path& p) {
 }
 
 // An archive as the problem text names it: the last element of its path.
-std::string ShownName(std::string_view path) { return std::string(files::BaseName(path, platform::kPathSeparators)); }
+std::string ShownName(std::string_view path) { return std::string(files::BaseName(path)); }
 
 std::string NotFound() {
   const std::string program = "raidline" + std::string(platform::kExecutableSuffix);
@@ -62,13 +63,13 @@ common::Error Problem(common::Error err, std::string text) {
 std::vector<std::string> SearchDirs(const std::optional<std::string>& exePath, const std::optional<std::string>& home) {
   std::vector<std::string> dirs{"."};
   if (exePath) {
-    const fs::path d = fs::path(*exePath).parent_path();
-    dirs.push_back(d.string());
-    dirs.push_back(Clean(d / "roms").string());
+    const fs::path d = common::Utf8Path(*exePath).parent_path();
+    dirs.push_back(common::Utf8String(d));
+    dirs.push_back(common::Utf8String(Clean(d / "roms")));
     // Beside the executable in an application bundle's Contents folder.
-    dirs.push_back(Clean(d / ".." / "Resources").string());
+    dirs.push_back(common::Utf8String(Clean(d / ".." / "Resources")));
     // The top of a build tree, three levels above the binary.
-    dirs.push_back(Clean(d / ".." / ".." / "..").string());
+    dirs.push_back(common::Utf8String(Clean(d / ".." / ".." / "..")));
   }
   if (home) dirs.push_back(*home);
   return dirs;
@@ -83,9 +84,9 @@ std::vector<std::string> FindRoms(const std::vector<std::string>& dirs) {
       std::error_code ec;
       // Cleaned, so that "./raidline.zip" and the executable's folder give
       // the same string when they are the same place.
-      fs::path abs = fs::absolute(fs::path(dir) / name, ec).lexically_normal();
+      fs::path abs = fs::absolute(common::Utf8Path(dir) / name, ec).lexically_normal();
       if (ec) abs.clear();
-      const std::string path = abs.string();
+      const std::string path = common::Utf8String(abs);
       if (std::find(found.begin(), found.end(), path) != found.end()) continue;
       if (!abs.empty() && fs::exists(abs, ec)) found.push_back(path);
     }

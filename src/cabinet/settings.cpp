@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/ascii.h"
+#include "common/utf8_path.h"
 #include "files/atomic_file.h"
 #include "files/folder.h"
 #include "files/json.h"
@@ -46,10 +47,10 @@ bool DecodeSettings(std::string_view text, Settings& s) {
 }  // namespace
 
 std::string ConfigFile(const std::string& configDir, std::string_view name) {
-  if (!configDir.empty()) return (fs::path(configDir) / name).lexically_normal().string();
+  if (!configDir.empty()) return common::Utf8String((common::Utf8Path(configDir) / name).lexically_normal());
   const std::string base = platform::ConfigHome();
   if (base.empty()) return {};
-  return (fs::path(base) / "raidline" / name).lexically_normal().string();
+  return common::Utf8String((common::Utf8Path(base) / "raidline" / name).lexically_normal());
 }
 
 std::string EncodeSettings(const Settings& s) {
@@ -72,7 +73,7 @@ Settings SettingsFile::Load() {
 
 bool SettingsFile::Save(const Settings& s) {
   if (path_.empty()) return false;
-  files::MakeFolder(fs::path(path_).parent_path().string());
+  files::MakeFolder(common::Utf8String(common::Utf8Path(path_).parent_path()));
   // Through a temporary file and a rename: writing in place would leave a
   // truncated file, and so the defaults at the next start, if the process
   // died or the disk filled mid-write.
@@ -85,7 +86,7 @@ bool SettingsFile::Save(const Settings& s) {
 
 void SaveStats(stats::Tracker& tracker, const std::string& path) {
   if (path.empty() || !tracker.Dirty()) return;
-  files::MakeFolder(fs::path(path).parent_path().string());
+  files::MakeFolder(common::Utf8String(common::Utf8Path(path).parent_path()));
   (void)tracker.Save(path);
 }
 

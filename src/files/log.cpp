@@ -6,7 +6,11 @@ namespace files {
 
 std::string LogPrefix(std::time_t t) {
   std::tm tm{};
+#if defined(_WIN32)
+  localtime_s(&tm, &t);
+#else
   localtime_r(&t, &tm);
+#endif
   char buffer[32];
   size_t n = std::strftime(buffer, sizeof buffer, "%Y/%m/%d %H:%M:%S ", &tm);
   return std::string(buffer, n);

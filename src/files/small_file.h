@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ inline constexpr size_t kMaxConfigBytes = 1 << 20;
 // regular file (a folder; a FIFO, whose opening would wait for a writer; a
 // device), when it cannot be read, or when it holds more than limit bytes.
 std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit = kMaxConfigBytes);
+
+// std::fopen for a path in UTF-8 on every system (on Windows through the
+// wide-character name).
+std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // Whether text holds more than white space. A configuration file that the
 // program cannot decode counts as damaged, and is kept aside before it is

@@ -1,12 +1,20 @@
 #include "platform/system.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
+#include "common/utf8_path.h"
+
 #if defined(_WIN32)
 #include <windows.h>
-#elif defined(__APPLE__)
+// windows.h first
+#include <shellapi.h>
+#else
+#include <unistd.h>
+#endif
+#if defined(__APPLE__)
 #include <mach-o/dyld.h>
 #endif
 
@@ -16,10 +24,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An environment variable's value; empty when it is not set.
+// An environment variable's value, in UTF-8; empty when it is not set.
 std::string Environment(const char* name) {
+#if defined(_WIN32)
+  const wchar_t* value = _wgetenv(common::Utf8Path(name).c_str());
+  return value == nullptr ? std::string() : common::Utf8String(value);
+#else
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
+#endif
 }
 
 }  // namespace
@@ -47,7 +60,7 @@ std::optional<std::string> ExecutablePath() {
     if (n == 0) return std::nullopt;
     if (n < buf.size()) {
       buf.resize(n);
-      return fs::path(buf).string();
+      return common::Utf8String(buf);
     }
     buf.resize(buf.size() * 2);
   }
@@ -75,6 +88,50 @@ std::optional<std::string> HomeFolder() {
 #endif
   if (home.empty()) return std::nullopt;
   return home;
+}
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+#if defined(_WIN32)
+  int count = 0;
+  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (wide != nullptr) {
+    std::vector<std::string> args;
+    for (int i = 1; i < count; i++) args.push_back(common::Utf8String(wide[i]));
+    LocalFree(wide);
+    return args;
+  }
+#endif
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void IgnoreFileSizeSignal() {
+#if defined(SIGXFSZ)
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
+}
+
+std::optional<std::string> MakeTempFolder(std::string_view prefix) {
+  std::error_code ec;
+  fs::path base = fs::temp_directory_path(ec);
+#if defined(_WIN32)
+  if (ec) return std::nullopt;
+  // A name no other process takes: the process id, a counter and the time,
+  // tried until create_directory makes a new folder rather than finding one.
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < 100; attempt++) {
+    const std::string name = std::string(prefix) + std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(serial++) + "-" + std::to_string(GetTickCount64() % 1000000);
+    const fs::path folder = base / common::Utf8Path(name);
+    if (fs::create_directory(folder, ec)) return common::Utf8String(folder);
+    if (ec) return std::nullopt;
+  }
+  return std::nullopt;
+#else
+  if (ec) base = "/tmp";
+  std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return pattern;
+#endif
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -23,16 +24,29 @@ std::optional<std::string> ExecutablePath();
 // is set and not empty.
 std::optional<std::string> HomeFolder();
 
+// The program's command-line arguments after its own name, in UTF-8. On
+// Windows they are taken from the wide-character command line (argv there is
+// in the ANSI code page, which cannot hold most names); elsewhere they are
+// argv as it is.
+std::vector<std::string> Arguments(int argc, char** argv);
+
+// Makes a write beyond the file size limit (RLIMIT_FSIZE) fail like any other
+// write instead of ending the program; saving is best effort. Nothing to do
+// where there is no such signal.
+void IgnoreFileSizeSignal();
+
+// Creates a new, empty folder of the user's own in the system's temporary
+// folder, its name starting with prefix; its path, or nothing when none could
+// be made.
+std::optional<std::string> MakeTempFolder(std::string_view prefix);
+
 #if defined(_WIN32)
-// The characters that separate the folders of a path.
-inline constexpr std::string_view kPathSeparators = "/\\";
 // What an executable's file name ends with.
 inline constexpr std::string_view kExecutableSuffix = ".exe";
 // Whether a file dropped on the executable's icon is opened with it, as the
 // Windows desktop does.
 inline constexpr bool kOpensFilesDroppedOnExecutable = true;
 #else
-inline constexpr std::string_view kPathSeparators = "/";
 inline constexpr std::string_view kExecutableSuffix = "";
 inline constexpr bool kOpensFilesDroppedOnExecutable = false;
 #endif

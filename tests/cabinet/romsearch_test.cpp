@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +17,21 @@ namespace {
 namespace fs = std::filesystem;
 
 using Paths = std::vector<std::string>;
+
+// A path as these tests write it, with "/" between folders. On Windows the
+// program writes the folders it adds to a path with "\", which names the
+// same place.
+std::string Slashes(std::string path) {
+#if defined(_WIN32)
+  std::replace(path.begin(), path.end(), '\\', '/');
+#endif
+  return path;
+}
+
+Paths Slashes(Paths paths) {
+  for (std::string& path : paths) path = Slashes(path);
+  return paths;
+}
 
 TEST(SearchDirs, OrderAndCleaning) {
   struct Case {
@@ -36,7 +52,7 @@ TEST(SearchDirs, OrderAndCleaning) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(SearchDirs(c.exe, c.home), c.want);
+    EXPECT_EQ(Slashes(SearchDirs(c.exe, c.home)), c.want);
   }
 }
 
@@ -82,14 +98,14 @@ TEST_F(FindRomsTest, FindsEachExistingZipOnceInSearchOrder) {
   // The executable's folder is three levels down, so its third ancestor is
   // the root of the layout.
   const Paths dirs = SearchDirs((root / "build/app/bin/raidline").string(), (root / "home").string());
-  EXPECT_EQ(FindRoms(dirs), (Paths{inWork, inBin, inRoms, inResources, inTop, inHome}));
+  EXPECT_EQ(Slashes(FindRoms(dirs)), Slashes(Paths{inWork, inBin, inRoms, inResources, inTop, inHome}));
 }
 
 TEST_F(FindRomsTest, TheWorkingFolderAndTheExecutablesFolderCountOnce) {
   const std::string inBin = zipAt("app/bin");
   enter("app/bin");
   const Paths dirs = SearchDirs((root / "app/bin/raidline").string(), (root / "app/bin/../bin").string());
-  EXPECT_EQ(FindRoms(dirs), Paths{inBin});
+  EXPECT_EQ(Slashes(FindRoms(dirs)), Slashes(Paths{inBin}));
 }
 
 TEST_F(FindRomsTest, NothingFoundIsAnEmptyList) {
@@ -166,7 +182,7 @@ TEST_F(FindRomsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
       ASSERT_FALSE(roms.has_value());
       std::string want = c.problem;
       if (const size_t at = want.find('@'); at != std::string::npos) want.replace(at, 1, (root / dir).string());
-      EXPECT_EQ(roms.error().Message, want);
+      EXPECT_EQ(Slashes(roms.error().Message), Slashes(want));
       continue;
     }
     ASSERT_TRUE(roms.has_value()) << roms.error().Message;

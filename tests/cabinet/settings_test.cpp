@@ -1,8 +1,10 @@
 #include "cabinet/settings.h"
 
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <csignal>
@@ -80,7 +82,9 @@ TEST(Settings, SavedBytesAreExactAndReadBack) {
   ::umask(022);
   ASSERT_TRUE(SaveSettings(path, s));
   EXPECT_EQ(ReadText(path), "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}");
+#if !defined(_WIN32)
   EXPECT_EQ(fs::status(path).permissions(), fs::perms(0644));
+#endif
   EXPECT_EQ(LoadSettings(path), s);
 
   // A second save replaces the whole content, and nothing is left beside it.
@@ -94,9 +98,14 @@ TEST(Settings, SaveCreatesTheMissingFolders) {
   const std::string path = tmp.Path("a/b/raidline/settings.json");
   ::umask(022);
   ASSERT_TRUE(SaveSettings(path, Settings{}));
+#if !defined(_WIN32)
   EXPECT_EQ(fs::status(tmp.Path("a/b/raidline")).permissions(), fs::perms(0755));
+#endif
   EXPECT_EQ(LoadSettings(path), Settings{});
 }
+
+#if !defined(_WIN32)
+// Saving on POSIX systems: a full disk, links and permission bits.
 
 // The disk fills in the middle of a save (the file size limit stands in for
 // it): the old file must still be there, whole, and no half-written file may
@@ -181,6 +190,8 @@ TEST(Settings, SaveRespectsLinksAndTheFilesMode) {
   }
 }
 
+#endif
+
 // A "settings.json" that is no JSON object gives the defaults, and the next
 // save would write over the user's hand-edited text. The first save keeps it
 // as "settings.json.bad", replacing an older one, and says so in one line;
@@ -256,6 +267,7 @@ TEST(ConfigFile, TheUsersConfigurationFolderByDefault) {
 }
 #endif
 
+#if !defined(_WIN32)
 // With the folder given (as raidline-headless --config does), the settings
 // and the statistics land there and nowhere near the user's own files.
 TEST(ConfigFile, AGivenFolderHoldsBothFiles) {
@@ -285,6 +297,7 @@ TEST(ConfigFile, AGivenFolderHoldsBothFiles) {
   EXPECT_EQ(ConfigFile("", "stats.json"), home.Path("cfg") + "/raidline/stats.json");
   EXPECT_FALSE(fs::exists(home.Path("cfg")));
 }
+#endif
 
 TEST(SaveStats, CreatesTheFolderAndKeepsDirtyWhenTheWriteFails) {
   TempDir tmp;

@@ -30,6 +30,13 @@ TEST(BaseName, TheLastElementAsTheUserKnowsTheFile) {
       {"Set/ROMS\\s1.2d\\", "/\\", "s1.2d"},
   };
   for (const Case& c : cases) EXPECT_EQ(BaseName(c.path, c.separators), c.want) << c.path;
+
+  // The system's own separators by default: the backslash only on Windows.
+#if defined(_WIN32)
+  EXPECT_EQ(BaseName("C:\\Users\\Zo\xC3\xA9\\raidline.zip"), "raidline.zip");
+#else
+  EXPECT_EQ(BaseName("/home/zo\xC3\xA9/a\\raidline.zip"), "a\\raidline.zip");
+#endif
 }
 
 TEST(FoldCase, OnlyTheAsciiLettersHaveACase) {

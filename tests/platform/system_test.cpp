@@ -60,10 +60,5 @@ TEST(ExecutablePath, ThisTestProgram) {
 }
 #endif
 
-TEST(PathSeparators, TheSlashEverywhere) {
-  EXPECT_NE(kPathSeparators.find('/'), std::string_view::npos);
-  EXPECT_EQ(kPathSeparators.find('\\') != std::string_view::npos, kExecutableSuffix == ".exe");
-}
-
 }  // namespace
 }  // namespace platform

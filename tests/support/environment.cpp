@@ -2,16 +2,23 @@
 
 #include <cstdlib>
 
+#include "common/utf8_path.h"
+
 namespace testsupport {
 
 namespace {
 
 void Put(const char* name, const char* value) {
+#if defined(_WIN32)
+  // An empty value removes the variable there, as the program sees it.
+  _wputenv_s(common::Utf8Path(name).c_str(), common::Utf8Path(value ? value : "").c_str());
+#else
   if (value) {
     ::setenv(name, value, 1);
   } else {
     ::unsetenv(name);
   }
+#endif
 }
 
 }  // namespace

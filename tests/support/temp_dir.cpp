@@ -1,23 +1,24 @@
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+#include <optional>
 #include <system_error>
+
+#include "common/utf8_path.h"
+#include "platform/system.h"
 
 namespace fs = std::filesystem;
 
 namespace testsupport {
 
 TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "raidline-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("cannot create a temporary folder " + pattern + ": " +
-                             std::generic_category().message(errno));
+  const std::optional<std::string> folder = platform::MakeTempFolder("raidline-test-");
+  if (!folder) {
+    throw std::runtime_error("cannot create a temporary folder: " + std::generic_category().message(errno));
   }
-  dir_ = fs::path(pattern).lexically_normal();
+  dir_ = common::Utf8Path(*folder).lexically_normal();
 }
 
 TempDir::~TempDir() {
@@ -28,7 +29,7 @@ TempDir::~TempDir() {
 
 std::vector<std::string> TempDir::Names() const {
   std::vector<std::string> out;
-  for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+  for (const auto& e : fs::directory_iterator(dir_)) out.push_back(common::Utf8String(e.path().filename()));
   std::sort(out.begin(), out.end());
   return out;
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "common/utf8_path.h"
+
 namespace testsupport {
 
 // A fresh folder under the system's temporary folder, removed with everything
@@ -18,7 +20,7 @@ class TempDir {
 
   // The path of `name` inside the folder; an empty name gives the folder with
   // a trailing separator.
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Path(const std::string& name) const { return common::Utf8String(dir_ / common::Utf8Path(name)); }
   const std::filesystem::path& Dir() const { return dir_; }
 
   // The names of the entries directly inside the folder, sorted.

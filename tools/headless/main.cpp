@@ -2,12 +2,10 @@
 // runs on the fake platform with scripted input; pictures go to PNG files and
 // the sound the player pulled to a WAV file.
 
-#include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,8 +13,10 @@
 #include <vector>
 
 #include "cabinet/cabinet.h"
+#include "common/utf8_path.h"
 #include "options.h"
 #include "platform/fake/platform.h"
+#include "platform/system.h"
 #include "video/image.h"
 #include "video/png.h"
 #include "wav.h"
@@ -32,19 +32,9 @@ struct TempConfig {
   ~TempConfig() {
     if (Path.empty()) return;
     std::error_code ec;
-    fs::remove_all(Path, ec);
+    fs::remove_all(common::Utf8Path(Path), ec);
   }
 };
-
-bool MakeTempConfig(TempConfig& t) {
-  std::error_code ec;
-  fs::path base = fs::temp_directory_path(ec);
-  if (ec) base = "/tmp";
-  std::string tmpl = (base / "raidline-headless-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) return false;
-  t.Path = tmpl;
-  return true;
-}
 
 // CPU time this thread has used, in seconds: unlike the wall clock it does not
 // count the time other programs on a busy machine take from us.
@@ -110,11 +100,9 @@ class TimedGame : public platform::Game {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Saving is best effort: a write beyond the file size limit (RLIMIT_FSIZE)
-  // must fail like any other, not end the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+  platform::IgnoreFileSizeSignal();
 
-  auto parsed = headless::Parse(std::vector<std::string>(argv + 1, argv + argc));
+  auto parsed = headless::Parse(platform::Arguments(argc, argv));
   if (!parsed) {
     std::fprintf(stderr, "raidline-headless: %s\n%s", parsed.error().Message.c_str(), headless::kUsage);
     return 2;
@@ -126,11 +114,12 @@ int main(int argc, char** argv) {
   if (o.Config) {
     configDir = *o.Config;
   } else {
-    if (!MakeTempConfig(temp)) {
+    const std::optional<std::string> folder = platform::MakeTempFolder("raidline-headless-");
+    if (!folder) {
       std::fprintf(stderr, "raidline-headless: cannot create a temporary folder: %s\n", std::strerror(errno));
       return 1;
     }
-    configDir = temp.Path;
+    configDir = temp.Path = *folder;
   }
 
   platform::fake::Platform p;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "files/small_file.h"
+
 namespace headless {
 
 namespace {
@@ -43,7 +45,7 @@ std::expected<void, common::Error> WriteWAV(const std::string& path, std::span<c
   std::memcpy(h + 36, "data", 4);
   PutLe32(h + 40, size);
 
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
+  std::unique_ptr<FILE, int (*)(FILE*)> f(files::OpenFile(path, "wb"), std::fclose);
   if (!f) return Failed("cannot create", path);
   if (std::fwrite(h, 1, sizeof h, f.get()) != sizeof h || std::fwrite(pcm.data(), 1, size, f.get()) != size) {
     return Failed("cannot write", path);

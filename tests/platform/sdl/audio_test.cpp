@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "support/environment.h"
+
 namespace platform::sdl {
 namespace {
 
@@ -37,7 +39,8 @@ bool waitFor(const std::function<bool()>& cond) {
 // plays nothing.
 class AudioTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+  void SetUp() override { environment_.Set("SDL_AUDIODRIVER", "dummy"); }
+  testsupport::Environment environment_;
 };
 
 TEST_F(AudioTest, PlayerPullsSixteenBitStereoInBuffersOfTheAskedSize) {

@@ -1,0 +1,51 @@
+# The libraries the program is built with, found once here so that every
+# package links the same targets on every system:
+#   raidline_libzip                ROM archives
+#   raidline_sdl2, raidline_sdl2main  window, input, sound; the entry point
+#   nlohmann_json::nlohmann_json   settings and statistics files
+#   raidline_stb                   stb_image_write.h and stb_image.h (PNG)
+# On Debian they are the system's packages; the Windows cross-build finds them
+# in the prefix scripts/windows-deps.sh fills (CMAKE_PREFIX_PATH); a native
+# Windows build takes them from vcpkg.
+
+if(WIN32)
+  # Only Windows' own DLLs at run time: the C and C++ runtimes and winpthread
+  # linked in, and zlib's static library rather than its import library.
+  set(ZLIB_USE_STATIC_LIBS ON)
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  # windows.h without its min and max macros and its rarely used parts; its
+  # functions in their wide-character form.
+  add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
+endif()
+
+# Debian's libzip CMake package names the zip tools of another package, so
+# it is found there by pkg-config.
+add_library(raidline_libzip INTERFACE)
+if(WIN32)
+  find_package(libzip CONFIG REQUIRED)
+  target_link_libraries(raidline_libzip INTERFACE libzip::zip)
+else()
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+  target_link_libraries(raidline_libzip INTERFACE PkgConfig::LIBZIP)
+endif()
+find_package(nlohmann_json CONFIG REQUIRED)
+
+find_package(SDL2 CONFIG REQUIRED)
+add_library(raidline_sdl2 INTERFACE)
+if(TARGET SDL2::SDL2)
+  target_link_libraries(raidline_sdl2 INTERFACE SDL2::SDL2)
+else()
+  target_link_libraries(raidline_sdl2 INTERFACE SDL2::SDL2-static)
+endif()
+# raidline_sdl2main, for the windowed program only: on Windows SDL2main
+# provides the WinMain entry point that calls main().
+add_library(raidline_sdl2main INTERFACE)
+if(WIN32 AND TARGET SDL2::SDL2main)
+  target_link_libraries(raidline_sdl2main INTERFACE SDL2::SDL2main)
+endif()
+
+find_path(RAIDLINE_STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
+add_library(raidline_stb INTERFACE)
+target_include_directories(raidline_stb SYSTEM INTERFACE ${RAIDLINE_STB_INCLUDE_DIR})
+

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs a Windows program under wine in a wine prefix of its own:
+#   scripts/wine.sh PREFIX PROGRAM.exe [ARGS...]
+# The prefix is made on first use (one process at a time makes it). The
+# program sees no network helpers (no Mono or Gecko download), no desktop
+# integration, and a home folder inside the prefix, so nothing of the host
+# user's files is linked in or written; its status is the program's.
+set -euo pipefail
+
+prefix=$(realpath -m "${1:?usage: wine.sh PREFIX PROGRAM [ARGS...]}")
+shift
+
+wine=$(command -v wine64 || true)
+[ -n "$wine" ] || wine=/usr/lib/wine/wine64
+export WINEPREFIX=$prefix
+export WINEARCH=win64
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml,winemenubuilder.exe="
+export HOME=$prefix/home
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_DESKTOP_DIR
+mkdir -p "$HOME"
+
+if [ ! -f "$prefix/.made" ]; then
+  exec 9>"$prefix.lock"
+  flock 9
+  if [ ! -f "$prefix/.made" ]; then
+    "$wine" wineboot --init >/dev/null 2>&1
+    touch "$prefix/.made"
+  fi
+  flock -u 9
+  exec 9>&-
+fi
+
+exec "$wine" "$@"

@@ -11,17 +11,21 @@
 #   make bench                             build and run the benchmarks
 #   make fuzz [FUZZ_SECONDS=60]            run every fuzz target for that long
 #   make soak                              an hour of play on the self-test ROM set with random input
+#   make windows                           cross-build the 64-bit Windows programs and pack
+#                                          build-windows/raidline-<version>-windows-x64.zip
+#   make test-windows                      that build's tests under wine (part of make test)
 # Which tests each run takes is said by the test presets in CMakePresets.json
 # (`ctest --list-presets`); a test's labels (zex, e2e, threads, fuzz) select it.
 
 BUILD := build
+WINDOWS := build-windows
 ASAN  := build-asan
 TSAN  := build-tsan
 FUZZ  := build-fuzz
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test check lint test-asan test-tsan test-fuzz bench fuzz soak clean
+.PHONY: all deps build run test check lint test-asan test-tsan test-fuzz test-windows windows bench fuzz soak clean
 
 all: build
 
@@ -40,7 +44,7 @@ run: build
 
 test: build
 	@ctest --preset default -j $(JOBS)
-	@$(MAKE) --no-print-directory test-asan test-tsan test-fuzz
+	@$(MAKE) --no-print-directory test-asan test-tsan test-fuzz test-windows
 
 # The optimised build's tests without the Z80 exercisers, which take minutes,
 # and the window tests, which need Xvfb and run one at a time.
@@ -63,6 +67,20 @@ test-tsan: deps
 	@cmake --preset tsan >/dev/null
 	@cmake --build $(TSAN) -j $(JOBS) --target reliability_ring_threads_test
 	@ctest --preset tsan
+
+# The Windows programs, cross-built with mingw-w64: SDL2 and libzip are built
+# from the vendor sources into $(WINDOWS)/deps once (scripts/windows-deps.sh);
+# the self-test ROM set comes from the host build.
+windows: build
+	@scripts/windows-deps.sh $(WINDOWS)/deps
+	@cmake --preset windows >/dev/null
+	@cmake --build $(WINDOWS) -j $(JOBS) --target all raidline_windows_zip
+
+# Under wine, with one wine server kept up for the whole run.
+test-windows: windows
+	@scripts/wine.sh $(WINDOWS)/wine --server -p
+	@status=0; ctest --preset windows -j $(JOBS) || status=$$?; \
+	  scripts/wine.sh $(WINDOWS)/wine --server -k; exit $$status
 
 test-fuzz: deps
 	@cmake --preset fuzz >/dev/null
@@ -88,4 +106,4 @@ soak: build
 	@scripts/soak.sh $(BUILD)/tools/headless/raidline-headless $(BUILD)/testrom/raidline-selftest.zip
 
 clean:
-	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ)
+	rm -rf $(BUILD) $(ASAN) $(TSAN) $(FUZZ) $(WINDOWS)

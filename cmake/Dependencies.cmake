@@ -8,11 +8,13 @@
 # in the prefix scripts/windows-deps.sh fills (CMAKE_PREFIX_PATH); a native
 # Windows build takes them from vcpkg.
 
-if(WIN32)
+if(MINGW)
   # Only Windows' own DLLs at run time: the C and C++ runtimes and winpthread
   # linked in, and zlib's static library rather than its import library.
   set(ZLIB_USE_STATIC_LIBS ON)
   add_link_options(-static -static-libgcc -static-libstdc++)
+endif()
+if(WIN32)
   # windows.h without its min and max macros and its rarely used parts; its
   # functions in their wide-character form.
   add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN UNICODE _UNICODE)

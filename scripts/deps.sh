@@ -12,6 +12,9 @@ packages=(
   libz80ex-dev
   clang-19 libclang-rt-19-dev   # libFuzzer, for the fuzz targets in fuzz/
   clang-tidy-19                 # make lint (14 reads no C++23)
+  # The Windows build: mingw-w64 compilers with POSIX threads, zlib for them,
+  # and wine to run its tests.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64
 )
 
 missing=()

@@ -6,6 +6,8 @@
 headless-identical  raidline-headless.exe and the host's raidline-headless
                     write the same PNG and WAV bytes for the same script
 unicode             a ROM path and a configuration folder with "é" and "日本"
+unicode-window      a user named with them: raidline.exe on a zip in such a
+                    folder, its settings in that user's %AppData%
 window              raidline.exe opens its "Raidline" window, Escape ends it
                     with status 0, settings.json lands in %AppData%\\raidline
 error-escape        no ROM set: the error window with the Windows text;
@@ -55,9 +57,9 @@ class Setup:
         env = dict(os.environ, SDL_AUDIODRIVER="dummy")
         return subprocess.run([self.wine, self.prefix, *args], env=env, capture_output=True, timeout=300, **kw)
 
-    def appdata(self):
+    def appdata(self, prefix=None):
         """The Roaming AppData folder of wine's user, on the host's side."""
-        found = glob.glob(os.path.join(self.prefix, "drive_c", "users", "*", "AppData", "Roaming"))
+        found = glob.glob(os.path.join(prefix or self.prefix, "drive_c", "users", "*", "AppData", "Roaming"))
         check(len(found) == 1, "no single AppData folder in the wine prefix: %r" % found)
         return found[0]
 
@@ -112,13 +114,15 @@ def scenario_unicode(s, work):
 class WineProgram(e2e.Program):
     """raidline.exe under wine on a virtual display."""
 
-    def __init__(self, s, display, args, workdir, cwd, exe):
+    def __init__(self, s, display, args, workdir, cwd, exe, prefix=None, user=None):
         self.display = display
         self.errpath = os.path.join(workdir, "stderr-%d.txt" % time.monotonic_ns())
         self.errfile = open(self.errpath, "wb")
         env = dict(os.environ, DISPLAY=display.name, SDL_AUDIODRIVER="dummy")
-        self.proc = subprocess.Popen([s.wine, s.prefix, exe, *args], cwd=cwd, env=env, stdout=subprocess.DEVNULL,
-                                     stderr=self.errfile)
+        if user:
+            env.update(USER=user, LOGNAME=user)  # the name of wine's user, and so of the profile folder
+        self.proc = subprocess.Popen([s.wine, prefix or s.prefix, exe, *args], cwd=cwd, env=env,
+                                     stdout=subprocess.DEVNULL, stderr=self.errfile)
 
     def window(self, title):
         """Waits for the window, then puts it at the top left of the screen:
@@ -166,6 +170,30 @@ def scenario_window(s, work, display):
     print("settings.json: " + open(settings).read().replace("\n", " "))
 
 
+def scenario_unicode_window(s, work, display):
+    """A user whose name is not ASCII, and so is the folder of the ROM set
+    dragged onto raidline.exe: the game starts, and the settings land in
+    that user's AppData."""
+    prefix = os.path.join(s.build, "wine-unicode")
+    folder = os.path.join(work, "Zo\u00e9", "\u65e5\u672c")
+    os.makedirs(folder)
+    roms = os.path.join(folder, "raidline \u00e9.zip")
+    shutil.copy(s.testrom, roms)
+    p = WineProgram(s, display, [roms], work, work, s.exe, prefix, "Zo\u00e9\u65e5\u672c")
+    try:
+        win = p.window("Raidline")
+        time.sleep(2)
+        check(p.shot(win, os.path.join(s.shots, "unicode-window.png")).count(lit) > 10000, "no game picture")
+        p.key(win, "Escape")
+        status = p.wait("Escape")
+        check(status == 0, "status %d after Escape, not 0:\n%s" % (status, p.stderr()))
+    finally:
+        p.stop()
+    appdata = s.appdata(prefix)
+    check("Zo\u00e9\u65e5\u672c" in appdata, "wine's user is not the one asked for: %s" % appdata)
+    check(os.path.exists(os.path.join(appdata, "raidline", "settings.json")), "no settings.json in " + appdata)
+
+
 def text_bands(shot):
     """The horizontal bands of the picture that hold white text."""
     bands, start = [], None
@@ -210,10 +238,11 @@ SCENARIOS = {
     "headless-identical": scenario_headless_identical,
     "unicode": scenario_unicode,
     "window": scenario_window,
+    "unicode-window": scenario_unicode_window,
     "error-escape": lambda s, work, display: scenario_error(s, work, display, False),
     "error-close": lambda s, work, display: scenario_error(s, work, display, True),
 }
-WINDOWED = {"window", "error-escape", "error-close"}
+WINDOWED = {"window", "unicode-window", "error-escape", "error-close"}
 
 
 def main():

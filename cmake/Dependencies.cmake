@@ -4,6 +4,7 @@
 #   raidline_sdl2, raidline_sdl2main  window, input, sound; the entry point
 #   nlohmann_json::nlohmann_json   settings and statistics files
 #   raidline_stb                   stb_image_write.h and stb_image.h (PNG)
+#   raidline_ffmpeg                libavcodec, libavformat, libswscale, libswresample (video)
 # On Debian they are the system's packages; the Windows cross-build finds them
 # in the prefix scripts/windows-deps.sh fills (CMAKE_PREFIX_PATH); a native
 # Windows build takes them from vcpkg.
@@ -45,6 +46,16 @@ endif()
 add_library(raidline_sdl2main INTERFACE)
 if(WIN32 AND TARGET SDL2::SDL2main)
   target_link_libraries(raidline_sdl2main INTERFACE SDL2::SDL2main)
+endif()
+
+# FFmpeg's libraries record videos (capture); a build without them (the
+# Windows build) has no recording and says so when asked for one.
+add_library(raidline_ffmpeg INTERFACE)
+if(NOT WIN32)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale libswresample)
+  target_link_libraries(raidline_ffmpeg INTERFACE PkgConfig::FFMPEG)
+  set(RAIDLINE_HAS_FFMPEG ON)
 endif()
 
 find_path(RAIDLINE_STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)

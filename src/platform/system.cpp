@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "common/utf8_path.h"
@@ -11,6 +12,7 @@
 #include <windows.h>
 // windows.h first
 #include <shellapi.h>
+#include <shlobj.h>
 #else
 #include <unistd.h>
 #endif
@@ -88,6 +90,55 @@ std::optional<std::string> HomeFolder() {
 #endif
   if (home.empty()) return std::nullopt;
   return home;
+}
+
+namespace {
+
+#if defined(_WIN32)
+std::string KnownFolder(const KNOWNFOLDERID& id) {
+  wchar_t* path = nullptr;
+  std::string folder;
+  if (SHGetKnownFolderPath(id, 0, nullptr, &path) == S_OK) folder = common::Utf8String(path);
+  CoTaskMemFree(path);
+  return folder;
+}
+#else
+// The folder that user-dirs.dirs gives for key ("XDG_PICTURES_DIR"), as
+// "$HOME/Pictures" or an absolute path in double quotes; else home/fallback.
+std::string UserFolder(std::string_view key, std::string_view fallback) {
+  const std::optional<std::string> home = HomeFolder();
+  if (!home) return {};
+  std::string config = Environment("XDG_CONFIG_HOME");
+  if (config.empty() || config.front() != '/') config = *home + "/.config";
+  std::ifstream dirs(config + "/user-dirs.dirs");
+  for (std::string line; std::getline(dirs, line);) {
+    if (!line.starts_with(key) || line.size() < key.size() + 3 || line[key.size()] != '=') continue;
+    std::string value = line.substr(key.size() + 1);
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"') continue;
+    value = value.substr(1, value.size() - 2);
+    if (value.starts_with("$HOME/")) return *home + value.substr(5);
+    if (value.starts_with("/")) return value;
+  }
+  return *home + "/" + std::string(fallback);
+}
+#endif
+
+}  // namespace
+
+std::string PicturesFolder() {
+#if defined(_WIN32)
+  return KnownFolder(FOLDERID_Pictures);
+#else
+  return UserFolder("XDG_PICTURES_DIR", "Pictures");
+#endif
+}
+
+std::string VideosFolder() {
+#if defined(_WIN32)
+  return KnownFolder(FOLDERID_Videos);
+#else
+  return UserFolder("XDG_VIDEOS_DIR", "Videos");
+#endif
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {

@@ -24,6 +24,13 @@ std::optional<std::string> ExecutablePath();
 // is set and not empty.
 std::optional<std::string> HomeFolder();
 
+// Where the user keeps pictures and videos: on Linux the folders the user's
+// dirs file names (XDG_PICTURES_DIR and XDG_VIDEOS_DIR in user-dirs.dirs of
+// the configuration folder), else ~/Pictures and ~/Videos; on Windows the
+// Pictures and Videos known folders. Empty when no home folder is known.
+std::string PicturesFolder();
+std::string VideosFolder();
+
 // The program's command-line arguments after its own name, in UTF-8. On
 // Windows they are taken from the wide-character command line (argv there is
 // in the ANSI code page, which cannot hold most names); elsewhere they are

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "support/environment.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {
@@ -50,6 +52,45 @@ TEST(HomeFolder, HomeWhenSetAndNotEmpty) {
     env.Set("HOME", home);
     EXPECT_EQ(HomeFolder(), home && *home ? std::optional<std::string>(home) : std::nullopt);
   }
+}
+
+// The pictures and videos folders as the user's dirs file names them, the
+// usual folders of the home folder when it does not.
+TEST(UserFolders, FromTheDirsFileElseTheUsualFolders) {
+  struct Case {
+    const char* name;
+    const char* dirsFile;  // nullptr: there is none
+    const char* pictures;  // under the home folder, or absolute when starting with "/"
+    const char* videos;
+  };
+  const Case cases[] = {
+      {"no dirs file", nullptr, "Pictures", "Videos"},
+      {"folders of the home folder",
+       "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\nXDG_VIDEOS_DIR=\"$HOME/Vid\u00e9os\"\n",
+       "Bilder", "Vid\u00e9os"},
+      {"an absolute folder, and a key left out", "XDG_PICTURES_DIR=\"/media/shots\"\n", "/media/shots", "Videos"},
+      {"lines that are not the key's", "XDG_PICTURES_DIR_OLD=\"$HOME/old\"\nXDG_VIDEOS_DIR=$HOME/unquoted\n",
+       "Pictures", "Videos"},
+  };
+  testsupport::TempDir home;
+  const std::string homeFolder = home.Dir().string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Environment env;
+    env.Set("HOME", homeFolder.c_str());
+    env.Set("XDG_CONFIG_HOME", home.Path("cfg").c_str());
+    std::filesystem::remove_all(home.Path("cfg"));
+    if (c.dirsFile) {
+      std::filesystem::create_directories(home.Path("cfg"));
+      testsupport::WriteText(home.Path("cfg/user-dirs.dirs"), c.dirsFile);
+    }
+    auto where = [&](const char* folder) { return folder[0] == '/' ? std::string(folder) : home.Path(folder); };
+    EXPECT_EQ(PicturesFolder(), where(c.pictures));
+    EXPECT_EQ(VideosFolder(), where(c.videos));
+  }
+  Environment env;
+  env.Set("HOME", nullptr);
+  EXPECT_EQ(PicturesFolder(), "");
 }
 
 TEST(ExecutablePath, ThisTestProgram) {

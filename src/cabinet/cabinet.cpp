@@ -77,6 +77,7 @@ void Cabinet::ApplySettings(const Settings& stored, StartView view) {
   }
   if (stored.Dsw1) board_->Dsw1 = static_cast<uint8_t>(*stored.Dsw1);
   if (stored.Dsw2) board_->Dsw2 = static_cast<uint8_t>(*stored.Dsw2);
+  userBanks_ = {board_->Dsw1, board_->Dsw2};
 }
 
 void Cabinet::BuildDipScreen() {
@@ -255,7 +256,10 @@ void Cabinet::Say(std::string_view text) {
 }
 
 void Cabinet::SaveSettings() {
-  (void)settingsFile_.Save(Settings{.View = view_, .Plus = plus_, .Dsw1 = board_->Dsw1, .Dsw2 = board_->Dsw2});
+  // The switches of a recording being played back are the recording's, not
+  // the user's.
+  const std::array<uint8_t, 2> banks = replay_ ? userBanks_ : std::array<uint8_t, 2>{board_->Dsw1, board_->Dsw2};
+  (void)settingsFile_.Save(Settings{.View = view_, .Plus = plus_, .Dsw1 = banks[0], .Dsw2 = banks[1]});
 }
 
 void Cabinet::SaveStats() {

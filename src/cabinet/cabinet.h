@@ -291,8 +291,9 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   SettingsFile settingsFile_;
   std::string statsPath_;
 
-  uint64_t romSet_ = 0;    // the ROM set's identity
-  std::string statesDir_;  // where the slots' files go; empty: nowhere
+  std::array<uint8_t, 2> userBanks_{};  // the switch banks as the settings gave them
+  uint64_t romSet_ = 0;                 // the ROM set's identity
+  std::string statesDir_;               // where the slots' files go; empty: nowhere
   int slot_ = 0;
   bool paused_ = false;
   bool machineChanged_ = false;           // this tick changed the machine: the rewind buffer takes it

@@ -166,6 +166,10 @@ TEST(Headless, SavesAndLoadsStatesRecordsAndReplays) {
   }
   r = run("--load-state " + tmp.Path("end.state") + " --frames 1" + zip);
   EXPECT_EQ(r.status, 0) << r.out;
+  r = run("--help");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("--replay FILE"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Backquote Backspace"), std::string::npos) << r.out;
   r = run("--replay " + tmp.Path("run.rec") + zip);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(r.last.starts_with("6 ticks in ")) << "a replay runs to its end: " << r.last;

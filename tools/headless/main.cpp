@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const headless::Options& o = *parsed;
+  if (o.Help) {
+    std::fputs(headless::kUsage, stdout);
+    return 0;
+  }
 
   TempConfig temp;
   std::string configDir;

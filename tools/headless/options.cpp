@@ -9,7 +9,7 @@ const char* const kUsage =
     "usage: raidline-headless [options] ZIP...\n"
     "  --frames N           ticks to run (default 600; with --replay, the recording's length)\n"
     "  --classic | --plus   portrait view / landscape view with the statistics panels\n"
-    "  --config DIR         the configuration folder (settings.json, stats.json);\n"
+    "  --config DIR         the configuration folder (settings.json, stats.json, states/);\n"
     "                       default: a new empty temporary folder\n"
     "  --key NAME@A[-B]     hold a key from tick A to tick B inclusive (B defaults to A);\n"
     "                       NAME: Digit5 Digit1 Digit2 Digit6 ArrowLeft ArrowRight ArrowUp\n"
@@ -26,6 +26,7 @@ const char* const kUsage =
     "  --record FILE        write an input recording of the run\n"
     "  --replay FILE        play an input recording back instead of the controls\n"
     "  --bench              print ticks per second of Update plus Draw\n"
+    "  --help               this text\n"
     "Ticks are counted from 1, the first Update.\n";
 
 namespace {
@@ -84,6 +85,10 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
     }
     if (a == "--bench") {
       o.Bench = true;
+      continue;
+    }
+    if (a == "--help" || a == "-h") {
+      o.Help = true;
       continue;
     }
     if (i + 1 >= args.size()) return Unreadable(a + " needs a value");

@@ -49,6 +49,7 @@ struct Options {
   std::optional<std::string> Record;
   std::optional<std::string> Replay;
   bool Bench = false;
+  bool Help = false;              // --help: the usage, and nothing else
   std::vector<std::string> Zips;  // in command-line order; empty arguments are left out
 };
 

@@ -9,14 +9,13 @@ namespace cabinet {
 
 namespace {
 
-enum Record : uint8_t {
-  kBankRecord = 0x01,
-  kResetRecord = 0x02,
-  kLoadRecord = 0x03,
-  kSayRecord = 0x04,
-  kFramesRecord = 0x10,  // plus the number of frames
-  kRewindRecord = 0x20,
-};
+// The kind bytes of the records (see recording.h).
+constexpr uint8_t kBankRecord = 0x01;
+constexpr uint8_t kResetRecord = 0x02;
+constexpr uint8_t kLoadRecord = 0x03;
+constexpr uint8_t kSayRecord = 0x04;
+constexpr uint8_t kFramesRecord = 0x10;  // plus the number of frames
+constexpr uint8_t kRewindRecord = 0x20;
 
 constexpr uint8_t kFileSlot = 0xFF;
 

@@ -156,6 +156,10 @@ platform::UpdateResult Cabinet::Update() {
 }
 
 void Cabinet::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes, bool controls) {
+  if (recorder_) recorder_->Frames(frames, inputBytes);
+  // Without a frame the machine stands as it is, its input bytes too, and
+  // the player runs dry: silence.
+  if (frames == 0) return;
   board_->In0 = inputBytes[0];
   board_->In1 = inputBytes[1];
   board_->In2 = inputBytes[2];
@@ -163,8 +167,6 @@ void Cabinet::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes, bo
     board_->RunFrame();
     tracker_->Frame();
   }
-  if (recorder_) recorder_->Frames(frames, inputBytes);
-  if (frames == 0) return;  // the player runs dry: silence
   machineChanged_ = true;
   if (controls && coinTicks_ > 0) coinTicks_--;
 

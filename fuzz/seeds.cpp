@@ -18,6 +18,10 @@
 #include <string_view>
 #include <vector>
 
+#include "cabinet/recording.h"
+#include "cabinet/state_file.h"
+#include "machine.h"
+
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
@@ -185,6 +189,52 @@ bool boardSeeds(const fs::path& dir) {
   return writeFile(dir / "run", run) && writeFile(dir / "still", still);
 }
 
+// A cabinet state of the fuzz targets' machine after a few frames.
+cabinet::CabinetState someState() {
+  fuzz::Machine machine;
+  for (int f = 0; f < 3; f++) machine.Frame(0xFF, 0xF7, 0xFF);
+  cabinet::CabinetState state;
+  machine.Board->Capture(state.Machine);
+  state.Statistics = machine.Tracker.Capture();
+  state.CoinTicks = 2;
+  return state;
+}
+
+// A target input: the mode byte, then the bytes.
+Bytes input(uint8_t mode, const Bytes& bytes) {
+  Bytes in = {mode};
+  in.insert(in.end(), bytes.begin(), bytes.end());
+  return in;
+}
+
+bool stateSeeds(const fs::path& dir) {
+  const cabinet::CabinetState state = someState();
+  Bytes data;
+  common::ByteWriter out(data);
+  cabinet::EncodeState(state, out);
+  return writeFile(dir / "data", input(1, data)) &&
+         writeFile(dir / "file", input(0, cabinet::StateFile(state, fuzz::kRomSet)));
+}
+
+bool recordingSeeds(const fs::path& dir) {
+  const cabinet::CabinetState state = someState();
+  cabinet::Recorder recorder(fuzz::kRomSet, state);
+  recorder.Frames(1, {0xFF, 0xFF, 0xFF});
+  recorder.Bank(0, 3);
+  recorder.Say("STATE SLOT 1");
+  recorder.Frames(4, {0x7F, 0xFF, 0xFF});
+  recorder.Reset();
+  recorder.Frames(0, {});
+  recorder.Load(1, state);
+  recorder.Rewind();
+  recorder.Frames(1, {0xFF, 0x7F, 0xFF});
+  const Bytes file = recorder.File();
+  const auto unwrapped = files::UnwrapFile(cabinet::kRecordingFormat, file, fuzz::kRomSet);
+  if (!unwrapped) return false;
+  return writeFile(dir / "file", input(0, file)) &&
+         writeFile(dir / "data", input(1, Bytes(unwrapped->Data.begin(), unwrapped->Data.end())));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,11 +247,9 @@ int main(int argc, char** argv) {
     const char* name;
     bool (*make)(const fs::path&);
   };
-  const Target targets[] = {{"load", loadSeeds},
-                            {"settings", settingsSeeds},
-                            {"stats", statsSeeds},
-                            {"z80", z80Seeds},
-                            {"board", boardSeeds}};
+  const Target targets[] = {
+      {"load", loadSeeds},   {"settings", settingsSeeds}, {"stats", statsSeeds},        {"z80", z80Seeds},
+      {"board", boardSeeds}, {"state", stateSeeds},       {"recording", recordingSeeds}};
   for (const Target& t : targets) {
     std::error_code ec;
     fs::create_directories(out / t.name, ec);

@@ -1,7 +1,9 @@
 // RunFrame plus DrainSamples with both CPUs busy: the main program polls the
 // PPIs, fills video and object RAM, sends sound commands and toggles the
 // sound interrupt line; the sound program writes AY registers every few
-// instructions, so the mixer catches up in many small batches.
+// instructions, so the mixer catches up in many small batches. And taking
+// and restoring a snapshot of that board, as the rewind buffer does every
+// tick.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 
 #include "assets/roms.h"
 #include "board/board.h"
+#include "board/snapshot.h"
 #include "support/alloc_counter.h"
 
 namespace {
@@ -172,5 +175,46 @@ void BM_RunFrameAndDrainInto(benchmark::State& state) {
   report(state, testsupport::Allocations() - before, samples);
 }
 BENCHMARK(BM_RunFrameAndDrainInto)->Unit(benchmark::kMicrosecond);
+
+// One snapshot of the drained board into the same storage, over and over.
+void BM_Capture(benchmark::State& state) {
+  auto roms = busyRoms();
+  auto b = std::make_unique<board::Board>(*roms);
+  CommandCounter commands;
+  if (!warmUp(*b, commands)) {
+    state.SkipWithError("the benchmark programs do not run as intended");
+    return;
+  }
+  board::Snapshot snapshot;
+  const uint64_t before = testsupport::Allocations();
+  for (auto _ : state) {
+    b->Capture(snapshot);
+    benchmark::DoNotOptimize(snapshot.State.Ram.data());
+  }
+  state.counters["allocs"] = double(testsupport::Allocations() - before) / double(state.iterations());
+  state.counters["bytes"] = double(sizeof(board::Snapshot));
+}
+BENCHMARK(BM_Capture);
+
+// The board put back to one snapshot, over and over.
+void BM_Restore(benchmark::State& state) {
+  auto roms = busyRoms();
+  auto b = std::make_unique<board::Board>(*roms);
+  CommandCounter commands;
+  if (!warmUp(*b, commands)) {
+    state.SkipWithError("the benchmark programs do not run as intended");
+    return;
+  }
+  board::Snapshot snapshot;
+  b->Capture(snapshot);
+  b->RunFrame();
+  const uint64_t before = testsupport::Allocations();
+  for (auto _ : state) {
+    b->Restore(snapshot);
+    benchmark::DoNotOptimize(b->Ram.data());
+  }
+  state.counters["allocs"] = double(testsupport::Allocations() - before) / double(state.iterations());
+}
+BENCHMARK(BM_Restore);
 
 }  // namespace

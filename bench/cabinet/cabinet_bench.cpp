@@ -1,5 +1,7 @@
 // Ticks of the whole cabinet per second, in each presentation: what the
-// host's 60 ticks a second leave to spare.
+// host's 60 ticks a second leave to spare. And the landscape view with the
+// rewind buffer taking a state every tick against the same without it, with
+// the memory the buffer takes for its minute.
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +17,7 @@ using cabinet::testing::WriteROMSet;
 
 enum Presentation { kLandscapePlus, kPortrait, kDipScreen };
 
-void BM_Tick(benchmark::State& state, Presentation presentation) {
+void BM_Tick(benchmark::State& state, Presentation presentation, bool rewind = true) {
   TempDir tmp;
   if (auto err = WriteROMSet(tmp.Path("roms.zip"), Program::Busy); !err.empty()) {
     state.SkipWithError(err.c_str());
@@ -28,7 +30,8 @@ void BM_Tick(benchmark::State& state, Presentation presentation) {
       cabinet::Cabinet::Create(cabinet::CabinetOptions{.ZipPaths = {tmp.Path("roms.zip")},
                                                        .View = presentation == kPortrait ? cabinet::StartView::kClassic
                                                                                          : cabinet::StartView::kPlus,
-                                                       .ConfigDir = tmp.Path("")},
+                                                       .ConfigDir = tmp.Path(""),
+                                                       .Rewind = rewind},
                                {p.Input, p.Window, p.Audio});
   if (!c) {
     state.SkipWithError(c.error().Message.c_str());
@@ -37,8 +40,15 @@ void BM_Tick(benchmark::State& state, Presentation presentation) {
   p.Tick(**c);  // the first tick, which opens the DIP screen when it is wanted
   for (auto _ : state) p.Tick(**c);
   state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["rewind MB"] = static_cast<double>((*c)->RewindBytes()) / (1 << 20);
 }
 BENCHMARK_CAPTURE(BM_Tick, landscape_plus, kLandscapePlus);
+// The two rewind cases one after the other, twice, so that a machine that
+// speeds up or slows down during the run shows in both.
+BENCHMARK_CAPTURE(BM_Tick, rewind_off, kLandscapePlus, false);
+BENCHMARK_CAPTURE(BM_Tick, rewind_on, kLandscapePlus, true);
+BENCHMARK_CAPTURE(BM_Tick, rewind_off_again, kLandscapePlus, false);
+BENCHMARK_CAPTURE(BM_Tick, rewind_on_again, kLandscapePlus, true);
 BENCHMARK_CAPTURE(BM_Tick, portrait, kPortrait);
 BENCHMARK_CAPTURE(BM_Tick, dip_screen, kDipScreen);
 

@@ -4,8 +4,11 @@ namespace app {
 
 CommandLine ParseArgs(std::span<const std::string_view> args) {
   CommandLine commandLine;
-  for (std::string_view arg : args) {
-    if (arg == "-classic" || arg == "--classic") {
+  for (size_t i = 0; i < args.size(); i++) {
+    const std::string_view arg = args[i];
+    if (arg == "-record" || arg == "--record") {
+      if (i + 1 < args.size()) commandLine.RecordPath = args[++i];
+    } else if (arg == "-classic" || arg == "--classic") {
       commandLine.Classic = true;
     } else if (arg == "-plus" || arg == "--plus") {
       commandLine.Plus = true;

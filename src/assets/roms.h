@@ -22,6 +22,12 @@ struct Roms {
   std::array<uint8_t, 32> Prom{};     // colour PROM
 };
 
+// The ROM set's identity: a 64-bit fingerprint of its fourteen images, as
+// they lie in the record. Save states and input recordings carry it, so that
+// a file made on one ROM set is never run on another.
+// File names and messages show it as common::Hex64 does.
+uint64_t Identity(const Roms& roms);
+
 // Which array of Roms a file lands in.
 enum class Region { kMain, kSound, kGfx, kProm };
 

@@ -34,6 +34,8 @@
 
 namespace board {
 
+struct Snapshot;
+
 // Frame timing. The video circuit runs 264 lines per frame; the main CPU gets
 // 192 cycles per line and the sound CPU, on its own slower clock, 111.86075.
 inline constexpr int kLinesPerFrame = 264;
@@ -100,6 +102,15 @@ struct Board {
   void PowerOn();
   // Advances the board by one video frame, line by line.
   void RunFrame();
+
+  // Copies the whole machine into snapshot (see snapshot.h), between frames.
+  // Allocates nothing once snapshot.Samples has room for the undrained
+  // samples (none when the host drains every frame).
+  void Capture(Snapshot& snapshot) const;
+  // Puts the machine back as snapshot holds it; the ROMs, the wiring, the
+  // sound command listener and the mixer's output rate stay as they are.
+  // Allocates nothing while the undrained samples fit the mixer's buffer.
+  void Restore(const Snapshot& snapshot);
 
   // Output rate in samples per second of board time.
   void SetRate(int samplesPerSecond) { Sound.Mixer.SetRate(samplesPerSecond); }

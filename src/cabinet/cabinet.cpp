@@ -4,6 +4,7 @@
 
 #include "cabinet/romsearch.h"
 #include "dipui/table.h"
+#include "files/log.h"
 
 namespace cabinet {
 
@@ -24,7 +25,8 @@ Cabinet::Cabinet(Devices devices, const std::string& configDir)
     : input_(&devices.Input),
       window_(&devices.Window),
       settingsFile_(ConfigFile(configDir, "settings.json")),
-      statsPath_(ConfigFile(configDir, "stats.json")) {}
+      statsPath_(ConfigFile(configDir, "stats.json")),
+      statesDir_(ConfigFile(configDir, "states")) {}
 
 std::expected<std::unique_ptr<Cabinet>, common::Error> Cabinet::Create(CabinetOptions options, Devices devices) {
   auto roms = options.ZipPaths.empty() ? LoadFound(FindRoms()) : LoadNamed(options.ZipPaths);
@@ -38,11 +40,13 @@ std::expected<std::unique_ptr<Cabinet>, common::Error> Cabinet::Create(CabinetOp
   cabinet->BuildMachine(*roms, cabinet->audioContext_->SampleRate());
   cabinet->ApplySettings(cabinet->settingsFile_.Load(), options.View);
   cabinet->BuildDipScreen();
+  if (auto begun = cabinet->BeginRecordings(options); !begun) return std::unexpected(std::move(begun.error()));
   if (auto started = cabinet->StartSound(); !started) return std::unexpected(std::move(started.error()));
   return cabinet;
 }
 
 void Cabinet::BuildMachine(const assets::Roms& roms, int sampleRate) {
+  romSet_ = assets::Identity(roms);
   board_ = std::make_unique<board::Board>(roms);
   board_->SetRate(static_cast<int>(kBoardFramesPerSecond * sampleRate / 60));
   gfx_ = std::make_unique<board::Gfx>(roms);
@@ -50,9 +54,10 @@ void Cabinet::BuildMachine(const assets::Roms& roms, int sampleRate) {
   if (!statsPath_.empty()) tracker_->Load(statsPath_);
   tracker_->Attach(*board_);
   ring_ = std::make_unique<AudioRing>(static_cast<size_t>(sampleRate / 2));
-  // A frame's sound is about 800 stereo frames; room for a few keeps the
-  // hand-off from ever growing the buffer.
-  samples_.reserve(8192);
+  // A frame's sound is about 800 stereo frames; room for a few ticks of
+  // fast-forward keeps the hand-off from ever growing the buffer.
+  samples_.reserve(16384);
+  toast_.reserve(64);
 }
 
 void Cabinet::ApplySettings(const Settings& stored, StartView view) {
@@ -72,11 +77,34 @@ void Cabinet::ApplySettings(const Settings& stored, StartView view) {
   }
   if (stored.Dsw1) board_->Dsw1 = static_cast<uint8_t>(*stored.Dsw1);
   if (stored.Dsw2) board_->Dsw2 = static_cast<uint8_t>(*stored.Dsw2);
+  userBanks_ = {board_->Dsw1, board_->Dsw2};
 }
 
 void Cabinet::BuildDipScreen() {
   // After the settings: the screen notes the switch bytes the machine starts with.
   dip_.emplace(dipui::GameSwitchTable(), static_cast<dipui::ScreenHost*>(this));
+}
+
+std::expected<void, common::Error> Cabinet::BeginRecordings(const CabinetOptions& options) {
+  if (!options.ReplayPath.empty()) {
+    auto replay = Replay::Read(options.ReplayPath, romSet_);
+    if (!replay) return std::unexpected(std::move(replay.error()));
+    replay_ = std::make_unique<Replay>(std::move(*replay));
+    // The lifetime counters too, so that the panels show what they showed.
+    ApplyState(replay_->Start(), stats::Restoring::kGameAndLifetime);
+    dip_->Snapshot();
+  }
+  if (options.Rewind || replay_) {
+    rewind_ = std::make_unique<RewindBuffer>(kRewindTicks);
+    CaptureState(rewind_->Push());
+  }
+  if (!options.RecordPath.empty()) {
+    CabinetState start;
+    CaptureState(start);
+    recorder_ = std::make_unique<Recorder>(romSet_, start);
+    recordPath_ = options.RecordPath;
+  }
+  return {};
 }
 
 std::expected<void, common::Error> Cabinet::StartSound() {
@@ -99,31 +127,73 @@ platform::UpdateResult Cabinet::Update() {
   if (pad.Quit) return platform::Step::kTerminate;
 
   if (input_->KeyPressed(Key::kF11)) window_->SetFullscreen(!window_->IsFullscreen());
-  if (input_->KeyPressed(Key::kF3) || pad.ResetTap) dip_->Reset();
+  // A recording being played back is all that changes the machine.
+  if (!replay_ && (input_->KeyPressed(Key::kF3) || pad.ResetTap)) dip_->Reset();
   TrackMouse();
 
   std::array<uint8_t, 3> inputBytes{0xFF, 0xFF, 0xFF};
-  if (dip_->IsOpen()) {
-    // The board runs on behind the screen, seeing no controls.
-    UpdateDips(pad);
-  } else {
+  const bool controls = !dip_->IsOpen();
+  if (controls) {
     if (input_->KeyPressed(Key::kEscape)) return platform::Step::kTerminate;
     inputBytes = UpdateControls(pad);
+    UpdateStateKeys();
+  } else {
+    // The board runs on behind the screen, seeing no controls.
+    UpdateDips(pad);
   }
-  RunBoard(inputBytes);
+
+  const int plan = PlanTick(controls);
+  if (replay_) {
+    // A paused playback stands still; K plays its next tick.
+    if (plan > 0 && !ReplayTick()) return platform::Step::kTerminate;
+  } else if (plan < 0) {
+    RewindStep();
+  } else {
+    RunFrames(plan, inputBytes, controls);
+  }
+  EndTick();
   return platform::Step::kContinue;
 }
 
-void Cabinet::RunBoard(const std::array<uint8_t, 3>& inputBytes) {
+void Cabinet::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes, bool controls) {
+  if (recorder_) recorder_->Frames(frames, inputBytes);
+  // Without a frame the machine stands as it is, its input bytes too, and
+  // the player runs dry: silence.
+  if (frames == 0) return;
   board_->In0 = inputBytes[0];
   board_->In1 = inputBytes[1];
   board_->In2 = inputBytes[2];
-  board_->RunFrame();
+  for (int i = 0; i < frames; i++) {
+    board_->RunFrame();
+    tracker_->Frame();
+  }
+  machineChanged_ = true;
+  if (controls && coinTicks_ > 0) coinTicks_--;
+
   samples_.clear();
   board_->DrainSamples(samples_);
+  if (frames > 1) {
+    // Several frames' sound in one tick's time: each group of that many
+    // stereo frames becomes their average, so the sound plays along as fast
+    // and as much higher, and the queue to the player stays as long.
+    const size_t pairs = samples_.size() / 2 / static_cast<size_t>(frames);
+    for (size_t p = 0; p < pairs; p++) {
+      float left = 0, right = 0;
+      for (int f = 0; f < frames; f++) {
+        left += samples_[2 * (p * frames + f)];
+        right += samples_[2 * (p * frames + f) + 1];
+      }
+      samples_[2 * p] = left / static_cast<float>(frames);
+      samples_[2 * p + 1] = right / static_cast<float>(frames);
+    }
+    samples_.resize(2 * pairs);
+  }
   ring_->Write(samples_);
-  tracker_->Frame();
+}
 
+void Cabinet::EndTick() {
+  if (machineChanged_ && rewind_) CaptureState(rewind_->Push());
+  machineChanged_ = false;
   frames_++;
   if (toastTicks_ > 0) toastTicks_--;
   if (frames_ % kStatsSavePeriod == 0) SaveStats();
@@ -137,6 +207,7 @@ void Cabinet::Close() {
   }
   SaveStats();
   SaveSettings();
+  if (auto saved = SaveRecording(); !saved) files::Log("cannot save the input recording: " + saved.error().Message);
 }
 
 CabinetView Cabinet::Inspect() const {
@@ -155,26 +226,47 @@ CabinetView Cabinet::Inspect() const {
       .OffsetX = offsetX_,
       .OffsetY = offsetY_,
       .SoundOpen = player_ != nullptr,
+      .Paused = paused_,
+      .Slot = slot_,
+      .RewindStates = rewind_ ? static_cast<int>(rewind_->Size()) : 0,
   };
 }
 
 uint8_t Cabinet::ReadBank(int bank) { return bank == 0 ? board_->Dsw1 : board_->Dsw2; }
 
-void Cabinet::WriteBank(int bank, uint8_t value) { (bank == 0 ? board_->Dsw1 : board_->Dsw2) = value; }
+void Cabinet::WriteBank(int bank, uint8_t value) {
+  (bank == 0 ? board_->Dsw1 : board_->Dsw2) = value;
+  machineChanged_ = true;
+  if (recorder_) recorder_->Bank(bank, value);
+}
 
-void Cabinet::ResetMachine() { board_->Reset(); }
+void Cabinet::ResetMachine() {
+  board_->Reset();
+  machineChanged_ = true;
+  if (recorder_) recorder_->Reset();
+}
 
-void Cabinet::SwitchesChanged() { SaveSettings(); }
+void Cabinet::SwitchesChanged() {
+  // A recording being played back changes the switches, not the user.
+  if (!replay_) SaveSettings();
+}
 
 void Cabinet::Say(std::string_view text) {
   toast_.assign(text);
   toastTicks_ = kToastTicks;
+  if (recorder_) recorder_->Say(text);
 }
 
 void Cabinet::SaveSettings() {
-  (void)settingsFile_.Save(Settings{.View = view_, .Plus = plus_, .Dsw1 = board_->Dsw1, .Dsw2 = board_->Dsw2});
+  // The switches of a recording being played back are the recording's, not
+  // the user's.
+  const std::array<uint8_t, 2> banks = replay_ ? userBanks_ : std::array<uint8_t, 2>{board_->Dsw1, board_->Dsw2};
+  (void)settingsFile_.Save(Settings{.View = view_, .Plus = plus_, .Dsw1 = banks[0], .Dsw2 = banks[1]});
 }
 
-void Cabinet::SaveStats() { cabinet::SaveStats(*tracker_, statsPath_); }
+void Cabinet::SaveStats() {
+  // Play that is only being watched again counts nothing.
+  if (!replay_) cabinet::SaveStats(*tracker_, statsPath_);
+}
 
 }  // namespace cabinet

@@ -15,7 +15,10 @@
 #include "board/render.h"
 #include "cabinet/audio_ring.h"
 #include "cabinet/pad_tracker.h"
+#include "cabinet/recording.h"
+#include "cabinet/rewind.h"
 #include "cabinet/settings.h"
+#include "cabinet/state_file.h"
 #include "common/error.h"
 #include "dipui/screen.h"
 #include "platform/audio.h"
@@ -34,6 +37,9 @@ inline constexpr int kToastTicks = 120;       // how long a toast stays
 inline constexpr int kStatsSavePeriod = 600;  // ticks between statistics saves
 inline constexpr int kIdleTicks = 120;        // a still mouse hides the cursor after this
 inline constexpr int kCoinTicks = 4;          // how long the coin line is held low
+inline constexpr int kRewindTicks = 3600;     // the rewind buffer keeps the last minute
+inline constexpr int kFastForwardFrames = 4;  // board frames per tick while fast-forwarding
+inline constexpr int kStateSlots = 10;        // save state slots 0 to 9
 
 inline constexpr int kOutputRate = 48000;  // sample frames per second asked of the sound output
 inline constexpr int kAudioBufferMs = 70;  // the player's own buffer
@@ -59,8 +65,18 @@ struct CabinetOptions {
   std::vector<std::string> ZipPaths{};
   StartView View = StartView::kSaved;
   // The folder "settings.json" and "stats.json" live in; empty: the folder
-  // "raidline" in the user's configuration folder (see ConfigFile).
+  // "raidline" in the user's configuration folder (see ConfigFile). Save
+  // states go into its folder "states".
   std::string ConfigDir{};
+  // Where to write an input recording of the run, at Close; empty: none.
+  std::string RecordPath{};
+  // An input recording to play back: the machine then runs from the
+  // recording's start state on what it recorded, not on the controls, and
+  // the run ends after its last tick. Refused (Create fails) when it was
+  // made on another ROM set or is damaged.
+  std::string ReplayPath{};
+  // Keep the last minute of play for Backspace to rewind through.
+  bool Rewind = true;
 };
 
 // The platform services the cabinet runs on; they outlive it.
@@ -87,6 +103,9 @@ struct CabinetView {
   double Scale = 0;
   double OffsetX = 0, OffsetY = 0;
   bool SoundOpen = false;  // the audio player is there (until Close)
+  bool Paused = false;     // F10: the machine stands still
+  int Slot = 0;            // the save state slot F2 and F4 use
+  int RewindStates = 0;    // states the rewind buffer holds
 };
 
 // The cabinet around the board: it owns the machine, its pictures, the DIP
@@ -114,9 +133,28 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void Draw(platform::Screen& target) override;
   // The window's size in physical pixels.
   platform::Size Layout(int outsideW, int outsideH) override;
-  // Stops the sound and saves the statistics and settings. Called once, after
-  // the loop has ended.
+  // Stops the sound, saves the statistics and settings and writes the input
+  // recording, if one is made (a failure goes to the log). Called once,
+  // after the loop has ended.
   void Close();
+
+  // Writes a save state of the cabinet as it stands, between two ticks.
+  std::expected<void, common::Error> SaveState(const std::string& path);
+  // Loads a save state, as F4 does, between two ticks. The file is checked
+  // whole first: a refused one (missing, cut short, damaged, foreign, newer,
+  // of another ROM set) leaves the machine as it was, and the error says
+  // what is wrong, with a files::FileProblem code or the system's.
+  std::expected<void, common::Error> LoadState(const std::string& path);
+  // Writes the input recording now and ends it (Close does it otherwise);
+  // nothing to do without one.
+  std::expected<void, common::Error> SaveRecording();
+  // The save state file of a slot: "<identity>-<slot>.state" in the folder
+  // "states" of the configuration folder; empty when there is none.
+  std::string SlotPath(int slot) const;
+  // The ROM set's identity (assets::Identity).
+  uint64_t RomSet() const { return romSet_; }
+  // The memory the rewind buffer takes once full; 0 without one.
+  size_t RewindBytes() const { return rewind_ ? rewind_->Bytes() : 0; }
 
   // The sound queue: values waiting for the player, and the most it keeps.
   size_t QueuedAudio() const { return ring_->Queued(); }
@@ -139,10 +177,14 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
 
   // Parts of Create, in this order: the board with its pictures, statistics
   // and sound queue; the stored or chosen presentation and switches; the DIP
-  // screen, which notes the switches the machine starts with; the player.
+  // screen, which notes the switches the machine starts with; the recordings
+  // and the rewind buffer; the player.
   void BuildMachine(const assets::Roms& roms, int sampleRate);
   void ApplySettings(const Settings& stored, StartView view);
   void BuildDipScreen();
+  // The recording to play back, the rewind buffer and the recording to make,
+  // each from the machine as it then stands.
+  std::expected<void, common::Error> BeginRecordings(const CabinetOptions& options);
   std::expected<void, common::Error> StartSound();
 
   // Parts of Update.
@@ -152,15 +194,45 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   std::array<uint8_t, 3> UpdateControls(const PadInput& pad);
   // The DIP screen's share of a tick while it is open.
   void UpdateDips(const PadInput& pad);
-  // One board frame with these input bytes, its sound and statistics.
-  void RunBoard(const std::array<uint8_t, 3>& inputBytes);
+  // The save state, slot and pause keys (states.cpp).
+  void UpdateStateKeys();
+  // How many board frames this tick runs (for a recording being played
+  // back: whether it plays a tick), or -1 to rewind one state: the pause,
+  // frame advance, fast-forward and rewind keys (states.cpp).
+  int PlanTick(bool controls);
+  // Runs frames board frames with these input bytes, with the statistics
+  // after each; their sound, squeezed into one tick's length when there are
+  // several, goes to the player. The coin pulse advances once when the
+  // bytes came from the controls.
+  void RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes, bool controls);
+  // Puts the machine back by one state of the rewind buffer; at the oldest
+  // it stays.
+  void RewindStep();
+  // One tick of a recording being played back; false when it has ended.
+  bool ReplayTick();
+  // The host's share of every tick: the rewind buffer, the toast's time,
+  // the periodic statistics save.
+  void EndTick();
+
+  // The cabinet's state, taken and put back (a save state, a rewind step).
+  void CaptureState(CabinetState& state) const;
+  void ApplyState(const CabinetState& state, stats::Restoring what);
+  // A state that replaces the machine's: the DIP screen takes its switches
+  // as the ones the machine started with, and a recording notes it.
+  void LoadedState(const CabinetState& state, int slot);
+  // LoadState for a slot (-1: a file named on the command line).
+  std::expected<void, common::Error> LoadStateFile(const std::string& path, int slot);
+  // F2 and F4 on the current slot, with their toasts.
+  void SaveSlot();
+  void LoadSlot();
   // Opens the DIP screen with the given focus (-1 for none). The cursor's
   // present position counts as seen, so only a later movement moves the focus.
   void OpenDips(int focus);
   void TestDipButton();
   void ToggleView();
   void TogglePlus();
-  // The board's input bytes In0, In1, In2 for this tick; runs the coin pulse.
+  // The board's input bytes In0, In1, In2 for this tick; starts the coin
+  // pulse, which RunFrames runs.
   std::array<uint8_t, 3> InputBytes(const PadInput& pad);
   // The cursor, truncated to whole pixels.
   std::array<int, 2> Cursor() const;
@@ -174,6 +246,9 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   uint8_t ReadBank(int bank) override;
   void WriteBank(int bank, uint8_t value) override;
   void ResetMachine() override;
+  // The switch bank written, the reset, the toast, without a word to a
+  // recording or the settings: a recording being played back.
+  void ReplayEvent(const RecordedEvent& event);
   void SwitchesChanged() override;
   // Shows text at the bottom of the picture for the next kToastTicks ticks.
   void Say(std::string_view text) override;
@@ -216,8 +291,19 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   SettingsFile settingsFile_;
   std::string statsPath_;
 
+  std::array<uint8_t, 2> userBanks_{};  // the switch banks as the settings gave them
+  uint64_t romSet_ = 0;                 // the ROM set's identity
+  std::string statesDir_;               // where the slots' files go; empty: nowhere
+  int slot_ = 0;
+  bool paused_ = false;
+  bool machineChanged_ = false;           // this tick changed the machine: the rewind buffer takes it
+  std::unique_ptr<RewindBuffer> rewind_;  // none when rewinding is off
+  std::unique_ptr<Recorder> recorder_;    // the recording being made, if any
+  std::string recordPath_;                // where it goes
+  std::unique_ptr<Replay> replay_;        // the recording being played back, if any
+
   std::unique_ptr<AudioRing> ring_;
-  std::vector<float> samples_;  // one frame's sound on its way to the ring; reused
+  std::vector<float> samples_;  // one tick's sound on its way to the ring; reused
   std::unique_ptr<platform::AudioContext> audioContext_;
   std::unique_ptr<platform::AudioPlayer> player_;
 };

@@ -30,13 +30,15 @@ void Cabinet::TrackMouse() {
 }
 
 std::array<uint8_t, 3> Cabinet::UpdateControls(const PadInput& pad) {
-  if (input_->KeyPressed(Key::kTab) || pad.DipToggle) {
+  if (!replay_ && (input_->KeyPressed(Key::kTab) || pad.DipToggle)) {
     OpenDips(pad.DipToggle ? 0 : -1);
     dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
   }
   TestDipButton();
   if (input_->KeyPressed(Key::kL) || pad.ViewToggle) ToggleView();
   if (input_->KeyPressed(Key::kP) || pad.PlusToggle) TogglePlus();
+  // A recording being played back brings its own input bytes.
+  if (replay_) return {0xFF, 0xFF, 0xFF};
   return InputBytes(pad);
 }
 
@@ -54,8 +56,9 @@ void Cabinet::TestDipButton() {
   dipButtonHover_ = false;
   if (view_ != Orientation::kLandscape) return;
   const auto [px, py] = ToPicture(mouseX_, mouseY_);
-  // The switches are read when a game starts; during play the button is inert.
-  const bool over = kDipButton.Contains(px, py) && !tracker_->Active();
+  // The switches are read when a game starts; during play the button is
+  // inert, and so it is while a recording is played back.
+  const bool over = kDipButton.Contains(px, py) && !tracker_->Active() && !replay_;
   dipButtonHover_ = over && idleTicks_ < kIdleTicks;
   if (over && input_->MouseLeftPressed()) OpenDips(-1);
 }
@@ -88,12 +91,11 @@ std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
   clear(in2, 4, held(Key::kArrowUp) || pad.PadUp);
   clear(in2, 6, held(Key::kArrowDown) || pad.PadDown);
 
-  // The coin mechanism needs the line low for a few ticks; a held key coins once.
+  // The coin mechanism needs the line low for a few ticks; a held key coins
+  // once. The pulse counts the ticks that run the machine (RunFrames), so a
+  // pause holds it.
   if (input_->KeyPressed(Key::kDigit5) || pad.CoinTap) coinTicks_ = kCoinTicks;
-  if (coinTicks_ > 0) {
-    coinTicks_--;
-    clear(in0, 7, true);
-  }
+  clear(in0, 7, coinTicks_ > 0);
   return {in0, in1, in2};
 }
 

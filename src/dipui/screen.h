@@ -89,6 +89,10 @@ class Screen {
   void Hover(int x, int y);
   // Restarts the machine and takes a new boot snapshot.
   void Reset();
+  // The boot snapshot := the current byte of every bank, without a restart:
+  // for an owner that replaced the whole machine (a save state), whose
+  // switches are then the ones its game started with.
+  void Snapshot();
 
   // The label naming the physical switches of field, e.g. "SW IN1-1,2": the
   // bank's name, then the lowest and highest switch of the field's bits
@@ -113,8 +117,6 @@ class Screen {
   video::Rect ButtonRect(HitKind kind) const;  // kReset, kDefaults or kClose
 
  private:
-  // The boot snapshot := the current byte of every bank.
-  void Snapshot();
   // Writes a bank through the host and then tells it the switches changed.
   void ChangeBank(int bank, uint8_t value);
 

@@ -30,12 +30,29 @@ enum class Key {
   kF11,
   kL,
   kP,
+  // The machine's own controls: save states, pause, frame advance,
+  // fast-forward and rewind; and the function keys nothing uses yet.
+  kF1,
+  kF2,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF12,
+  kK,
+  kBackquote,
+  kBackspace,
 };
-inline constexpr int kKeyCount = static_cast<int>(Key::kP) + 1;
+inline constexpr int kKeyCount = static_cast<int>(Key::kBackspace) + 1;
 
-// The key's name: the enumerator's without its k ("Digit5", "ArrowLeft", "F11").
+// The key's name: the enumerator's without its k ("Digit5", "ArrowLeft", "F11",
+// "Backquote", "K"), as KeyboardEvent.code names it but for the letters.
 std::string_view KeyName(Key k);
-// The key with that exact name, if any.
+// The key with that exact name, if any; a letter also goes by its
+// KeyboardEvent.code name ("KeyK" is "K").
 std::optional<Key> KeyByName(std::string_view name);
 
 // Buttons of the W3C Standard Gamepad layout.

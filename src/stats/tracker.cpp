@@ -111,6 +111,48 @@ void Tracker::Load(const std::string& path) {
   damaged_ = bad ? path : std::string();
 }
 
+TrackerState Tracker::Capture() const {
+  return TrackerState{.Active = active_, .Game = game_, .Life = life_, .Score = score_, .Flying = flying_};
+}
+
+void Tracker::Restore(const TrackerState& state, Restoring what) {
+  active_ = state.Active;
+  game_ = state.Game;
+  score_ = state.Score;
+  flying_ = state.Flying;
+  if (what == Restoring::kGameAndLifetime && life_ != state.Life) {
+    life_ = state.Life;
+    dirty_ = true;
+  }
+}
+
+void EncodeTrackerState(const TrackerState& state, common::ByteWriter& out) {
+  out.Bool(state.Active);
+  for (const Counts* counts : {&state.Game, &state.Life}) {
+    for (int64_t n : {counts->Games, counts->Lasers, counts->Bombs, counts->Targets, counts->ShipsLost,
+                      counts->BestScore, counts->BestTargets}) {
+      out.I64(n);
+    }
+  }
+  out.I64(state.Score);
+  out.Bool(state.Flying);
+}
+
+bool DecodeTrackerState(common::ByteReader& in, TrackerState& state) {
+  state.Active = in.Bool();
+  bool counted = true;
+  for (Counts* counts : {&state.Game, &state.Life}) {
+    for (int64_t* n : {&counts->Games, &counts->Lasers, &counts->Bombs, &counts->Targets, &counts->ShipsLost,
+                       &counts->BestScore, &counts->BestTargets}) {
+      *n = in.I64();
+      counted = counted && *n >= 0;
+    }
+  }
+  state.Score = in.I64();
+  state.Flying = in.Bool();
+  return in.Ok() && counted && state.Score >= 0;
+}
+
 void Tracker::SetLifeForTest(const Counts& life, bool dirty) {
   life_ = life;
   dirty_ = dirty;

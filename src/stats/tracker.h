@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "common/bytes.h"
 #include "common/error.h"
 #include "stats/counts.h"
 
@@ -21,6 +22,28 @@ inline constexpr size_t kScoreAt = 0x0A2;   // three packed-decimal bytes, lowes
 // The sound commands the main CPU sends for the player's weapons.
 inline constexpr uint8_t kBombSound = 2;
 inline constexpr uint8_t kLaserSound = 6;
+
+// What the tracker has seen, as a plain value: the part of a snapshot of the
+// cabinet that keeps the statistics in step with the machine, so that play
+// undone by a rewind is not counted twice.
+struct TrackerState {
+  bool Active = false;  // a game was in progress at the last frame
+  Counts Game;          // the current (or last) game
+  Counts Life;          // all games ever
+  int64_t Score = 0;    // the score at the last frame of a running game
+  bool Flying = false;  // the ship was flying at the last frame
+};
+
+// What Restore puts back.
+enum class Restoring {
+  kGame,             // the current game; the lifetime counters go on counting
+  kGameAndLifetime,  // everything, the lifetime counters too
+};
+
+// Writes a tracker state as part of a save state's data, and reads it back;
+// a counter below zero or a boolean byte other than 0 or 1 fails the read.
+void EncodeTrackerState(const TrackerState& state, common::ByteWriter& out);
+bool DecodeTrackerState(common::ByteReader& in, TrackerState& state);
 
 // Counts how the player plays by watching the game's RAM once per frame and
 // the sound commands as they are written, without touching the machine.
@@ -66,6 +89,12 @@ class Tracker final : public board::SoundCommandListener {
   bool Active() const { return active_; }
   // Life changed since the last successful Save.
   bool Dirty() const { return dirty_; }
+
+  // What the tracker has seen, and the same put back: the game in progress
+  // and, with kGameAndLifetime, the lifetime counters too, which makes the
+  // statistics Dirty when they change.
+  TrackerState Capture() const;
+  void Restore(const TrackerState& state, Restoring what);
 
   // Test hook: puts the lifetime counters at life and Dirty at dirty, as a
   // run that had counted them would leave them.

@@ -9,6 +9,7 @@ struct ArgsCase {
   std::vector<std::string_view> args;
   std::vector<std::string> zips;
   bool classic, plus;
+  std::string record{};
 };
 
 TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
@@ -26,6 +27,10 @@ TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
       {{"b.zip", "-plus", "/abs/a.zip", "--help", "c d.zip"}, {"b.zip", "/abs/a.zip", "c d.zip"}, false, true},
       // A path that merely contains a flag's text is a path.
       {{"x-classic", "plus"}, {"x-classic", "plus"}, false, false},
+      // --record takes the argument after it, whatever it looks like; last, it names nothing.
+      {{"--record", "run.rec", "a.zip"}, {"a.zip"}, false, false, "run.rec"},
+      {{"a.zip", "-record", "-plus"}, {"a.zip"}, false, false, "-plus"},
+      {{"a.zip", "--record"}, {"a.zip"}, false, false, ""},
   };
   for (const auto& c : cases) {
     CommandLine cl = ParseArgs(c.args);
@@ -34,6 +39,7 @@ TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
     EXPECT_EQ(cl.ZipPaths, c.zips) << what;
     EXPECT_EQ(cl.Classic, c.classic) << what;
     EXPECT_EQ(cl.Plus, c.plus) << what;
+    EXPECT_EQ(cl.RecordPath, c.record) << what;
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "board/snapshot.h"
 #include "rig.h"
 #include "support/alloc_counter.h"
 
@@ -46,6 +47,22 @@ TEST(Allocation, FramesAllocateNothingButTheDrainedList) {
   const uint64_t before = ThreadAllocations();
   b.RunFrame();
   b.DrainSamples(mine);
+  EXPECT_EQ(ThreadAllocations() - before, 0u);
+}
+
+TEST(Allocation, SnapshotsAllocateNothing) {
+  Rig r;
+  Board& b = *r.b;
+  r.Sound(0, {0xD3, 0x40, 0xD3, 0x80, 0x3C, 0x18, 0xF9});
+  b.RunFrame();
+  b.DrainSamples();
+  Snapshot snapshot;  // the drained board leaves no samples to hold
+  const uint64_t before = ThreadAllocations();
+  for (int f = 0; f < 5; f++) {
+    b.Capture(snapshot);
+    b.RunFrame();
+    b.Restore(snapshot);
+  }
   EXPECT_EQ(ThreadAllocations() - before, 0u);
 }
 

@@ -37,5 +37,20 @@ TEST(CabinetAllocations, NoneInSteadyTicks) {
   EXPECT_EQ(allocationsOver(rig, 100), 0u) << "DIP screen open";
 }
 
+// The machine's own controls are hot paths too: a paused tick, a frame
+// advance, fast-forward and rewinding, with an input recording being made.
+TEST(CabinetAllocations, NoneWhilePausedFastForwardingOrRewinding) {
+  Rig rig(Program::Busy);
+  rig.p.Audio.Keep = false;
+  rig.p.Input.HoldKey(Key::kF10, 20);
+  rig.p.Input.HoldKey(Key::kK, 25);
+  rig.p.Input.HoldKey(Key::kF10, 30);
+  rig.p.Input.HoldKey(Key::kBackquote, 35, 45);
+  rig.p.Input.HoldKey(Key::kBackspace, 50, 70);
+  rig.Build(CabinetOptions{.View = StartView::kPlus, .RecordPath = rig.tmp.Path("run.rec")});
+  rig.RunThrough(10);
+  EXPECT_EQ(allocationsOver(rig, 80), 0u);
+}
+
 }  // namespace
 }  // namespace cabinet::testing

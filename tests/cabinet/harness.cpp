@@ -11,9 +11,12 @@ Rig::Rig(Program prog) {
   std::filesystem::create_directories(config);
 }
 
-void Rig::Build(StartView view) {
-  auto r = Cabinet::Create(CabinetOptions{.ZipPaths = {zip}, .View = view, .ConfigDir = config},
-                           {p.Input, p.Window, p.Audio});
+void Rig::Build(StartView view) { Build(CabinetOptions{.View = view}); }
+
+void Rig::Build(CabinetOptions options) {
+  if (options.ZipPaths.empty()) options.ZipPaths = {zip};
+  if (options.ConfigDir.empty()) options.ConfigDir = config;
+  auto r = Cabinet::Create(options, {p.Input, p.Window, p.Audio});
   ASSERT_TRUE(r.has_value()) << r.error().Message;
   c = std::move(*r);
 }

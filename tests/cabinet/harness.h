@@ -27,6 +27,9 @@ struct Rig {
 
   // Builds the cabinet; the script may be written before or after.
   void Build(StartView view = StartView::kSaved);
+  // The same with more options; the ROM set and the configuration folder are
+  // the rig's unless the options name others.
+  void Build(CabinetOptions options);
   // Writes "settings.json" as an earlier run would have left it.
   void Store(const Settings& s);
   // The settings file as the next run would read it; nullopt when absent.

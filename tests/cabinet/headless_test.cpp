@@ -136,12 +136,60 @@ TEST(Headless, ReportsWhatStopsIt) {
       {"unknown key", "--key Shift@3 " + tmp.Path("partial.zip"), 2, "no key named \"Shift\""},
       {"pad button out of range", "--pad 16@3 " + tmp.Path("partial.zip"), 2, "--pad"},
       {"range backwards", "--key Z@9-3 " + tmp.Path("partial.zip"), 2, "--key"},
+      {"save state without a tick", "--save-state a.state " + tmp.Path("partial.zip"), 2, "--save-state"},
+      {"save state without a file", "--save-state 3: " + tmp.Path("partial.zip"), 2, "--save-state"},
+      {"a state loaded into a replay", "--replay a.rec --load-state b.state " + tmp.Path("partial.zip"), 2,
+       "--load-state and --replay do not go together"},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
     const Result r = run(tc.args);
     EXPECT_EQ(r.status, tc.status) << r.out;
     EXPECT_NE(r.out.find(tc.says), std::string::npos) << r.out;
+  }
+}
+
+TEST(Headless, SavesAndLoadsStatesRecordsAndReplays) {
+  TempDir tmp;
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip"), Program::Busy), "");
+  ASSERT_EQ(WriteROMSet(tmp.Path("other.zip"), Program::Idle), "");
+  const std::string zip = " " + tmp.Path("roms.zip"), other = " " + tmp.Path("other.zip");
+  // Every key the program binds, by name; a state before the first tick and
+  // after the last; a recording.
+  Result r = run("--frames 6 --key Backspace@2 --key KeyK@3 --key F12@1 --key Backquote@4 --key F10@5 --save-state 0:" +
+                 tmp.Path("start.state") + " --save-state 6:" + tmp.Path("end.state") +
+                 " --save-state 9:" + tmp.Path("never.state") + " --record " + tmp.Path("run.rec") + zip);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("tick 9 never ran, " + tmp.Path("never.state") + " not written"), std::string::npos) << r.out;
+  for (const char* name : {"start.state", "end.state", "run.rec"}) {
+    EXPECT_TRUE(std::filesystem::exists(tmp.Path(name))) << name;
+  }
+  r = run("--load-state " + tmp.Path("end.state") + " --frames 1" + zip);
+  EXPECT_EQ(r.status, 0) << r.out;
+  r = run("--help");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("--replay FILE"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Backquote Backspace"), std::string::npos) << r.out;
+  r = run("--replay " + tmp.Path("run.rec") + zip);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(r.last.starts_with("6 ticks in ")) << "a replay runs to its end: " << r.last;
+
+  struct Case {
+    const char* name;
+    std::string args;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no such state", "--load-state " + tmp.Path("none.state") + zip, "cannot load the state"},
+      {"a state of another ROM set", "--load-state " + tmp.Path("end.state") + other, "made on another ROM set"},
+      {"a recording of another ROM set", "--replay " + tmp.Path("run.rec") + other, "made on another ROM set"},
+      {"a recording that is a state", "--replay " + tmp.Path("end.state") + zip, "not a Raidline recording file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    r = run(c.args);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
   }
 }
 

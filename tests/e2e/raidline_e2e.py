@@ -356,12 +356,96 @@ def scenario_args(ctx):
     check("ROM set not found." in log and "Could not load" not in log, "unexpected problem text: %r" % log)
 
 
+def recorded_ticks(path):
+    """The kinds of the tick records of an input recording: the frames each
+    tick ran, or "rewind"."""
+    with open(path, "rb") as f:
+        data = f.read()
+    check(data[:8] == b"RAIDRECD", "not a recording: %r" % data[:8])
+    size = int.from_bytes(data[20:24], "little")
+    check(len(data) == 24 + size + 4, "the recording's length does not match its header")
+    body = data[24:24 + size]
+    at = 4 + int.from_bytes(body[:4], "little")  # past the start state
+    ticks = []
+    while at < len(body):
+        kind = body[at]
+        if kind == 0x01:
+            at += 3
+        elif kind == 0x02:
+            at += 1
+        elif kind == 0x03:
+            at += 6 + int.from_bytes(body[at + 2:at + 6], "little")
+        elif kind == 0x04:
+            at += 2 + body[at + 1]
+        elif kind == 0x20:
+            ticks.append("rewind")
+            at += 1
+        else:
+            check(0x10 <= kind <= 0x14, "unknown record %#x" % kind)
+            ticks.append(kind - 0x10)
+            at += 1 if kind == 0x10 else 4
+    return ticks
+
+
+def scenario_states(ctx):
+    """The machine's own keys in the real window, with an input recording."""
+    roms = os.path.join(ctx.work, "set.zip")
+    make_roms(roms)
+    recording = os.path.join(ctx.work, "run.rec")
+    p = ctx.start(["--record", recording, roms])
+    win = p.window("Raidline")
+    time.sleep(0.5)
+
+    # F7 chooses slot 1, F2 saves into it.
+    states = os.path.join(p.config, "raidline", "states")
+    p.key(win, "F7")
+    p.key(win, "F2")
+
+    def saved():
+        names = os.listdir(states) if os.path.isdir(states) else []
+        return [n for n in names if n.endswith("-1.state")]
+    wait_for(lambda: saved(), "F2 to save a state in slot 1")
+    with open(os.path.join(states, saved()[0]), "rb") as f:
+        check(f.read(8) == b"RAIDSNAP", "the slot's file is not a save state")
+
+    # F10 pauses ("PAUSED" at the bottom); K steps one frame; F10 resumes.
+    # Then a tick of fast-forward, one of rewind, and F4 loads the slot.
+    toast = (384, 549, 384, 33)  # the toast's rows, the middle of the picture
+    before = p.shot(win, ctx.png("states-saved")).crop(*toast)
+    p.key(win, "F10")
+    after = p.shot(win, ctx.png("states-paused")).crop(*toast)
+    check(after.rows != before.rows, "no new toast after F10")
+    p.key(win, "k")
+    time.sleep(0.3)
+    p.key(win, "F10")
+    time.sleep(0.3)
+    p.key(win, "grave")
+    time.sleep(0.3)
+    p.key(win, "BackSpace")
+    time.sleep(0.3)
+    p.key(win, "F4")
+    time.sleep(0.3)
+    p.key(win, "Escape")
+    status = p.wait("Escape")
+    check(status == 0, "status %d after Escape, not 0:\n%s" % (status, p.stderr()))
+
+    # The recording, written at the end, saw every one of those keys.
+    ticks = recorded_ticks(recording)
+    check(0 in ticks, "no paused tick recorded")
+    check(4 in ticks, "no fast-forward tick recorded")
+    check("rewind" in ticks, "no rewind tick recorded")
+    paused = ticks.index(0)
+    check(1 in ticks[paused:] and ticks[paused:].index(1) < ticks[paused:].index(4),
+          "no frame advance or resume recorded after the pause")
+
+
 SCENARIOS = {
     "window": scenario_window,
     "error-escape": scenario_error_escape,
     "error-close": scenario_error_close,
     "game-close": scenario_game_close,
     "args": scenario_args,
+    "states": scenario_states,
 }
 
 

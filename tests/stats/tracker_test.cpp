@@ -276,5 +276,63 @@ TEST(Tracker, GameBestFollowsTheHighestScoreOfThisGame) {
   EXPECT_TRUE(t.Dirty());
 }
 
+// A state put back with the lifetime counters undoes what was counted since
+// (a rewind); with the game alone the lifetime counters go on (a save state).
+TEST(Tracker, RestoresTheGameAndOnRequestTheLifetime) {
+  Machine m;
+  Tracker t;
+  t.Attach(*m.board);
+  m.ram()[0x006] = 1;
+  m.ram()[0x019] = 1;
+  t.Frame();
+  const TrackerState before = t.Capture();
+  Save(t);
+  m.score(100);
+  t.Frame();
+  t.SoundCommandWritten(kLaserSound);
+  ASSERT_EQ(t.Life().Targets, 1);
+
+  t.Restore(before, Restoring::kGame);
+  EXPECT_EQ(t.Game(), before.Game);
+  EXPECT_EQ(t.Score(), 0);
+  EXPECT_EQ(t.Life().Targets, 1) << "lifetime counters kept";
+  EXPECT_EQ(t.Life().Lasers, 1);
+
+  t.Restore(before, Restoring::kGameAndLifetime);
+  EXPECT_EQ(t.Life(), before.Life);
+  EXPECT_TRUE(t.Dirty()) << "the stored counters are now ahead";
+  // Played again from there, the same hit counts once.
+  m.score(100);
+  t.Frame();
+  EXPECT_EQ(t.Life().Targets, 1);
+  EXPECT_TRUE(t.Capture().Flying);
+}
+
+TEST(Tracker, StateBytesComeBackWholeAndNegativeCountsAreRefused) {
+  const TrackerState state{.Active = true,
+                           .Game = {.Lasers = 3, .Targets = 2, .BestScore = 900},
+                           .Life = {.Games = 7, .Bombs = 1, .BestTargets = 9},
+                           .Score = 900,
+                           .Flying = true};
+  std::vector<uint8_t> bytes;
+  common::ByteWriter out(bytes);
+  EncodeTrackerState(state, out);
+  TrackerState read;
+  common::ByteReader in(bytes);
+  ASSERT_TRUE(DecodeTrackerState(in, read));
+  EXPECT_TRUE(in.AtEnd());
+  EXPECT_EQ(read.Game, state.Game);
+  EXPECT_EQ(read.Life, state.Life);
+  EXPECT_EQ(read.Score, 900);
+  EXPECT_TRUE(read.Active && read.Flying);
+
+  TrackerState negative = state;
+  negative.Life.Games = -1;
+  bytes.clear();
+  EncodeTrackerState(negative, out);
+  common::ByteReader again(bytes);
+  EXPECT_FALSE(DecodeTrackerState(again, read));
+}
+
 }  // namespace
 }  // namespace stats

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -187,6 +188,84 @@ TEST(SelfTestHeadless, FiveLivesShowOnlyAfterTheMachineReset) {
   EXPECT_EQ(ShipIcons(*start), 3);
   EXPECT_EQ(ShipIcons(*b), 3);
   EXPECT_EQ(ShipIcons(*a), 5);
+}
+
+std::vector<uint8_t> Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The sound of ticks [from, to] of a run's WAV file, ticks counted from 1.
+std::vector<uint8_t> WAVTicks(const fs::path& path, size_t from, size_t to) {
+  const std::vector<uint8_t> all = Bytes(path);
+  const size_t perTick = kFramesPerTick * 4, at = 44 + (from - 1) * perTick, end = 44 + to * perTick;
+  if (all.size() < end) return {};
+  return {all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(end)};
+}
+
+// A game: a coin, start, the laser held, bombs.
+const std::string kGame = " --key Digit5@31 --key Digit1@61 --key Z@191-537 --key X@359 --key X@421 --key X@500";
+
+TEST(SelfTestHeadless, AGameSavedAtTick300GoesOnFromItsStateAlone) {
+  // Saved after tick 300 of a game played to 600; the state loaded into a
+  // fresh run that gets the same keys for ticks 301 to 600 ends on the same
+  // picture, with the same sound all the way.
+  const fs::path out = OutDir("save_state");
+  const fs::path state = out / "300.state";
+  ASSERT_EQ(Headless("--classic --frames 600" + kGame + " --save-state 300:" + Quote(state) + " --png " +
+                     Quote(out / "whole.png") + " --wav " + Quote(out / "whole.wav")),
+            0);
+  ASSERT_EQ(Headless("--classic --frames 300 --load-state " + Quote(state) +
+                     " --key Z@1-237 --key X@59 --key X@121 --key X@200 --png " + Quote(out / "loaded.png") +
+                     " --wav " + Quote(out / "loaded.wav")),
+            0);
+  EXPECT_EQ(Bytes(out / "loaded.png"), Bytes(out / "whole.png"));
+  const std::vector<uint8_t> loaded = WAVTicks(out / "loaded.wav", 1, 300);
+  ASSERT_FALSE(loaded.empty());
+  EXPECT_EQ(loaded, WAVTicks(out / "whole.wav", 301, 600));
+  EXPECT_GT(RMS(ReadWAVLeft(out / "loaded.wav"), 0, 300 * kFramesPerTick), 100) << "the game is heard";
+}
+
+TEST(SelfTestHeadless, RewindingShowsEarlierTicksAndPlayIsCountedOnce) {
+  // Backspace held for 120 ticks from tick 601 shows the picture of tick
+  // 480; played again from there with the keys of ticks 481 to 600, the
+  // run ends as a run without the rewind, its statistics too.
+  const fs::path out = OutDir("rewind");
+  ASSERT_EQ(Headless("--plus --frames 840" + kGame + " --key Backspace@601-720 --key Z@721-777 --key X@740" +
+                     " --config " + Quote(out / "rewound") + " --png-at 480:" + Quote(out / "480.png") +
+                     " --png-at 720:" + Quote(out / "720.png") + " --png " + Quote(out / "840.png") + " --wav " +
+                     Quote(out / "rewound.wav")),
+            0);
+  ASSERT_EQ(Headless("--plus --frames 600" + kGame + " --config " + Quote(out / "straight") + " --png " +
+                     Quote(out / "600.png")),
+            0);
+  EXPECT_EQ(Bytes(out / "720.png"), Bytes(out / "480.png"));
+  EXPECT_EQ(Bytes(out / "840.png"), Bytes(out / "600.png"));
+  const std::vector<uint8_t> rewinding = WAVTicks(out / "rewound.wav", 603, 720);
+  EXPECT_TRUE(std::all_of(rewinding.begin(), rewinding.end(), [](uint8_t b) { return b == 0; })) << "silent";
+  const std::vector<uint8_t> stats = Bytes(out / "rewound" / "stats.json");
+  EXPECT_NE(std::string(stats.begin(), stats.end()).find("\"Lasers\": 29"), std::string::npos);
+  EXPECT_EQ(stats, Bytes(out / "straight" / "stats.json"));
+}
+
+TEST(SelfTestHeadless, ARecordingPlaysBackToTheSamePicturesAndSound) {
+  // A game with a pause and a frame advance, fast-forward, a rewind, a
+  // reset, a save and a load: played back, the same run.
+  const fs::path out = OutDir("recording");
+  const fs::path recording = out / "game.rec";
+  ASSERT_EQ(Headless("--plus --frames 700" + kGame +
+                     " --key F10@250 --key K@260 --key K@262 --key F10@270 --key Backquote@300-330"
+                     " --key Backspace@400-430 --key F2@450 --key F4@520 --key F3@600 --record " +
+                     Quote(recording) + " --png-at 460:" + Quote(out / "460.png") + " --png " +
+                     Quote(out / "live.png") + " --wav " + Quote(out / "live.wav")),
+            0);
+  ASSERT_EQ(Headless("--plus --replay " + Quote(recording) + " --png-at 460:" + Quote(out / "460-replay.png") +
+                     " --png " + Quote(out / "replay.png") + " --wav " + Quote(out / "replay.wav")),
+            0);
+  EXPECT_EQ(Bytes(out / "460-replay.png"), Bytes(out / "460.png"));
+  EXPECT_EQ(Bytes(out / "replay.png"), Bytes(out / "live.png"));
+  EXPECT_EQ(Bytes(out / "replay.wav"), Bytes(out / "live.wav"));
+  EXPECT_EQ(Bytes(out / "replay.wav").size(), 44 + 700 * kFramesPerTick * 4) << "as long as the recording";
 }
 
 }  // namespace

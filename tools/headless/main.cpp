@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -108,6 +109,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const headless::Options& o = *parsed;
+  if (o.Help) {
+    std::fputs(headless::kUsage, stdout);
+    return 0;
+  }
 
   TempConfig temp;
   std::string configDir;
@@ -133,10 +138,12 @@ int main(int argc, char** argv) {
   for (const auto& b : o.Pads) p.Input.HoldButton(0, b.Button, b.From - 1, b.To - 1);
   for (const auto& c : o.Clicks) p.Input.Click(c.X, c.Y, c.At - 1);
 
-  auto cab = cabinet::Cabinet::Create(
-      cabinet::CabinetOptions{
-          .ZipPaths = o.Zips, .View = cabinet::StartViewFromFlags(o.Classic, o.Plus), .ConfigDir = configDir},
-      {p.Input, p.Window, p.Audio});
+  auto cab = cabinet::Cabinet::Create(cabinet::CabinetOptions{.ZipPaths = o.Zips,
+                                                              .View = cabinet::StartViewFromFlags(o.Classic, o.Plus),
+                                                              .ConfigDir = configDir,
+                                                              .RecordPath = o.Record.value_or(""),
+                                                              .ReplayPath = o.Replay.value_or("")},
+                                      {p.Input, p.Window, p.Audio});
   if (!cab) {
     std::fprintf(stderr, "%s\n", cab.error().Message.c_str());
     return 1;
@@ -144,10 +151,29 @@ int main(int argc, char** argv) {
   cabinet::Cabinet& c = **cab;
   TimedGame timed(c);
 
+  if (o.LoadState) {
+    if (auto loaded = c.LoadState(*o.LoadState); !loaded) {
+      std::fprintf(stderr, "raidline-headless: cannot load the state %s\n", loaded.error().Message.c_str());
+      return 1;
+    }
+  }
+  int status = 0;
+  auto saveStatesAfter = [&](int tick) {
+    for (const auto& save : o.SaveStates) {
+      if (save.After != tick) continue;
+      if (auto saved = c.SaveState(save.Path); !saved) {
+        std::fprintf(stderr, "raidline-headless: cannot save the state: %s\n", saved.error().Message.c_str());
+        status = 1;
+      }
+    }
+  };
+  saveStatesAfter(0);
+
+  // A recording played back runs to its end unless told otherwise.
+  const int frames = o.Frames.value_or(o.Replay ? INT_MAX : headless::kDefaultFrames);
   const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   int ticks = 0;
-  int status = 0;
-  while (ticks < o.Frames) {
+  while (ticks < frames) {
     const platform::UpdateResult r = p.Tick(timed);
     if (!r) {
       std::fprintf(stderr, "raidline-headless: %s\n", r.error().Message.c_str());
@@ -159,6 +185,7 @@ int main(int argc, char** argv) {
     for (const auto& snap : o.PNGAt) {
       if (snap.After == ticks && !WritePicture(p.Screen, snap.Path)) status = 1;
     }
+    saveStatesAfter(ticks);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -171,11 +198,17 @@ int main(int argc, char** argv) {
       status = 1;
     }
   }
+  if (auto saved = c.SaveRecording(); !saved) {
+    std::fprintf(stderr, "raidline-headless: cannot save the recording: %s\n", saved.error().Message.c_str());
+    status = 1;
+  }
   c.Close();
   if (o.PNG && !WritePicture(p.Screen, *o.PNG)) status = 1;
-  for (const auto& snap : o.PNGAt) {
-    if (snap.After > ticks)
-      std::fprintf(stderr, "raidline-headless: tick %d never ran, %s not written\n", snap.After, snap.Path.c_str());
+  for (const auto* list : {&o.PNGAt, &o.SaveStates}) {
+    for (const auto& snap : *list) {
+      if (snap.After > ticks)
+        std::fprintf(stderr, "raidline-headless: tick %d never ran, %s not written\n", snap.After, snap.Path.c_str());
+    }
   }
 
   const double busySec = timed.BusySeconds(), busyCpu = timed.BusyCpuSeconds();

@@ -7,20 +7,26 @@ namespace headless {
 
 const char* const kUsage =
     "usage: raidline-headless [options] ZIP...\n"
-    "  --frames N           ticks to run (default 600)\n"
+    "  --frames N           ticks to run (default 600; with --replay, the recording's length)\n"
     "  --classic | --plus   portrait view / landscape view with the statistics panels\n"
-    "  --config DIR         the configuration folder (settings.json, stats.json);\n"
+    "  --config DIR         the configuration folder (settings.json, stats.json, states/);\n"
     "                       default: a new empty temporary folder\n"
     "  --key NAME@A[-B]     hold a key from tick A to tick B inclusive (B defaults to A);\n"
     "                       NAME: Digit5 Digit1 Digit2 Digit6 ArrowLeft ArrowRight ArrowUp\n"
-    "                       ArrowDown Z X Space ControlLeft AltLeft Enter Tab Escape F3 F11 L P\n"
+    "                       ArrowDown Z X Space ControlLeft AltLeft Enter Tab Escape L P K\n"
+    "                       F1 to F12 Backquote Backspace (KeyZ and so on for the letters)\n"
     "  --pad N@A[-B]        hold standard gamepad button N (0 to 15) from tick A to B\n"
     "  --click X,Y@T        left mouse click at window position X,Y on tick T\n"
     "  --size W,H           the drawing surface given to Layout/Draw (default 1152,648)\n"
     "  --png FILE           after the last tick, write the picture Draw composed as a PNG\n"
     "  --png-at T:FILE      the same after tick T (repeatable)\n"
     "  --wav FILE           everything the audio player pulled, as a WAV file\n"
+    "  --save-state T:FILE  write a save state after tick T (0: before tick 1; repeatable)\n"
+    "  --load-state FILE    load a save state before tick 1; a refused one ends the run\n"
+    "  --record FILE        write an input recording of the run\n"
+    "  --replay FILE        play an input recording back instead of the controls\n"
     "  --bench              print ticks per second of Update plus Draw\n"
+    "  --help               this text\n"
     "Ticks are counted from 1, the first Update.\n";
 
 namespace {
@@ -81,6 +87,10 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
       o.Bench = true;
       continue;
     }
+    if (a == "--help" || a == "-h") {
+      o.Help = true;
+      continue;
+    }
     if (i + 1 >= args.size()) return Unreadable(a + " needs a value");
     const std::string& v = args[++i];
     auto bad = [&] { return Unreadable(a + ": cannot read \"" + v + "\""); };
@@ -89,6 +99,15 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
       auto n = Number(v);
       if (!n || *n < 0) return bad();
       o.Frames = *n;
+    } else if (a == "--save-state") {
+      const size_t colon = v.find(':');
+      if (colon == std::string::npos) return bad();
+      auto t = Number(std::string_view(v).substr(0, colon));
+      if (!t || *t < 0 || colon + 1 == v.size()) return bad();
+      o.SaveStates.push_back({*t, v.substr(colon + 1)});
+    } else if (a == "--load-state" || a == "--record" || a == "--replay") {
+      if (v.empty()) return bad();
+      (a == "--load-state" ? o.LoadState : a == "--record" ? o.Record : o.Replay) = v;
     } else if (a == "--config") {
       if (v.empty()) return bad();
       o.Config = v;
@@ -133,6 +152,8 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
       return Unreadable("unknown option " + a);
     }
   }
+  // A recording played back is all that changes its machine.
+  if (o.Replay && o.LoadState) return Unreadable("--load-state and --replay do not go together");
   return o;
 }
 

@@ -24,13 +24,16 @@ struct Click {
   int X, Y;
   int At;
 };
+// A file written after tick After (0: before tick 1): a picture or a save
+// state.
 struct Snapshot {
   int After;
   std::string Path;
 };
 
 struct Options {
-  int Frames = 600;
+  // Ticks to run: 600, or with a recording to play back as many as it has.
+  std::optional<int> Frames;
   bool Classic = false;
   bool Plus = false;
   std::optional<std::string> Config;  // absent: a new temporary folder
@@ -41,7 +44,12 @@ struct Options {
   std::optional<std::string> PNG;
   std::vector<Snapshot> PNGAt;
   std::optional<std::string> WAV;
+  std::vector<Snapshot> SaveStates;
+  std::optional<std::string> LoadState;  // loaded before tick 1
+  std::optional<std::string> Record;
+  std::optional<std::string> Replay;
   bool Bench = false;
+  bool Help = false;              // --help: the usage, and nothing else
   std::vector<std::string> Zips;  // in command-line order; empty arguments are left out
 };
 
@@ -50,5 +58,8 @@ struct Options {
 std::expected<Options, common::Error> Parse(const std::vector<std::string>& args);
 
 extern const char* const kUsage;
+
+// The ticks to run when --frames does not say.
+inline constexpr int kDefaultFrames = 600;
 
 }  // namespace headless

@@ -46,6 +46,32 @@ std::optional<Key> KeyAt(SDL_Scancode sc) {
       return Key::kL;
     case SDL_SCANCODE_P:
       return Key::kP;
+    case SDL_SCANCODE_F1:
+      return Key::kF1;
+    case SDL_SCANCODE_F2:
+      return Key::kF2;
+    case SDL_SCANCODE_F4:
+      return Key::kF4;
+    case SDL_SCANCODE_F5:
+      return Key::kF5;
+    case SDL_SCANCODE_F6:
+      return Key::kF6;
+    case SDL_SCANCODE_F7:
+      return Key::kF7;
+    case SDL_SCANCODE_F8:
+      return Key::kF8;
+    case SDL_SCANCODE_F9:
+      return Key::kF9;
+    case SDL_SCANCODE_F10:
+      return Key::kF10;
+    case SDL_SCANCODE_F12:
+      return Key::kF12;
+    case SDL_SCANCODE_K:
+      return Key::kK;
+    case SDL_SCANCODE_GRAVE:
+      return Key::kBackquote;
+    case SDL_SCANCODE_BACKSPACE:
+      return Key::kBackspace;
     default:
       return std::nullopt;
   }

@@ -82,6 +82,19 @@ TEST(Input, KeysByPositionAndOnlyOurs) {
       {SDL_SCANCODE_F11, Key::kF11},
       {SDL_SCANCODE_L, Key::kL},
       {SDL_SCANCODE_P, Key::kP},
+      {SDL_SCANCODE_F1, Key::kF1},
+      {SDL_SCANCODE_F2, Key::kF2},
+      {SDL_SCANCODE_F4, Key::kF4},
+      {SDL_SCANCODE_F5, Key::kF5},
+      {SDL_SCANCODE_F6, Key::kF6},
+      {SDL_SCANCODE_F7, Key::kF7},
+      {SDL_SCANCODE_F8, Key::kF8},
+      {SDL_SCANCODE_F9, Key::kF9},
+      {SDL_SCANCODE_F10, Key::kF10},
+      {SDL_SCANCODE_F12, Key::kF12},
+      {SDL_SCANCODE_K, Key::kK},
+      {SDL_SCANCODE_GRAVE, Key::kBackquote},
+      {SDL_SCANCODE_BACKSPACE, Key::kBackspace},
   };
   ASSERT_EQ(std::size(keys), size_t(kKeyCount));
   for (auto [sc, k] : keys) {
@@ -92,8 +105,10 @@ TEST(Input, KeysByPositionAndOnlyOurs) {
       EXPECT_EQ(in.KeyDuration(Key(i)), Key(i) == k ? 1 : 0) << SDL_GetScancodeName(sc) << " / " << KeyName(Key(i));
     }
   }
-  // The right-hand Control and Alt, and the keypad's Enter, are other keys.
-  for (SDL_Scancode sc : {SDL_SCANCODE_RCTRL, SDL_SCANCODE_RALT, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_5}) {
+  // The right-hand Control and Alt, the keypad's Enter and the Delete key
+  // are other keys.
+  for (SDL_Scancode sc :
+       {SDL_SCANCODE_RCTRL, SDL_SCANCODE_RALT, SDL_SCANCODE_KP_ENTER, SDL_SCANCODE_KP_5, SDL_SCANCODE_DELETE}) {
     EXPECT_FALSE(KeyAt(sc).has_value()) << SDL_GetScancodeName(sc);
   }
 }

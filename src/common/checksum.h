@@ -1,0 +1,50 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace common {
+
+// CRC-32 as zip archives and PNG files use it (reflected polynomial
+// 0xEDB88320, initial value and final XOR 0xFFFFFFFF): what the program's
+// binary files end with, so that a damaged or cut file is told from a good
+// one. "123456789" gives 0xCBF43926.
+inline uint32_t Crc32(std::span<const uint8_t> bytes) {
+  static constexpr std::array<uint32_t, 256> kTable = [] {
+    std::array<uint32_t, 256> table{};
+    for (uint32_t n = 0; n < 256; n++) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    return table;
+  }();
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) crc = kTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+// 64-bit FNV-1a, continued from `hash` so that several pieces make one
+// value: a short fingerprint of some bytes (a ROM set's identity), not a
+// defence against a forger. The empty input gives kFnvOffset.
+inline constexpr uint64_t kFnvOffset = 0xCBF29CE484222325u;
+inline uint64_t Fnv1a64(std::span<const uint8_t> bytes, uint64_t hash = kFnvOffset) {
+  for (uint8_t b : bytes) {
+    hash ^= b;
+    hash *= 0x100000001B3u;
+  }
+  return hash;
+}
+
+// A 64-bit value as 16 lower-case hexadecimal digits, as file names and
+// messages show an identity.
+inline std::string Hex64(uint64_t value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text(16, '0');
+  for (int i = 15; i >= 0; i--, value >>= 4) text[i] = kDigits[value & 15];
+  return text;
+}
+
+}  // namespace common

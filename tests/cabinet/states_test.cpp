@@ -1,0 +1,403 @@
+// The machine's own controls on the fake platform: save state slots and
+// their refusals, pause and frame advance, fast-forward, rewind, and input
+// recordings played back.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "board/snapshot.h"
+#include "cabinet/recording.h"
+#include "cabinet/rewind.h"
+#include "cabinet/state_file.h"
+#include "common/checksum.h"
+#include "harness.h"
+
+namespace cabinet::testing {
+namespace {
+
+using platform::Key;
+using platform::Step;
+
+// The whole machine, as a save state writes it.
+std::vector<uint8_t> Machine(const Rig& rig) {
+  board::Snapshot snapshot;
+  rig.Board().Capture(snapshot);
+  std::vector<uint8_t> bytes;
+  common::ByteWriter out(bytes);
+  board::EncodeSnapshot(snapshot, out);
+  return bytes;
+}
+
+// What the fake player pulled in tick t (counted from 0): 800 stereo frames.
+std::vector<uint8_t> Sound(const Rig& rig, int t) {
+  const std::vector<uint8_t>& all = rig.p.Audio.Current->Captured;
+  const size_t perTick = 800 * 4;
+  if (all.size() < (t + 1) * perTick) return {};
+  return {all.begin() + t * perTick, all.begin() + (t + 1) * perTick};
+}
+
+bool Silent(const std::vector<uint8_t>& sound) {
+  return std::all_of(sound.begin(), sound.end(), [](uint8_t b) { return b == 0; });
+}
+
+// Sign changes of the left channel in ticks [from, to]: the pitch.
+int Crossings(const Rig& rig, int from, int to) {
+  int n = 0;
+  int16_t last = 0;
+  for (int t = from; t <= to; t++) {
+    const std::vector<uint8_t> s = Sound(rig, t);
+    for (size_t i = 0; i + 3 < s.size(); i += 4) {
+      const auto v = static_cast<int16_t>(s[i] | s[i + 1] << 8);
+      if ((v < 0) != (last < 0)) n++;
+      last = v;
+    }
+  }
+  return n;
+}
+
+void Reseal(std::vector<uint8_t>& file) {
+  const uint32_t crc = common::Crc32(std::span<const uint8_t>(file).first(file.size() - 4));
+  for (int i = 0; i < 4; i++) file[file.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  testsupport::WriteFile(path, bytes);
+}
+
+TEST(StateSlots, F6AndF7ChooseTheSlotRoundTheTen) {
+  Rig rig;
+  // Presses on every other tick: a key held on is one press.
+  for (int t : {1, 3}) rig.p.Input.HoldKey(Key::kF7, t);
+  for (int t : {5, 7, 9}) rig.p.Input.HoldKey(Key::kF6, t);
+  rig.Build();
+  const std::pair<int, std::string> want[] = {
+      {1, "STATE SLOT 1"}, {2, "STATE SLOT 2"}, {1, "STATE SLOT 1"}, {0, "STATE SLOT 0"}, {9, "STATE SLOT 9"}};
+  for (int press = 0; press < 5; press++) {
+    rig.RunThrough(2 * press + 1);
+    EXPECT_EQ(rig.View().Slot, want[press].first) << "press " << press;
+    EXPECT_EQ(std::string(rig.View().Toast), want[press].second) << "press " << press;
+  }
+}
+
+TEST(StateSlots, F4LoadsWhatF2Saved) {
+  Rig rig(Program::Busy);
+  rig.p.Input.HoldKey(Key::kF7, 2);  // slot 1
+  rig.p.Input.HoldKey(Key::kF2, 10);
+  rig.p.Input.HoldKey(Key::kF10, 30);
+  rig.p.Input.HoldKey(Key::kF4, 35);
+  rig.Build();
+  // F2 saves the machine whose picture is on the screen: before the tick's frame.
+  rig.RunThrough(9);
+  const std::vector<uint8_t> saved = Machine(rig);
+  rig.RunThrough(10);
+  EXPECT_EQ(rig.View().Toast, "STATE 1 SAVED");
+  const std::string path = rig.c->SlotPath(1);
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(rig.config) / "states");
+  EXPECT_EQ(std::filesystem::path(path).filename(), common::Hex64(rig.c->RomSet()) + "-1.state");
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
+
+  rig.RunThrough(34);
+  EXPECT_NE(Machine(rig), saved);
+  rig.RunThrough(35);
+  EXPECT_EQ(rig.View().Toast, "STATE 1 LOADED");
+  EXPECT_EQ(Machine(rig), saved) << "paused, the loaded machine stands as it was saved";
+}
+
+TEST(StateSlots, ARefusedStateLeavesTheMachineAsItWas) {
+  Rig other(Program::Idle);
+  other.Build();
+  const std::string foreign = other.tmp.Path("foreign.state");
+  ASSERT_TRUE(other.c->SaveState(foreign).has_value());
+
+  struct Case {
+    const char* name;
+    // Makes the slot's file from a good one of this ROM set; none: no file.
+    std::function<void(std::vector<uint8_t>& file, uint64_t romSet)> make;
+    const char* toast;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, "NO STATE IN SLOT 0", "no such file"},
+      {"cut short", [](auto& f, auto) { f.resize(f.size() / 2); }, "STATE 0 IS DAMAGED", "cut short"},
+      {"another kind of file", [](auto& f, auto) { f[3] = 'X'; }, "STATE 0 IS DAMAGED", "not a Raidline state file"},
+      {"a changed byte", [](auto& f, auto) { f[500] ^= 0x10; }, "STATE 0 IS DAMAGED", "checksum does not match"},
+      {"another ROM set", [&](auto& f, auto) { f = testsupport::ReadFile(foreign); }, "STATE 0 IS FOR ANOTHER ROM SET",
+       "made on another ROM set"},
+      {"a newer version",
+       [](auto& f, auto) {
+         f[8] = 2;
+         Reseal(f);
+       },
+       "STATE 0 IS FROM A NEWER VERSION", "newer than this program reads"},
+      {"a machine that cannot be",
+       [](auto& f, uint64_t romSet) { f = files::WrapFile(kStateFormat, romSet, std::vector<uint8_t>(5000, 0)); },
+       "STATE 0 IS DAMAGED", "damaged: AY-3-8910 0 is in a state the board cannot be in"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(Program::Busy);
+    rig.p.Input.HoldKey(Key::kF10, 5);
+    rig.p.Input.HoldKey(Key::kF4, 10);
+    rig.Build();
+    const std::string path = rig.c->SlotPath(0);
+    if (c.make) {
+      ASSERT_TRUE(rig.c->SaveState(path).has_value());
+      std::vector<uint8_t> file = testsupport::ReadFile(path);
+      c.make(file, rig.c->RomSet());
+      WriteBytes(path, file);
+    }
+    rig.RunThrough(9);
+    const std::vector<uint8_t> before = Machine(rig);
+    rig.RunThrough(10);
+    EXPECT_EQ(rig.View().Toast, c.toast);
+    EXPECT_EQ(Machine(rig), before);
+
+    auto loaded = rig.c->LoadState(path);
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_NE(loaded.error().Message.find(c.says), std::string::npos) << loaded.error().Message;
+    EXPECT_EQ(Machine(rig), before);
+  }
+}
+
+TEST(Pause, HoldsThePictureSilencesTheSoundAndKStepsOneFrame) {
+  Rig rig(Program::Busy);  // a steady tone
+  rig.p.Input.HoldKey(Key::kF10, 20);
+  rig.p.Input.HoldKey(Key::kK, 30);
+  rig.p.Input.HoldKey(Key::kF3, 33);
+  rig.p.Input.HoldKey(Key::kL, 34);
+  rig.p.Input.HoldKey(Key::kTab, 36);
+  rig.p.Input.HoldKey(Key::kTab, 38);
+  rig.p.Input.HoldKey(Key::kF10, 41);
+  rig.Build();
+  rig.RunThrough(19);
+  EXPECT_FALSE(Silent(Sound(rig, 19)));
+  const uint64_t frames = rig.Board().Frames;
+  rig.RunThrough(20);
+  EXPECT_TRUE(rig.View().Paused);
+  EXPECT_EQ(rig.View().Toast, "PAUSED");
+  EXPECT_EQ(rig.Board().Frames, frames);
+  const video::Image held = rig.Picture();
+  rig.RunThrough(29);
+  EXPECT_EQ(rig.Board().Frames, frames);
+  EXPECT_EQ(rig.Picture().Pix, held.Pix);
+  for (int t = 22; t <= 29; t++) EXPECT_TRUE(Silent(Sound(rig, t))) << "tick " << t;
+
+  rig.RunThrough(30);
+  EXPECT_EQ(rig.Board().Frames, frames + 1) << "K: one frame";
+  rig.RunThrough(33);
+  EXPECT_EQ(rig.Board().Frames, frames + 1);
+  EXPECT_EQ(rig.View().Toast, "MACHINE RESET") << "F3 works while paused";
+  EXPECT_EQ(rig.Board().MainCpu.PC, 0);
+  rig.RunThrough(34);
+  EXPECT_EQ(rig.View().View, Orientation::kPortrait) << "so do the view toggles";
+  rig.RunThrough(36);
+  EXPECT_TRUE(rig.View().DipOpen) << "and the DIP screen";
+  rig.RunThrough(40);
+  EXPECT_EQ(rig.Board().Frames, frames + 1);
+  rig.RunThrough(41);
+  EXPECT_FALSE(rig.View().Paused);
+  EXPECT_EQ(rig.View().Toast, "RESUMED");
+  EXPECT_EQ(rig.Board().Frames, frames + 2);
+}
+
+TEST(FastForward, FourFramesATickAndTheSoundSqueezedIntoOne) {
+  Rig rig(Program::Busy);
+  rig.p.Input.HoldKey(Key::kBackquote, 20, 39);
+  rig.Build();
+  rig.RunThrough(19);
+  const uint64_t frames = rig.Board().Frames;
+  rig.RunThrough(20);
+  EXPECT_EQ(rig.View().Toast, "FAST FORWARD");
+  rig.RunThrough(39);
+  EXPECT_EQ(rig.Board().Frames, frames + 4 * 20);
+  EXPECT_LT(rig.c->QueuedAudio(), 2000u) << "the queue to the player does not grow";
+  // The tone plays along four times as fast, so four times as high.
+  const double ratio = double(Crossings(rig, 25, 39)) / Crossings(rig, 5, 19);
+  EXPECT_NEAR(ratio, 4, 0.5);
+  rig.RunThrough(40);
+  EXPECT_EQ(rig.Board().Frames, frames + 81);
+}
+
+TEST(Rewind, StepsBackOneTickAtATimeAndStaysAtTheOldest) {
+  Rig rig(Program::Busy);
+  rig.p.Input.HoldKey(Key::kBackspace, 61, 90);
+  rig.p.Input.HoldKey(Key::kBackspace, 95, 199);
+  rig.Build();
+  const std::vector<uint8_t> start = Machine(rig);
+  std::map<int, std::vector<uint8_t>> machine;
+  std::map<int, std::vector<uint8_t>> picture;
+  for (int t = 0; t <= 60; t++) {
+    rig.RunThrough(t);
+    machine[t] = Machine(rig);
+    picture[t] = rig.Picture().Pix;
+  }
+  EXPECT_EQ(rig.View().RewindStates, 62) << "the start and one state a tick";
+
+  // Held from tick 61 to 90, 30 ticks: the machine and picture of tick 30.
+  for (int t = 61; t <= 90; t++) {
+    rig.RunThrough(t);
+    ASSERT_EQ(Machine(rig), machine[120 - t]) << "tick " << t;
+  }
+  EXPECT_EQ(picture[30], rig.Picture().Pix);
+  EXPECT_EQ(rig.View().RewindStates, 32);
+  for (int t = 62; t <= 90; t++) EXPECT_TRUE(Silent(Sound(rig, t))) << "tick " << t;
+  rig.RunThrough(91);
+  EXPECT_EQ(Machine(rig), machine[31]) << "let go, play goes on from there";
+
+  // Further back than it keeps: the oldest, the machine as it started.
+  rig.RunThrough(199);
+  EXPECT_EQ(Machine(rig), start);
+  EXPECT_EQ(rig.View().RewindStates, 1);
+  EXPECT_EQ(rig.Board().Frames, 0u);
+}
+
+TEST(Rewind, TheBufferGivesUpItsOldestWhenFull) {
+  RewindBuffer buffer(3);
+  EXPECT_EQ(buffer.StepBack(), nullptr) << "empty";
+  for (uint64_t n = 1; n <= 5; n++) buffer.Push().Machine.State.Frames = n;
+  EXPECT_EQ(buffer.Size(), 3u);
+  EXPECT_EQ(buffer.StepBack()->Machine.State.Frames, 4u);
+  buffer.Push().Machine.State.Frames = 6;
+  EXPECT_EQ(buffer.StepBack()->Machine.State.Frames, 4u);
+  EXPECT_EQ(buffer.StepBack()->Machine.State.Frames, 3u);
+  EXPECT_EQ(buffer.StepBack(), nullptr) << "the oldest stays";
+  EXPECT_EQ(buffer.Size(), 1u);
+  EXPECT_EQ(buffer.Bytes(), 3 * sizeof(CabinetState));
+}
+
+TEST(Recording, PlaysBackTheSamePicturesAndSound) {
+  Rig live(Program::Busy);
+  const std::string path = live.tmp.Path("run.rec");
+  auto& in = live.p.Input;
+  in.HoldKey(Key::kDigit5, 3);
+  in.HoldKey(Key::kZ, 5, 8);
+  in.HoldKey(Key::kF2, 10);
+  in.HoldKey(Key::kF10, 12);  // pause, one frame, resume
+  in.HoldKey(Key::kK, 14);
+  in.HoldKey(Key::kF10, 16);
+  in.HoldKey(Key::kBackquote, 18, 21);
+  in.HoldKey(Key::kBackspace, 24, 27);
+  in.HoldKey(Key::kF4, 30);
+  in.HoldKey(Key::kF3, 33);
+  in.HoldKey(Key::kTab, 36);  // the DIP screen: the first switch flipped
+  in.HoldKey(Key::kArrowRight, 37);
+  in.HoldKey(Key::kEnter, 38);
+  in.HoldKey(Key::kTab, 40);
+  constexpr int kLast = 45;
+  live.Build(CabinetOptions{.RecordPath = path});
+  const uint8_t banks = live.Board().Dsw1;
+  std::vector<std::vector<uint8_t>> pictures, sounds;
+  for (int t = 0; t <= kLast; t++) {
+    live.RunThrough(t);
+    pictures.push_back(live.Picture().Pix);
+    sounds.push_back(Sound(live, t));
+  }
+  ASSERT_NE(live.Board().Dsw1, banks) << "the switch was flipped";
+  const std::vector<uint8_t> end = Machine(live);
+  live.c->Close();
+
+  Rig replay(Program::Busy);
+  replay.p.Input.HoldKey(Key::kF3, 33);  // the controls change nothing now
+  replay.p.Input.HoldKey(Key::kZ, 0, 20);
+  replay.Build(CabinetOptions{.ReplayPath = path});
+  for (int t = 0; t <= kLast; t++) {
+    replay.RunThrough(t);
+    // While the DIP screen was open the player saw it, not the game.
+    if (t < 36 || t > 39) {
+      EXPECT_EQ(replay.Picture().Pix, pictures[t]) << "tick " << t;
+    }
+    EXPECT_EQ(Sound(replay, t), sounds[t]) << "tick " << t;
+  }
+  EXPECT_EQ(Machine(replay), end);
+  auto after = replay.Tick();
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(*after, Step::kTerminate) << "the recording has ended";
+}
+
+TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
+  Rig other(Program::Idle);
+  other.Build(CabinetOptions{.RecordPath = other.tmp.Path("other.rec")});
+  other.RunThrough(3);
+  ASSERT_TRUE(other.c->SaveRecording().has_value());
+
+  Rig rig(Program::Busy);
+  const std::string good = rig.tmp.Path("good.rec");
+  rig.Build(CabinetOptions{.RecordPath = good});
+  rig.RunThrough(3);
+  ASSERT_TRUE(rig.c->SaveRecording().has_value());
+  ASSERT_TRUE(rig.c->SaveState(rig.c->SlotPath(0)).has_value());
+  const uint64_t romSet = rig.c->RomSet();
+  const std::vector<uint8_t> file = testsupport::ReadFile(good);
+  auto withData = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
+    auto unwrapped = files::UnwrapFile(kRecordingFormat, file, romSet);
+    std::vector<uint8_t> data(unwrapped->Data.begin(), unwrapped->Data.end());
+    change(data);
+    return files::WrapFile(kRecordingFormat, romSet, data);
+  };
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"another ROM set", testsupport::ReadFile(other.tmp.Path("other.rec")), "made on another ROM set"},
+      {"cut short", std::vector<uint8_t>(file.begin(), file.end() - 10), "cut short"},
+      {"a state file", testsupport::ReadFile(rig.c->SlotPath(0)), "not a Raidline recording file"},
+      {"an unknown record", withData([](auto& d) { d.push_back(0x7F); }), "an unknown record 127"},
+      {"a tick of five frames", withData([](auto& d) { d.push_back(0x15); }), "an unknown record 21"},
+      {"a tick without its input", withData([](auto& d) { d.push_back(0x11); }), "a tick record is cut short"},
+      {"switch bank 2", withData([](auto& d) {
+         d.insert(d.end(), {0x01, 2, 0});
+       }),
+       "names bank 2"},
+      {"a start state cut short", withData([](auto& d) { d[0] -= 1; }), "damaged: its start"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = rig.tmp.Path("bad.rec");
+    WriteBytes(path, c.bytes);
+    platform::fake::Platform p;
+    auto built = Cabinet::Create(CabinetOptions{.ZipPaths = {rig.zip}, .ConfigDir = rig.config, .ReplayPath = path},
+                                 {p.Input, p.Window, p.Audio});
+    ASSERT_FALSE(built.has_value());
+    EXPECT_NE(built.error().Message.find(c.says), std::string::npos) << built.error().Message;
+  }
+}
+
+// Files of format version 1, kept as they were first written: the tests' ROM
+// set with its busy programs, a recording of 120 ticks (a coin, a pause with
+// a frame advance, fast-forward, rewind, a reset, a save and a load) and the
+// state after its last tick. Later programs must still read them.
+TEST(FileFormats, VersionOneFilesStillLoad) {
+  const std::string data = RAIDLINE_CABINET_DATA;
+  Rig rig(Program::Busy);
+  rig.Build();
+  auto loaded = rig.c->LoadState(data + "/state-v1.state");
+  ASSERT_TRUE(loaded.has_value()) << loaded.error().Message;
+  EXPECT_EQ(rig.Board().Frames, 97u);
+  // Written again by this program, which writes version 1, it is the same file.
+  ASSERT_TRUE(rig.c->SaveState(rig.tmp.Path("again.state")).has_value());
+  EXPECT_EQ(testsupport::ReadFile(rig.tmp.Path("again.state")), testsupport::ReadFile(data + "/state-v1.state"));
+
+  Rig replay(Program::Busy);
+  replay.Build(CabinetOptions{.ReplayPath = data + "/recording-v1.rec"});
+  replay.RunThrough(119);
+  auto after = replay.Tick();
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(*after, Step::kTerminate);
+  ASSERT_TRUE(replay.c->SaveState(replay.tmp.Path("end.state")).has_value());
+  EXPECT_EQ(testsupport::ReadFile(replay.tmp.Path("end.state")), testsupport::ReadFile(data + "/state-v1.state"))
+      << "the recording ends where the state was saved";
+}
+
+}  // namespace
+}  // namespace cabinet::testing

@@ -1,0 +1,83 @@
+// The little-endian byte streams of the binary files and their checksums.
+
+#include "common/bytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "common/checksum.h"
+
+namespace common {
+namespace {
+
+std::span<const uint8_t> Text(std::string_view s) { return {reinterpret_cast<const uint8_t*>(s.data()), s.size()}; }
+
+TEST(Checksums, KnownValues) {
+  EXPECT_EQ(Crc32(Text("123456789")), 0xCBF43926u);
+  EXPECT_EQ(Crc32({}), 0u);
+  EXPECT_EQ(Fnv1a64({}), kFnvOffset);
+  EXPECT_EQ(Fnv1a64(Text("a")), 0xAF63DC4C8601EC8Cu);
+  // Pieces hashed one after the other give the hash of the whole.
+  EXPECT_EQ(Fnv1a64(Text("raid"), Fnv1a64(Text("line"))), Fnv1a64(Text("lineraid")));
+  EXPECT_EQ(Hex64(0x0123456789ABCDEFu), "0123456789abcdef");
+  EXPECT_EQ(Hex64(0), "0000000000000000");
+}
+
+TEST(ByteStreams, FieldsGoOutLittleEndianAndComeBackExactly) {
+  std::vector<uint8_t> bytes;
+  ByteWriter out(bytes);
+  out.U8(0xAB);
+  out.Bool(true);
+  out.U16(0x1234);
+  out.U32(0xDEADBEEF);
+  out.U64(0x0102030405060708u);
+  out.I32(-2);
+  out.I64(std::numeric_limits<int64_t>::min());
+  out.F32(-0.5f);
+  out.F64(std::nan(""));
+  out.F64(1.0 / 3);
+  EXPECT_EQ((std::vector<uint8_t>(bytes.begin(), bytes.begin() + 8)),
+            (std::vector<uint8_t>{0xAB, 0x01, 0x34, 0x12, 0xEF, 0xBE, 0xAD, 0xDE}));
+
+  ByteReader in(bytes);
+  EXPECT_EQ(in.U8(), 0xAB);
+  EXPECT_TRUE(in.Bool());
+  EXPECT_EQ(in.U16(), 0x1234);
+  EXPECT_EQ(in.U32(), 0xDEADBEEFu);
+  EXPECT_EQ(in.U64(), 0x0102030405060708u);
+  EXPECT_EQ(in.I32(), -2);
+  EXPECT_EQ(in.I64(), std::numeric_limits<int64_t>::min());
+  EXPECT_EQ(in.F32(), -0.5f);
+  EXPECT_TRUE(std::isnan(in.F64()));
+  EXPECT_EQ(in.F64(), 1.0 / 3);
+  EXPECT_TRUE(in.Ok());
+  EXPECT_TRUE(in.AtEnd());
+}
+
+TEST(ByteStreams, AFailedReadStaysFailedAndReadsZeros) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    void (*read)(ByteReader&);
+  };
+  const Case cases[] = {
+      {"past the end", {1, 2, 3}, [](ByteReader& in) { (void)in.U32(); }},
+      {"a boolean that is neither 0 nor 1", {2, 7}, [](ByteReader& in) { (void)in.Bool(); }},
+      {"more bytes than are left", {1, 2}, [](ByteReader& in) { EXPECT_TRUE(in.Bytes(3).empty()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ByteReader in(c.bytes);
+    c.read(in);
+    EXPECT_FALSE(in.Ok());
+    EXPECT_EQ(in.U8(), 0) << "a failed reader reads zeros";
+  }
+}
+
+}  // namespace
+}  // namespace common

@@ -78,6 +78,13 @@ class Chip {
 
   // One step of 8 input clock cycles: tone, noise, then envelope.
   void Tick();
+  // Steps until the next one that flips a tone, clocks the noise generator
+  // or moves the envelope counter past its period, counting that step: at
+  // least 1. The steps before it change only the counters, never Output.
+  uint32_t StepsToEvent() const;
+  // Runs `steps` steps at once; `steps` must be below StepsToEvent(), so
+  // that only the counters move. The same as `steps` calls of Tick.
+  void Skip(uint32_t steps);
   // Levels of channels A, B and C, each 0.0 to 1.0.
   std::array<double, 3> Output() const;
 

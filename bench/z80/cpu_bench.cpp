@@ -1,7 +1,8 @@
 // Speed of the Z80 core: the first 100 million instructions of ZEXDOC on our
 // core and, for comparison, on z80ex running the same program. Our core runs
-// it twice: Step by Step through the Bus, and the way the board drives it,
-// whole budgets of cycles per Run call over memory mapped into the CPU.
+// it three ways: Step by Step through the Bus, Step by Step over RAM mapped
+// into the CPU, and the way the board drives it, whole budgets of cycles per
+// Run call over mapped RAM.
 
 #include <benchmark/benchmark.h>
 #include <z80ex/z80ex.h>
@@ -27,6 +28,7 @@ constexpr uint64_t kRunSlice = 50'688;
 // machine is shared, so other work only ever makes a run slower: the fastest
 // run is the one closest to what the core can do.
 double stepBestMHz = 0;
+double mappedStepBestMHz = 0;
 double runBestMHz = 0;
 double z80exBestMHz = 0;
 
@@ -65,10 +67,15 @@ void Measure(benchmark::State& state, Load&& load, Run&& run) {
   state.counters["MIPS"] = benchmark::Counter(double(instructions) / 1e6, benchmark::Counter::kIsRate);
 }
 
-// Our core Step after Step, every access through the Bus.
+// Our core Step after Step, every access through the Bus, or with RAM
+// mapped into the CPU.
+template <bool kMapped>
 struct OurStepCore {
   std::unique_ptr<cpm::Machine> machine = std::make_unique<cpm::Machine>();
-  void Load(const std::vector<uint8_t>& com) { machine->Load(com); }
+  void Load(const std::vector<uint8_t>& com) {
+    machine->Load(com);
+    if (kMapped) machine->cpu.Pages.Map(0, 256, machine->mem.ram.data(), machine->mem.ram.data());
+  }
   std::pair<uint64_t, uint64_t> Run() {
     machine->Run(kInstructions, [](char) {});
     return {machine->cpu.Cycles, machine->instructions};
@@ -153,10 +160,11 @@ void BM_Core(benchmark::State& state) {
 void BM_SideBySide(benchmark::State& state) {
   std::vector<uint8_t> com;
   if (!LoadZexdoc(state, com)) return;
-  OurStepCore step;
+  OurStepCore<false> step;
+  OurStepCore<true> mappedStep;
   OurRunCore run;
   Z80exCore theirs;
-  stepBestMHz = runBestMHz = z80exBestMHz = 0;
+  stepBestMHz = mappedStepBestMHz = runBestMHz = z80exBestMHz = 0;
   auto timed = [&](auto& core, double& bestMHz) {
     core.Load(com);
     const double start = ThreadSeconds();
@@ -165,17 +173,21 @@ void BM_SideBySide(benchmark::State& state) {
   };
   for (auto _ : state) {
     timed(step, stepBestMHz);
+    timed(mappedStep, mappedStepBestMHz);
     timed(run, runBestMHz);
     timed(theirs, z80exBestMHz);
   }
   state.counters["step_MHz"] = stepBestMHz;
+  state.counters["mapped_step_MHz"] = mappedStepBestMHz;
   state.counters["run_MHz"] = runBestMHz;
   state.counters["z80ex_MHz"] = z80exBestMHz;
   state.counters["step_ratio"] = stepBestMHz / z80exBestMHz;
+  state.counters["mapped_step_ratio"] = mappedStepBestMHz / z80exBestMHz;
   state.counters["run_ratio"] = runBestMHz / z80exBestMHz;
 }
 
-BENCHMARK(BM_Core<OurStepCore>)->Name("BM_Raidline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Core<OurStepCore<false>>)->Name("BM_Raidline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Core<OurStepCore<true>>)->Name("BM_RaidlineMapped")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Core<OurRunCore>)->Name("BM_RaidlineRun")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Core<Z80exCore>)->Name("BM_Z80ex")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -187,11 +199,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (stepBestMHz > 0 && runBestMHz > 0 && z80exBestMHz > 0) {
+  if (stepBestMHz > 0 && mappedStepBestMHz > 0 && runBestMHz > 0 && z80exBestMHz > 0) {
     std::printf(
-        "Fastest runs: Raidline core by Step %.1f MHz (%.2f times z80ex), by Run %.1f MHz (%.2f times z80ex); "
-        "z80ex %.1f MHz\n",
-        stepBestMHz, stepBestMHz / z80exBestMHz, runBestMHz, runBestMHz / z80exBestMHz, z80exBestMHz);
+        "Fastest runs: Raidline core by Step through the Bus %.1f MHz (%.2f times z80ex), by Step over mapped RAM "
+        "%.1f MHz (%.2f times), by Run over mapped RAM %.1f MHz (%.2f times); z80ex %.1f MHz\n",
+        stepBestMHz, stepBestMHz / z80exBestMHz, mappedStepBestMHz, mappedStepBestMHz / z80exBestMHz, runBestMHz,
+        runBestMHz / z80exBestMHz, z80exBestMHz);
   }
   return 0;
 }

@@ -59,6 +59,23 @@ uint32_t StepsToReset(Count count, uint32_t period) {
   return next >= period ? 1 : period - next + 1;
 }
 
+// Runs a counter as StepsToReset counts it through `steps` steps and returns
+// how many times it was reset on the way.
+template <typename Count>
+uint32_t AdvanceCounter(Count& count, uint32_t period, uint32_t steps) {
+  const uint32_t first = StepsToReset(count, period);
+  if (steps < first) {
+    count = Count(count + steps);
+    return 0;
+  }
+  const uint32_t rest = steps - first;
+  count = Count(rest % period);
+  return 1 + rest / period;
+}
+
+// What StepsToEvent returns when no step can change the levels.
+constexpr uint32_t kNoEvent = 0x7FFFFFFF;
+
 }  // namespace
 
 uint8_t Chip::Read() const {
@@ -94,18 +111,26 @@ void Chip::Tick() {
       s.ToneOut[c] = !s.ToneOut[c];
     }
   }
-
   if (++s.NoiseCount >= NoisePeriod(s)) {
     s.NoiseCount = 0;
-    // 17-bit LFSR, taps at bits 0 and 3, fed back into bit 16.
-    const uint32_t feedback = (s.Lfsr ^ (s.Lfsr >> 3)) & 1;
-    s.Lfsr = (s.Lfsr >> 1) | (feedback << 16);
-    s.Noise = (s.Lfsr & 1) != 0;
+    ClockNoise();
   }
-
   if (!s.EnvelopeOn) return;
   if (++s.EnvelopeCount < EnvelopePeriod(s)) return;
   s.EnvelopeCount = 0;
+  ClockEnvelope();
+}
+
+void Chip::ClockNoise() {
+  ChipState& s = State;
+  // 17-bit LFSR, taps at bits 0 and 3, fed back into bit 16.
+  const uint32_t feedback = (s.Lfsr ^ (s.Lfsr >> 3)) & 1;
+  s.Lfsr = (s.Lfsr >> 1) | (feedback << 16);
+  s.Noise = (s.Lfsr & 1) != 0;
+}
+
+void Chip::ClockEnvelope() {
+  ChipState& s = State;
   if (s.EnvelopeHold) return;
   if (++s.EnvelopeStep < 16) return;
 
@@ -125,19 +150,30 @@ void Chip::Tick() {
   }
 }
 
+// Only what Output reads counts: the tone of a channel whose tone is enabled,
+// the noise when a channel takes it, the envelope when an amplitude selects
+// it. Everything else runs on unheard, and Skip clocks it in closed form.
 uint32_t Chip::StepsToEvent() const {
   const ChipState& s = State;
-  uint32_t steps = StepsToReset(s.NoiseCount, NoisePeriod(s));
-  for (int c = 0; c < 3; c++) steps = std::min(steps, StepsToReset(s.ToneCount[c], TonePeriod(s, c)));
-  if (s.EnvelopeOn) steps = std::min(steps, StepsToReset(s.EnvelopeCount, EnvelopePeriod(s)));
+  const uint8_t enable = s.Reg[kRegEnable];
+  uint32_t steps = kNoEvent;
+  for (int c = 0; c < 3; c++) {
+    if ((enable & (1 << c)) == 0) steps = std::min(steps, StepsToReset(s.ToneCount[c], TonePeriod(s, c)));
+  }
+  if ((enable & 0x38) != 0x38) steps = std::min(steps, StepsToReset(s.NoiseCount, NoisePeriod(s)));
+  const bool envelopeHeard = ((s.Reg[8] | s.Reg[9] | s.Reg[10]) & 0x10) != 0;
+  if (s.EnvelopeOn && envelopeHeard) steps = std::min(steps, StepsToReset(s.EnvelopeCount, EnvelopePeriod(s)));
   return steps;
 }
 
 void Chip::Skip(uint32_t steps) {
   ChipState& s = State;
-  for (uint16_t& count : s.ToneCount) count = uint16_t(count + steps);
-  s.NoiseCount = uint16_t(s.NoiseCount + steps);
-  if (s.EnvelopeOn) s.EnvelopeCount += steps;
+  for (int c = 0; c < 3; c++) {
+    if (AdvanceCounter(s.ToneCount[c], TonePeriod(s, c), steps) & 1) s.ToneOut[c] = !s.ToneOut[c];
+  }
+  for (uint32_t n = AdvanceCounter(s.NoiseCount, NoisePeriod(s), steps); n > 0; n--) ClockNoise();
+  if (!s.EnvelopeOn) return;
+  for (uint32_t n = AdvanceCounter(s.EnvelopeCount, EnvelopePeriod(s), steps); n > 0; n--) ClockEnvelope();
 }
 
 std::array<double, 3> Chip::Output() const {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <tuple>
 #include <utility>
@@ -455,6 +456,11 @@ TEST(Chip, SkippingToEventsMatchesTicking) {
        {{0, 5}, {2, 0x80}, {4, 9}, {6, 3}, {7, 0x09}, {8, 0x10}, {9, 0x10}, {10, 0x10}, {11, 2}, {13, 0x0A}},
        wrapping,
        false},
+      {"everything off, periods 0: unheard tones, noise and envelope run on", {{7, 0x3F}, {13, 0x0E}}, {}, false},
+      {"one tone heard, the rest unheard",
+       {{0, 40}, {2, 1}, {6, 1}, {7, 0x3E}, {8, 9}, {11, 1}, {13, 0x0C}},
+       {},
+       false},
       {"held envelope still counts", {{7, 0x36}, {8, 0x10}, {11, 3}, {13, 0x0B}}, holding, false},
   };
   for (const Case& tc : cases) {
@@ -468,7 +474,8 @@ TEST(Chip, SkippingToEventsMatchesTicking) {
     Chip skipped = ticked;
     int events = 0;
     for (int step = 0; step < 200'000;) {
-      const uint32_t toEvent = skipped.StepsToEvent();
+      // Capped, so that a chip with nothing heard still meets the ticked one.
+      const uint32_t toEvent = std::min(skipped.StepsToEvent(), 5000u);
       ASSERT_GE(toEvent, 1u);
       const std::array<double, 3> quiet = skipped.Output();
       for (uint32_t i = 1; i < toEvent; i++) {
@@ -482,7 +489,7 @@ TEST(Chip, SkippingToEventsMatchesTicking) {
       events++;
       ASSERT_TRUE(SameState(skipped.State, ticked.State)) << "after the event at step " << step;
     }
-    EXPECT_GT(events, 100);
+    EXPECT_GT(events, 30);
   }
 }
 

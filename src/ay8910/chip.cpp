@@ -69,6 +69,10 @@ uint32_t AdvanceCounter(Count& count, uint32_t period, uint32_t steps) {
     return 0;
   }
   const uint32_t rest = steps - first;
+  if (rest < period) {  // the usual case, without a division
+    count = Count(rest);
+    return 1;
+  }
   count = Count(rest % period);
   return 1 + rest / period;
 }
@@ -167,6 +171,7 @@ uint32_t Chip::StepsToEvent() const {
 }
 
 void Chip::Skip(uint32_t steps) {
+  if (steps == 0) return;
   ChipState& s = State;
   for (int c = 0; c < 3; c++) {
     if (AdvanceCounter(s.ToneCount[c], TonePeriod(s, c), steps) & 1) s.ToneOut[c] = !s.ToneOut[c];

@@ -1,5 +1,8 @@
 // Speed of the Z80 core: the first 100 million instructions of ZEXDOC on our
-// core and, for comparison, on z80ex running the same program.
+// core and, for comparison, on z80ex running the same program. Our core runs
+// it three ways: Step by Step through the Bus, Step by Step over RAM mapped
+// into the CPU, and the way the board drives it, whole budgets of cycles per
+// Run call over mapped RAM.
 
 #include <benchmark/benchmark.h>
 #include <z80ex/z80ex.h>
@@ -16,11 +19,17 @@
 namespace {
 
 constexpr uint64_t kInstructions = 100'000'000;
+// About what those instructions take, for the Run form, in budgets of one
+// frame of the board's main CPU.
+constexpr uint64_t kRunCycles = 800'000'000;
+constexpr uint64_t kRunSlice = 50'688;
 
 // Fastest emulated MHz of each core in the side-by-side comparison. The
 // machine is shared, so other work only ever makes a run slower: the fastest
 // run is the one closest to what the core can do.
-double ourBestMHz = 0;
+double stepBestMHz = 0;
+double mappedStepBestMHz = 0;
+double runBestMHz = 0;
 double z80exBestMHz = 0;
 
 // CPU time of this thread, so that the other processes' turns do not count.
@@ -58,13 +67,29 @@ void Measure(benchmark::State& state, Load&& load, Run&& run) {
   state.counters["MIPS"] = benchmark::Counter(double(instructions) / 1e6, benchmark::Counter::kIsRate);
 }
 
-// Our core, the way the board drives it: Step after Step through the Bus.
-struct OurCore {
+// Our core Step after Step, every access through the Bus, or with RAM
+// mapped into the CPU.
+template <bool kMapped>
+struct OurStepCore {
   std::unique_ptr<cpm::Machine> machine = std::make_unique<cpm::Machine>();
-  void Load(const std::vector<uint8_t>& com) { machine->Load(com); }
+  void Load(const std::vector<uint8_t>& com) {
+    machine->Load(com);
+    if (kMapped) machine->cpu.Pages.Map(0, 256, machine->mem.ram.data(), machine->mem.ram.data());
+  }
   std::pair<uint64_t, uint64_t> Run() {
     machine->Run(kInstructions, [](char) {});
     return {machine->cpu.Cycles, machine->instructions};
+  }
+};
+
+// Our core the way the board drives it: Run to a cycle target, RAM mapped
+// into the CPU. It does not count instructions.
+struct OurRunCore {
+  std::unique_ptr<cpm::Machine> machine = std::make_unique<cpm::Machine>();
+  void Load(const std::vector<uint8_t>& com) { machine->LoadForRun(com); }
+  std::pair<uint64_t, uint64_t> Run() {
+    machine->RunCycles(kRunCycles, kRunSlice, [](char) {});
+    return {machine->cpu.Cycles, 0};
   }
 };
 
@@ -135,9 +160,11 @@ void BM_Core(benchmark::State& state) {
 void BM_SideBySide(benchmark::State& state) {
   std::vector<uint8_t> com;
   if (!LoadZexdoc(state, com)) return;
-  OurCore ours;
+  OurStepCore<false> step;
+  OurStepCore<true> mappedStep;
+  OurRunCore run;
   Z80exCore theirs;
-  ourBestMHz = z80exBestMHz = 0;
+  stepBestMHz = mappedStepBestMHz = runBestMHz = z80exBestMHz = 0;
   auto timed = [&](auto& core, double& bestMHz) {
     core.Load(com);
     const double start = ThreadSeconds();
@@ -145,15 +172,23 @@ void BM_SideBySide(benchmark::State& state) {
     bestMHz = std::max(bestMHz, double(tstates) / (ThreadSeconds() - start) / 1e6);
   };
   for (auto _ : state) {
-    timed(ours, ourBestMHz);
+    timed(step, stepBestMHz);
+    timed(mappedStep, mappedStepBestMHz);
+    timed(run, runBestMHz);
     timed(theirs, z80exBestMHz);
   }
-  state.counters["raidline_MHz"] = ourBestMHz;
+  state.counters["step_MHz"] = stepBestMHz;
+  state.counters["mapped_step_MHz"] = mappedStepBestMHz;
+  state.counters["run_MHz"] = runBestMHz;
   state.counters["z80ex_MHz"] = z80exBestMHz;
-  state.counters["ratio"] = ourBestMHz / z80exBestMHz;
+  state.counters["step_ratio"] = stepBestMHz / z80exBestMHz;
+  state.counters["mapped_step_ratio"] = mappedStepBestMHz / z80exBestMHz;
+  state.counters["run_ratio"] = runBestMHz / z80exBestMHz;
 }
 
-BENCHMARK(BM_Core<OurCore>)->Name("BM_Raidline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Core<OurStepCore<false>>)->Name("BM_Raidline")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Core<OurStepCore<true>>)->Name("BM_RaidlineMapped")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Core<OurRunCore>)->Name("BM_RaidlineRun")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Core<Z80exCore>)->Name("BM_Z80ex")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SideBySide)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -164,9 +199,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (ourBestMHz > 0 && z80exBestMHz > 0) {
-    std::printf("Fastest runs: Raidline core %.1f MHz, z80ex %.1f MHz: %.2f times as fast\n", ourBestMHz, z80exBestMHz,
-                ourBestMHz / z80exBestMHz);
+  if (stepBestMHz > 0 && mappedStepBestMHz > 0 && runBestMHz > 0 && z80exBestMHz > 0) {
+    std::printf(
+        "Fastest runs: Raidline core by Step through the Bus %.1f MHz (%.2f times z80ex), by Step over mapped RAM "
+        "%.1f MHz (%.2f times), by Run over mapped RAM %.1f MHz (%.2f times); z80ex %.1f MHz\n",
+        stepBestMHz, stepBestMHz / z80exBestMHz, mappedStepBestMHz, mappedStepBestMHz / z80exBestMHz, runBestMHz,
+        runBestMHz / z80exBestMHz, z80exBestMHz);
   }
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "ay8910/chip.h"
 
+#include <algorithm>
+
 namespace ay8910 {
 
 namespace {
@@ -31,6 +33,53 @@ constexpr uint8_t kShapeAlternate = 0x02;
 constexpr uint8_t kShapeAttack = 0x04;
 constexpr uint8_t kShapeContinue = 0x08;
 
+// The periods as Tick counts them: a zero period counts as 1, and the noise
+// and envelope counters run at half the tone rate, hence their doubled period.
+unsigned TonePeriod(const ChipState& s, int channel) {
+  const unsigned period = s.Reg[2 * channel] | ((s.Reg[2 * channel + 1] & 0x0F) << 8);
+  return period == 0 ? 1 : period;
+}
+
+unsigned NoisePeriod(const ChipState& s) {
+  const unsigned period = s.Reg[6] & 0x1F;
+  return 2 * (period == 0 ? 1 : period);
+}
+
+uint32_t EnvelopePeriod(const ChipState& s) {
+  const uint32_t period = s.Reg[11] | (s.Reg[12] << 8);
+  return 2 * (period == 0 ? 1 : period);
+}
+
+// Steps until a counter at `count`, incremented in its own width and reset
+// when it reaches `period`, is reset, that step included. A counter at its
+// type's maximum wraps to 0 first.
+template <typename Count>
+uint32_t StepsToReset(Count count, uint32_t period) {
+  const auto next = Count(count + 1);
+  return next >= period ? 1 : period - next + 1;
+}
+
+// Runs a counter as StepsToReset counts it through `steps` steps and returns
+// how many times it was reset on the way.
+template <typename Count>
+uint32_t AdvanceCounter(Count& count, uint32_t period, uint32_t steps) {
+  const uint32_t first = StepsToReset(count, period);
+  if (steps < first) {
+    count = Count(count + steps);
+    return 0;
+  }
+  const uint32_t rest = steps - first;
+  if (rest < period) {  // the usual case, without a division
+    count = Count(rest);
+    return 1;
+  }
+  count = Count(rest % period);
+  return 1 + rest / period;
+}
+
+// What StepsToEvent returns when no step can change the levels.
+constexpr uint32_t kNoEvent = 0x7FFFFFFF;
+
 }  // namespace
 
 uint8_t Chip::Read() const {
@@ -61,30 +110,31 @@ void Chip::WriteRegister(uint8_t reg, uint8_t value) {
 void Chip::Tick() {
   ChipState& s = State;
   for (int c = 0; c < 3; c++) {
-    unsigned period = s.Reg[2 * c] | ((s.Reg[2 * c + 1] & 0x0F) << 8);
-    if (period == 0) period = 1;
-    if (++s.ToneCount[c] >= period) {
+    if (++s.ToneCount[c] >= TonePeriod(s, c)) {
       s.ToneCount[c] = 0;
       s.ToneOut[c] = !s.ToneOut[c];
     }
   }
-
-  // The noise counter runs at half the tone rate, hence the doubled period.
-  unsigned noisePeriod = s.Reg[6] & 0x1F;
-  if (noisePeriod == 0) noisePeriod = 1;
-  if (++s.NoiseCount >= 2 * noisePeriod) {
+  if (++s.NoiseCount >= NoisePeriod(s)) {
     s.NoiseCount = 0;
-    // 17-bit LFSR, taps at bits 0 and 3, fed back into bit 16.
-    const uint32_t feedback = (s.Lfsr ^ (s.Lfsr >> 3)) & 1;
-    s.Lfsr = (s.Lfsr >> 1) | (feedback << 16);
-    s.Noise = (s.Lfsr & 1) != 0;
+    ClockNoise();
   }
-
   if (!s.EnvelopeOn) return;
-  uint32_t envelopePeriod = s.Reg[11] | (s.Reg[12] << 8);
-  if (envelopePeriod == 0) envelopePeriod = 1;
-  if (++s.EnvelopeCount < 2 * envelopePeriod) return;
+  if (++s.EnvelopeCount < EnvelopePeriod(s)) return;
   s.EnvelopeCount = 0;
+  ClockEnvelope();
+}
+
+void Chip::ClockNoise() {
+  ChipState& s = State;
+  // 17-bit LFSR, taps at bits 0 and 3, fed back into bit 16.
+  const uint32_t feedback = (s.Lfsr ^ (s.Lfsr >> 3)) & 1;
+  s.Lfsr = (s.Lfsr >> 1) | (feedback << 16);
+  s.Noise = (s.Lfsr & 1) != 0;
+}
+
+void Chip::ClockEnvelope() {
+  ChipState& s = State;
   if (s.EnvelopeHold) return;
   if (++s.EnvelopeStep < 16) return;
 
@@ -104,27 +154,50 @@ void Chip::Tick() {
   }
 }
 
+// Only what Output reads counts: the tone of a channel whose tone is enabled,
+// the noise when a channel takes it, the envelope when an amplitude selects
+// it. Everything else runs on unheard, and Skip clocks it in closed form.
+uint32_t Chip::StepsToEvent() const {
+  const ChipState& s = State;
+  const uint8_t enable = s.Reg[kRegEnable];
+  uint32_t steps = kNoEvent;
+  for (int c = 0; c < 3; c++) {
+    if ((enable & (1 << c)) == 0) steps = std::min(steps, StepsToReset(s.ToneCount[c], TonePeriod(s, c)));
+  }
+  if ((enable & 0x38) != 0x38) steps = std::min(steps, StepsToReset(s.NoiseCount, NoisePeriod(s)));
+  const bool envelopeHeard = ((s.Reg[8] | s.Reg[9] | s.Reg[10]) & 0x10) != 0;
+  if (s.EnvelopeOn && envelopeHeard) steps = std::min(steps, StepsToReset(s.EnvelopeCount, EnvelopePeriod(s)));
+  return steps;
+}
+
+void Chip::Skip(uint32_t steps) {
+  if (steps == 0) return;
+  ChipState& s = State;
+  for (int c = 0; c < 3; c++) {
+    if (AdvanceCounter(s.ToneCount[c], TonePeriod(s, c), steps) & 1) s.ToneOut[c] = !s.ToneOut[c];
+  }
+  for (uint32_t n = AdvanceCounter(s.NoiseCount, NoisePeriod(s), steps); n > 0; n--) ClockNoise();
+  if (!s.EnvelopeOn) return;
+  for (uint32_t n = AdvanceCounter(s.EnvelopeCount, EnvelopePeriod(s), steps); n > 0; n--) ClockEnvelope();
+}
+
 std::array<double, 3> Chip::Output() const {
   const ChipState& s = State;
-  std::array<double, 3> result{};
   const uint8_t enable = s.Reg[kRegEnable];
+  // The envelope's level, for the channels whose amplitude selects it.
+  int envelopeLevel = 0;
+  if (s.EnvelopeOn && !(s.EnvelopeHold && (s.Reg[kRegShape] & kShapeContinue) == 0)) {
+    envelopeLevel = s.EnvelopeAttack ? (s.EnvelopeStep & 0x0F) : 15 - (s.EnvelopeStep & 0x0F);
+  }
+  std::array<double, 3> result{};
   for (int c = 0; c < 3; c++) {
     const bool toneOn = (enable & (1 << c)) == 0;
     const bool noiseOn = (enable & (8 << c)) == 0;
     if (toneOn && !s.ToneOut[c]) continue;
     if (noiseOn && !s.Noise) continue;
     if (ZeroPeriodSilent && toneOn && s.Reg[2 * c] == 0 && (s.Reg[2 * c + 1] & 0x0F) == 0) continue;
-
     const uint8_t amplitude = s.Reg[8 + c];
-    int level;
-    if ((amplitude & 0x10) == 0) {
-      level = amplitude & 0x0F;
-    } else if (!s.EnvelopeOn || (s.EnvelopeHold && (s.Reg[kRegShape] & kShapeContinue) == 0)) {
-      level = 0;
-    } else {
-      level = s.EnvelopeAttack ? (s.EnvelopeStep & 0x0F) : 15 - (s.EnvelopeStep & 0x0F);
-    }
-    result[c] = kLevels[level];
+    result[c] = kLevels[(amplitude & 0x10) == 0 ? amplitude & 0x0F : envelopeLevel];
   }
   return result;
 }

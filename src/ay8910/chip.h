@@ -78,10 +78,21 @@ class Chip {
 
   // One step of 8 input clock cycles: tone, noise, then envelope.
   void Tick();
+  // Steps until the next one that may change Output (a tone flip, a noise
+  // clock or an envelope move that a channel hears), counting that step: at
+  // least 1, and a large number when nothing is heard.
+  uint32_t StepsToEvent() const;
+  // Runs `steps` steps at once, the same as `steps` calls of Tick; with
+  // `steps` below StepsToEvent() Output stays as it was.
+  void Skip(uint32_t steps);
   // Levels of channels A, B and C, each 0.0 to 1.0.
   std::array<double, 3> Output() const;
 
  private:
+  // The noise generator's and the envelope's work when their counters reset.
+  void ClockNoise();
+  void ClockEnvelope();
+
   Ports* ports_;
 };
 

@@ -13,6 +13,10 @@ struct Board;
 class MainBus final : public z80::Bus {
  public:
   explicit MainBus(Board& board) : board_(board) {}
+  // Maps the plain memory of this map (ROM for reading; work, video and
+  // object RAM with their mirrors) into `cpu`, which then reaches it without
+  // the bus, exactly as Read and Write would.
+  void MapMemory(z80::CPU& cpu);
   uint8_t Read(uint16_t addr) override;
   void Write(uint16_t addr, uint8_t value) override;
   uint8_t In(uint16_t port) override;
@@ -27,6 +31,8 @@ class MainBus final : public z80::Bus {
 class SoundBus final : public z80::Bus {
  public:
   explicit SoundBus(Board& board) : board_(board) {}
+  // Maps ROM (for reading) and the sound RAM's mirrors into `cpu`.
+  void MapMemory(z80::CPU& cpu);
   uint8_t Read(uint16_t addr) override;
   void Write(uint16_t addr, uint8_t value) override;
   uint8_t In(uint16_t port) override;

@@ -1,6 +1,38 @@
+#include <algorithm>
+#include <cstdint>
+
 #include "board/board.h"
 
 namespace board {
+
+namespace {
+
+// The sound CPU's share of a line: instruction by instruction while an
+// interrupt is pending, since it is offered before each instruction until
+// it is taken; otherwise in runs, each ending where the mixer's batch of
+// kSyncThreshold cycles may fill. The mixer catches up after the instruction
+// that fills it. Only the main CPU raises the interrupt, so it cannot become
+// pending while the sound CPU runs.
+void RunSoundLine(SoundBoard& sound, uint64_t target) {
+  z80::CPU& cpu = sound.Cpu;
+  int64_t& pending = sound.Mixer.State.PendingCycles;
+  while (cpu.Cycles < target) {
+    if (sound.IrqPending) {
+      const uint64_t before = cpu.Cycles;
+      if (cpu.IRQ(kSoundIrqData)) sound.IrqPending = false;
+      cpu.Step();
+      pending += int64_t(cpu.Cycles - before);
+    } else {
+      // A Sync from the bus only lowers the pending count, so the batch
+      // cannot fill before this point.
+      const int64_t room = std::max<int64_t>(1, kSyncThreshold - pending);
+      sound.RunCpu(std::min(target, cpu.Cycles + uint64_t(room)));
+    }
+    if (pending >= kSyncThreshold) sound.Sync();
+  }
+}
+
+}  // namespace
 
 // One video frame of 264 lines. Both CPUs run to absolute cycle targets
 // measured from the frame's start, so an instruction that overruns a line
@@ -9,26 +41,12 @@ namespace board {
 void Board::RunFrame() {
   const uint64_t baseMain = FrameStartMain;
   const double baseSound = FrameStartSound;
-  z80::CPU& soundCpu = Sound.Cpu;
-  int64_t& pending = Sound.Mixer.State.PendingCycles;
   for (int line = 0; line < kLinesPerFrame; line++) {
     // Vertical blank: the NMI fires only if the latch is set as the line
     // begins.
     if (line == kNmiLine && NmiEnable) MainCpu.NMI();
-
-    const uint64_t mainTarget = baseMain + kMainCyclesPerLine * uint64_t(line + 1);
-    while (MainCpu.Cycles < mainTarget) MainCpu.Step();
-
-    const auto soundTarget = uint64_t(double(line + 1) * kSoundCyclesPerLine + baseSound);
-    while (soundCpu.Cycles < soundTarget) {
-      const uint64_t before = soundCpu.Cycles;
-      // A refused interrupt stays pending and is offered again before the
-      // next instruction.
-      if (Sound.IrqPending && soundCpu.IRQ(kSoundIrqData)) Sound.IrqPending = false;
-      soundCpu.Step();
-      pending += int64_t(soundCpu.Cycles - before);
-      if (pending >= kSyncThreshold) Sound.Sync();
-    }
+    MainCpu.Run(baseMain + kMainCyclesPerLine * uint64_t(line + 1));
+    RunSoundLine(Sound, uint64_t(double(line + 1) * kSoundCyclesPerLine + baseSound));
   }
   FrameStartMain += kMainCyclesPerFrame;
   FrameStartSound += kSoundCyclesPerFrame;

@@ -51,62 +51,134 @@ void Mixer::SetRate(int samplesPerSecond) {
   State.DcPole = std::exp(-kHighPassOmega / State.Rate);
 }
 
-void Mixer::Sync(std::array<ay8910::Chip, 2>& chips, uint16_t filterLatch, bool mute) {
-  if (State.PendingCycles < kCyclesPerTick) return;
-  // The filter latch and the mute line cannot change while the generators
-  // catch up, so the coefficients are picked once; the running state lives
-  // in locals so that the calls into the chips do not force it through
-  // memory on every step.
-  std::array<double, 6> a;
-  for (int k = 0; k < 6; k++) a[k] = State.Alpha[(filterLatch >> kFilterShift[k]) & 3];
-  const double perSample = State.StepsPerSample;
-  const double pole = State.DcPole;
-  std::array<double, 6> l = State.LowPass;
-  double sum = State.Sum, toward = State.StepsTowardSample;
-  double dcInput = State.DcInput, dcOutput = State.DcOutput;
-  int steps = State.SummedSteps;
-  int64_t left = State.PendingCycles;
+namespace {
 
-  while (left >= kCyclesPerTick) {
-    left -= kCyclesPerTick;
-    chips[0].Tick();
-    chips[1].Tick();
-    const std::array<double, 3> x0 = chips[0].Output();
-    const std::array<double, 3> x1 = chips[1].Output();
-
-    // Each channel through its own RC low-pass.
-    l[0] += (x0[0] - l[0]) * a[0];
-    l[1] += (x0[1] - l[1]) * a[1];
-    l[2] += (x0[2] - l[2]) * a[2];
-    l[3] += (x1[0] - l[3]) * a[3];
-    l[4] += (x1[1] - l[4]) * a[4];
-    l[5] += (x1[2] - l[5]) * a[5];
-    sum += l[0] + l[1] + l[2] + l[3] + l[4] + l[5];
-    steps++;
-
-    toward += 1;
-    if (toward < perSample) continue;
-    // The fraction carries over, so samples keep their exact average spacing.
-    toward -= perSample;
-    const double mixed = sum / steps * kMixGain;
-    sum = 0;
-    steps = 0;
-    const double y = pole * dcOutput + mixed - dcInput;
-    dcInput = mixed;
-    dcOutput = y;
-    // Muting silences the output only; the filters keep running.
-    const double v = mute ? 0.0 : std::clamp(kOutGain * y, -1.0, 1.0);
-    Samples.push_back(float(v));
-    Samples.push_back(float(v));
+// The path from the six channel levels to the samples, run one generator
+// step at a time. Sync keeps its running state here, in locals, so that the
+// calls into the chips do not force it through memory on every step.
+class SamplePath {
+ public:
+  SamplePath(const MixerState& state, uint16_t filterLatch, bool mute, std::vector<float>& samples)
+      : perSample_(state.StepsPerSample),
+        pole_(state.DcPole),
+        mute_(mute),
+        lowPass_(state.LowPass),
+        sum_(state.Sum),
+        toward_(state.StepsTowardSample),
+        dcInput_(state.DcInput),
+        dcOutput_(state.DcOutput),
+        steps_(state.SummedSteps),
+        samples_(samples) {
+    // The filter latch and the mute line cannot change while the generators
+    // catch up, so the coefficients are picked once.
+    const std::array<double, 4>& alpha = state.Alpha;
+    alpha_ = {alpha[(filterLatch >> kFilterShift[0]) & 3], alpha[(filterLatch >> kFilterShift[1]) & 3],
+              alpha[(filterLatch >> kFilterShift[2]) & 3], alpha[(filterLatch >> kFilterShift[3]) & 3],
+              alpha[(filterLatch >> kFilterShift[4]) & 3], alpha[(filterLatch >> kFilterShift[5]) & 3]};
   }
 
-  State.LowPass = l;
-  State.Sum = sum;
-  State.StepsTowardSample = toward;
-  State.SummedSteps = steps;
-  State.DcInput = dcInput;
-  State.DcOutput = dcOutput;
-  State.PendingCycles = left;
+  // One generator step with the levels of AY 0 A, B, C and AY 1 A, B, C.
+  [[gnu::always_inline]] void Step(const std::array<double, 6>& x) {
+    // Each channel through its own RC low-pass.
+    for (int k = 0; k < 6; k++) lowPass_[k] += (x[k] - lowPass_[k]) * alpha_[k];
+    sum_ += lowPass_[0] + lowPass_[1] + lowPass_[2] + lowPass_[3] + lowPass_[4] + lowPass_[5];
+    steps_++;
+
+    toward_ += 1;
+    if (toward_ < perSample_) return;
+    // The fraction carries over, so samples keep their exact average spacing.
+    toward_ -= perSample_;
+    const double mixed = sum_ / steps_ * kMixGain;
+    sum_ = 0;
+    steps_ = 0;
+    const double y = pole_ * dcOutput_ + mixed - dcInput_;
+    dcInput_ = mixed;
+    dcOutput_ = y;
+    // Muting silences the output only; the filters keep running.
+    const double v = mute_ ? 0.0 : std::clamp(kOutGain * y, -1.0, 1.0);
+    samples_.push_back(float(v));
+    samples_.push_back(float(v));
+  }
+
+  void Store(MixerState& state) const {
+    state.LowPass = lowPass_;
+    state.Sum = sum_;
+    state.StepsTowardSample = toward_;
+    state.SummedSteps = steps_;
+    state.DcInput = dcInput_;
+    state.DcOutput = dcOutput_;
+  }
+
+ private:
+  std::array<double, 6> alpha_{};
+  const double perSample_;
+  const double pole_;
+  const bool mute_;
+  std::array<double, 6> lowPass_;
+  double sum_, toward_, dcInput_, dcOutput_;
+  int steps_;
+  std::vector<float>& samples_;
+};
+
+// One AY's part in a Sync: its channel levels and the steps to its next
+// event, kept up to date as it steps.
+class Generator {
+ public:
+  explicit Generator(ay8910::Chip& chip) : chip_(chip), levels_(chip.Output()), toEvent_(chip.StepsToEvent()) {}
+
+  const std::array<double, 3>& Levels() const { return levels_; }
+  uint32_t StepsToEvent() const { return toEvent_; }
+
+  // Runs `steps` steps, at most StepsToEvent(): the chip only counts through
+  // them, except on the step of its event, which is a real Tick.
+  void Advance(uint32_t steps) {
+    if (steps < toEvent_) {
+      chip_.Skip(steps);
+      toEvent_ -= steps;
+      return;
+    }
+    chip_.Skip(steps - 1);
+    chip_.Tick();
+    levels_ = chip_.Output();
+    toEvent_ = chip_.StepsToEvent();
+  }
+
+ private:
+  ay8910::Chip& chip_;
+  std::array<double, 3> levels_;
+  uint32_t toEvent_;
+};
+
+std::array<double, 6> Levels(const Generator& ay0, const Generator& ay1) {
+  const std::array<double, 3>& x0 = ay0.Levels();
+  const std::array<double, 3>& x1 = ay1.Levels();
+  return {x0[0], x0[1], x0[2], x1[0], x1[1], x1[2]};
+}
+
+}  // namespace
+
+// The chips' levels change only at their events (a tone flip, a noise clock,
+// an envelope move), which are tens to thousands of steps apart. Between
+// events the chips only count, so they skip those steps in one go while the
+// filters run step by step on the unchanged levels.
+void Mixer::Sync(std::array<ay8910::Chip, 2>& chips, uint16_t filterLatch, bool mute) {
+  if (State.PendingCycles < kCyclesPerTick) return;
+  SamplePath path(State, filterLatch, mute, Samples);
+  Generator ay0(chips[0]), ay1(chips[1]);
+  auto steps = uint64_t(State.PendingCycles / kCyclesPerTick);
+  while (steps > 0) {
+    // The steps up to the next event of either chip; the levels change at
+    // the last of them at the earliest.
+    const auto run = uint32_t(std::min<uint64_t>(steps, std::min(ay0.StepsToEvent(), ay1.StepsToEvent())));
+    const std::array<double, 6> before = Levels(ay0, ay1);
+    for (uint32_t i = 1; i < run; i++) path.Step(before);
+    ay0.Advance(run);
+    ay1.Advance(run);
+    path.Step(Levels(ay0, ay1));
+    steps -= run;
+  }
+  path.Store(State);
+  State.PendingCycles %= kCyclesPerTick;
 }
 
 void Mixer::Drain(std::vector<float>& dst) {

@@ -33,6 +33,14 @@ void SoundBoard::WriteControl(uint8_t value) {
   Mute = (value & 0x10) != 0;
 }
 
+void SoundBoard::RunCpu(uint64_t untilCycles) {
+  running_ = true;
+  countedTo_ = Cpu.Cycles;
+  Cpu.Run(untilCycles);
+  running_ = false;
+  Mixer.State.PendingCycles += int64_t(Cpu.Cycles - countedTo_);
+}
+
 uint8_t SoundTimer(uint64_t soundCycles) {
   // A counter advanced by 8 for each sound CPU cycle (so eight times the
   // CPU's clock rate, not a division of it) and taken modulo 40960: the byte

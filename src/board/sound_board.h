@@ -58,10 +58,33 @@ struct SoundBoard final : private ay8910::Ports {
   // sound CPU's interrupt, bit 4 mutes the output.
   void WriteControl(uint8_t value);
 
-  // Brings the AY chips and the mixer up to the sound CPU's pending cycles.
-  void Sync() { Mixer.Sync(Ay, Filter, Mute); }
+  // Brings the AY chips and the mixer up to the sound CPU's pending cycles:
+  // every instruction finished before the one running now.
+  void Sync() {
+    CountRunCycles();
+    Mixer.Sync(Ay, Filter, Mute);
+  }
+
+  // Runs the sound CPU to `untilCycles` in one Run call, its cycles added to
+  // the mixer's pending cycles as if instruction by instruction: a Sync from
+  // the bus in the middle of the run sees the instructions finished before
+  // the one that called it. Takes no interrupt.
+  void RunCpu(uint64_t untilCycles);
 
  private:
+  // While RunCpu runs: adds the cycles from `countedTo_` to the start of the
+  // current instruction to the pending cycles.
+  void CountRunCycles() {
+    if (!running_) return;
+    const uint64_t now = Cpu.InstructionStart;
+    Mixer.State.PendingCycles += int64_t(now - countedTo_);
+    countedTo_ = now;
+  }
+
+  // Inside RunCpu only; not part of the board's state between runs.
+  bool running_ = false;
+  uint64_t countedTo_ = 0;
+
   uint8_t ReadPortA() override { return Command; }
   uint8_t ReadPortB() override { return SoundTimer(Cpu.Cycles); }
 };

@@ -10,7 +10,7 @@
 
 namespace z80 {
 
-inline uint8_t CPU::Sub8(uint8_t a, uint8_t b, uint8_t borrow) {
+[[gnu::always_inline]] inline uint8_t CPU::Sub8(uint8_t a, uint8_t b, uint8_t borrow) {
   const int r = a - b - borrow;
   const auto low = uint8_t(r);
   F = uint8_t((low & 0xA8) | (low == 0 ? kFlagZ : 0) | (((a & 0x0F) - (b & 0x0F) - borrow) < 0 ? kFlagH : 0) |
@@ -57,14 +57,14 @@ inline uint8_t CPU::Sub8(uint8_t a, uint8_t b, uint8_t borrow) {
   }
 }
 
-inline uint8_t CPU::Inc8(uint8_t v) {
+[[gnu::always_inline]] inline uint8_t CPU::Inc8(uint8_t v) {
   const auto r = uint8_t(v + 1);
   F = uint8_t((r & 0xA8) | (F & kFlagC) | (v == 0xFF ? kFlagZ : 0) | ((v & 0x0F) == 0x0F ? kFlagH : 0) |
               (v == 0x7F ? kFlagPV : 0));
   return r;
 }
 
-inline uint8_t CPU::Dec8(uint8_t v) {
+[[gnu::always_inline]] inline uint8_t CPU::Dec8(uint8_t v) {
   const auto r = uint8_t(v - 1);
   F = uint8_t((r & 0xA8) | (F & kFlagC) | kFlagN | (v == 0x01 ? kFlagZ : 0) | ((v & 0x0F) == 0 ? kFlagH : 0) |
               (v == 0x80 ? kFlagPV : 0));
@@ -72,7 +72,7 @@ inline uint8_t CPU::Dec8(uint8_t v) {
 }
 
 // HL (or IX, IY) += v: S, Z and P/V stay, bits 5 and 3 come from the high byte.
-inline void CPU::AddHl(Prefix prefix, uint16_t v) {
+[[gnu::always_inline]] inline void CPU::AddHl(Prefix prefix, uint16_t v) {
   const uint16_t hl = Get(Pair::kHL, prefix);
   const int sum = hl + v;
   WZ = uint16_t(hl + 1);
@@ -81,7 +81,7 @@ inline void CPU::AddHl(Prefix prefix, uint16_t v) {
   Set(Pair::kHL, prefix, uint16_t(sum));
 }
 
-inline uint16_t CPU::Adc16(uint16_t a, uint16_t b) {
+[[gnu::always_inline]] inline uint16_t CPU::Adc16(uint16_t a, uint16_t b) {
   const int carry = F & kFlagC;
   const int s = a + b + carry;
   const auto r = uint16_t(s);
@@ -91,7 +91,7 @@ inline uint16_t CPU::Adc16(uint16_t a, uint16_t b) {
   return r;
 }
 
-inline uint16_t CPU::Sbc16(uint16_t a, uint16_t b) {
+[[gnu::always_inline]] inline uint16_t CPU::Sbc16(uint16_t a, uint16_t b) {
   const int carry = F & kFlagC;
   const int s = a - b - carry;
   const auto r = uint16_t(s);
@@ -103,7 +103,7 @@ inline uint16_t CPU::Sbc16(uint16_t a, uint16_t b) {
 
 // The CB rotations and shifts by their 3-bit opcode index: RLC, RRC, RL, RR,
 // SLA, SRA, SLL (which shifts a 1 in) and SRL.
-inline uint8_t CPU::Rotate(int op, uint8_t v) {
+[[gnu::always_inline]] inline uint8_t CPU::Rotate(int op, uint8_t v) {
   uint8_t r;
   uint8_t carry;
   switch (op) {
@@ -146,7 +146,7 @@ inline uint8_t CPU::Rotate(int op, uint8_t v) {
 
 // BIT: Z and P/V both say "bit clear", S only for bit 7; bits 5 and 3 come
 // from `undocumented`.
-inline void CPU::BitFlags(int bit, uint8_t v, uint8_t undocumented) {
+[[gnu::always_inline]] inline void CPU::BitFlags(int bit, uint8_t v, uint8_t undocumented) {
   const auto mask = uint8_t(1 << bit);
   F = uint8_t((undocumented & 0x28) | (F & kFlagC) | kFlagH | ((v & mask) == 0 ? kFlagZ | kFlagPV : 0) |
               (bit == 7 && (v & 0x80) ? kFlagS : 0));

@@ -1,5 +1,6 @@
 #include "z80/cpu.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <tuple>
@@ -14,12 +15,28 @@ void Fatal(const char* what) {
 }
 
 void CPU::Reset() {
-  Bus* keep = bus;
-  *this = CPU{};
-  bus = keep;
+  CPU fresh;
+  fresh.bus = bus;
+  fresh.Pages = Pages;
+  *this = fresh;
   A = 0xFF;
   F = 0xFF;
   SP = 0xFFFF;
+}
+
+void MemoryMap::Map(int firstPage, int pageCount, const uint8_t* read, uint8_t* write) {
+  for (int i = 0; i < pageCount; i++) {
+    const int page = firstPage + i;
+    if (page < 0 || page >= kPages) Fatal("memory page outside the address space");
+    const ptrdiff_t offset = ptrdiff_t(i) << kPageBits;
+    Read[page] = read != nullptr ? read + offset : nullptr;
+    Write[page] = write != nullptr ? write + offset : nullptr;
+  }
+}
+
+void MemoryMap::Clear() {
+  Read.fill(nullptr);
+  Write.fill(nullptr);
 }
 
 bool CPU::IRQ(uint8_t data) {

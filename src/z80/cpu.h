@@ -22,6 +22,7 @@
 //   a repeating block instruction that loops back leaves the flags of a single
 //   pass; LD A,I and LD A,R show IFF2 even when an interrupt follows at once.
 
+#include <array>
 #include <cstdint>
 
 namespace z80 {
@@ -48,11 +49,35 @@ inline constexpr uint8_t kFlagPV = 0x04;
 inline constexpr uint8_t kFlagN = 0x02;
 inline constexpr uint8_t kFlagC = 0x01;
 
+// Plain memory the CPU reaches without the bus, by page of 256 bytes
+// (address bits 8-15): a page with a pointer is read from, or written to,
+// that memory directly; a page without one goes through the bus.
+struct MemoryMap {
+  static constexpr int kPages = 256;
+  static constexpr int kPageBits = 8;
+
+  std::array<const uint8_t*, kPages> Read{};
+  std::array<uint8_t*, kPages> Write{};
+
+  // Maps `pageCount` pages from page `firstPage` on to consecutive memory:
+  // reads from `read`, writes to `write`; a nullptr puts that direction of
+  // those pages back on the bus. A mirror is the same memory mapped again.
+  void Map(int firstPage, int pageCount, const uint8_t* read, uint8_t* write);
+  // Every page back on the bus.
+  void Clear();
+};
+
 // Step runs one whole instruction (or one idle period while halted, or one
 // pass of a repeating block instruction) and adds its cost in T-states to
-// Cycles; the owner offers interrupts between steps. The public fields are the
-// CPU's whole state: tests, a debugger and snapshots read and write them. A CPU
-// is created zeroed and must be Reset before use.
+// Cycles; the owner offers interrupts between steps. Run runs instructions up
+// to a cycle target in one call, so that the loop stays inside the core. The
+// public fields are the CPU's whole state: tests, a debugger and snapshots
+// read and write them. A CPU is created zeroed and must be Reset before use.
+//
+// Plain memory, whose bytes do nothing but hold their value, may be mapped
+// into the CPU page by page (Pages): the CPU then reads and writes it
+// directly, and the bus sees only the accesses outside mapped pages and all
+// of I/O. The map is wiring, like the bus, and not part of the state.
 class CPU {
  public:
   uint8_t A = 0, F = 0, B = 0, C = 0, D = 0, E = 0, H = 0, L = 0;
@@ -70,12 +95,23 @@ class CPU {
   // the Z80 takes no maskable interrupt between EI and the instruction after.
   bool EIPending = false;
   Bus* bus = nullptr;  // set by the owner
+  MemoryMap Pages;     // set by the owner; empty: everything through the bus
   uint64_t Cycles = 0;
+  // Cycles as the instruction running now (or the last one run) began, set
+  // by Step and Run: the moment of an access for a bus device that needs it.
+  // Only meaningful during a Step or Run.
+  uint64_t InstructionStart = 0;
 
-  // Power-on state: everything zero except A = F = 0xFF and SP = 0xFFFF.
+  // Power-on state: everything zero except A = F = 0xFF and SP = 0xFFFF. The
+  // bus and the memory map stay.
   void Reset();
   // Executes one instruction and returns the T-states it took.
   int Step();
+  // Executes instructions while Cycles is below `untilCycles`: the same as
+  // `while (Cycles < untilCycles) Step();`, so the last instruction may end
+  // past the target. Interrupts are the owner's business between calls.
+  void Run(uint64_t untilCycles);
+
   // Offers a maskable interrupt with `data` on the data bus; true when taken.
   bool IRQ(uint8_t data);
   // Non-maskable interrupt: always taken.
@@ -91,7 +127,8 @@ class CPU {
   void SetHL(uint16_t v) { H = uint8_t(v >> 8), L = uint8_t(v); }
 
   // Same state, register by register, hidden latch and Cycles included; the
-  // bus is wiring, not state, and is not compared.
+  // bus and the memory map are wiring, not state, and InstructionStart only
+  // means something inside a Step; none of them is compared.
   bool operator==(const CPU& other) const;
 
  private:
@@ -107,6 +144,9 @@ class CPU {
   enum class Cond : uint8_t { kNonZero, kZero, kNoCarry, kCarry, kParityOdd, kParityEven, kPlus, kMinus };
   // The eight operations of the ALU instructions, by their 3-bit opcode index.
   enum class AluOp : uint8_t { kAdd, kAdc, kSub, kSbc, kAnd, kXor, kOr, kCp };
+
+  // One instruction, the body of Step and Run (step.cpp).
+  void Execute();
 
   // Bus access (decode.h). Only opcode fetches advance R.
   void AdvanceR();

@@ -35,45 +35,57 @@ constexpr int FieldQ(uint8_t op) { return (op >> 3) & 1; }
 [[noreturn]] void Fatal(const char* what);
 
 // Opcode fetches advance the low 7 bits of R; bit 7 only changes by LD R,A.
-inline void CPU::AdvanceR() { R = uint8_t((R & 0x80) | ((R + 1) & 0x7F)); }
+[[gnu::always_inline]] inline void CPU::AdvanceR() { R = uint8_t((R & 0x80) | ((R + 1) & 0x7F)); }
 
-inline uint8_t CPU::FetchOpcode() {
-  const uint8_t v = bus->Read(PC++);
+// Every memory access goes through these two: a mapped page directly, the
+// rest through the bus.
+[[gnu::always_inline]] inline uint8_t CPU::ReadByte(uint16_t addr) {
+  const uint8_t* page = Pages.Read[addr >> MemoryMap::kPageBits];
+  return page != nullptr ? page[addr & 0xFF] : bus->Read(addr);
+}
+
+[[gnu::always_inline]] inline void CPU::WriteByte(uint16_t addr, uint8_t v) {
+  uint8_t* page = Pages.Write[addr >> MemoryMap::kPageBits];
+  if (page != nullptr) {
+    page[addr & 0xFF] = v;
+  } else {
+    bus->Write(addr, v);
+  }
+}
+
+[[gnu::always_inline]] inline uint8_t CPU::FetchOpcode() {
+  const uint8_t v = ReadByte(PC++);
   AdvanceR();
   return v;
 }
 
 // Operands and displacements: read at PC without a refresh.
-inline uint8_t CPU::FetchByte() { return bus->Read(PC++); }
+[[gnu::always_inline]] inline uint8_t CPU::FetchByte() { return ReadByte(PC++); }
 
-inline uint16_t CPU::FetchWord() {
-  const uint8_t lo = bus->Read(PC++);
-  return uint16_t(bus->Read(PC++) << 8 | lo);
+[[gnu::always_inline]] inline uint16_t CPU::FetchWord() {
+  const uint8_t lo = ReadByte(PC++);
+  return uint16_t(ReadByte(PC++) << 8 | lo);
 }
 
-inline uint8_t CPU::ReadByte(uint16_t addr) { return bus->Read(addr); }
-
-inline void CPU::WriteByte(uint16_t addr, uint8_t v) { bus->Write(addr, v); }
-
-inline uint16_t CPU::ReadWord(uint16_t addr) {
-  const uint8_t lo = bus->Read(addr);
-  return uint16_t(bus->Read(uint16_t(addr + 1)) << 8 | lo);
+[[gnu::always_inline]] inline uint16_t CPU::ReadWord(uint16_t addr) {
+  const uint8_t lo = ReadByte(addr);
+  return uint16_t(ReadByte(uint16_t(addr + 1)) << 8 | lo);
 }
 
-inline void CPU::WriteWord(uint16_t addr, uint16_t v) {
-  bus->Write(addr, uint8_t(v));
-  bus->Write(uint16_t(addr + 1), uint8_t(v >> 8));
+[[gnu::always_inline]] inline void CPU::WriteWord(uint16_t addr, uint16_t v) {
+  WriteByte(addr, uint8_t(v));
+  WriteByte(uint16_t(addr + 1), uint8_t(v >> 8));
 }
 
 // High byte first, as the Z80 pushes.
-inline void CPU::Push(uint16_t v) {
-  bus->Write(--SP, uint8_t(v >> 8));
-  bus->Write(--SP, uint8_t(v));
+[[gnu::always_inline]] inline void CPU::Push(uint16_t v) {
+  WriteByte(--SP, uint8_t(v >> 8));
+  WriteByte(--SP, uint8_t(v));
 }
 
-inline uint16_t CPU::Pop() {
-  const uint8_t lo = bus->Read(SP++);
-  return uint16_t(bus->Read(SP++) << 8 | lo);
+[[gnu::always_inline]] inline uint16_t CPU::Pop() {
+  const uint8_t lo = ReadByte(SP++);
+  return uint16_t(ReadByte(SP++) << 8 | lo);
 }
 
 // Registers B, C, D, E, H, L, -, A by their opcode index. The slot of the
@@ -139,7 +151,7 @@ inline constexpr uint8_t CPU::*kRegs[8] = {&CPU::B, &CPU::C, &CPU::D, &CPU::E, &
 
 // The displacement byte stands right where this is called; fetching and
 // adding it costs 5 T-states.
-inline uint16_t CPU::OperandAddr(Prefix prefix) {
+[[gnu::always_inline]] inline uint16_t CPU::OperandAddr(Prefix prefix) {
   if (prefix == Prefix::kNone) return HL();
   const auto d = int8_t(FetchByte());
   Cycles += 5;
@@ -148,7 +160,7 @@ inline uint16_t CPU::OperandAddr(Prefix prefix) {
 }
 
 // Each condition tests one flag, clear (even index) or set (odd index).
-inline bool CPU::Holds(Cond cond) const {
+[[gnu::always_inline]] inline bool CPU::Holds(Cond cond) const {
   static constexpr uint8_t kFlag[4] = {kFlagZ, kFlagC, kFlagPV, kFlagS};
   const auto index = unsigned(cond);
   return ((F & kFlag[index >> 1]) != 0) == bool(index & 1);

@@ -282,14 +282,15 @@ namespace z80 {
   // clang-format on
 }
 
-int CPU::Step() {
-  const uint64_t start = Cycles;
+// One instruction, with the prefixes before it, for Step and Run alike.
+[[gnu::always_inline]] inline void CPU::Execute() {
+  InstructionStart = Cycles;
   EIPending = false;
   if (Halted) {
     // The halted Z80 keeps running NOP cycles (with their refresh) on the spot.
     AdvanceR();
     Cycles += 4;
-    return 4;
+    return;
   }
   uint8_t op = FetchOpcode();
   Prefix prefix = Prefix::kNone;
@@ -300,7 +301,16 @@ int CPU::Step() {
     op = FetchOpcode();
   }
   Exec(op, prefix);
+}
+
+int CPU::Step() {
+  const uint64_t start = Cycles;
+  Execute();
   return int(Cycles - start);
+}
+
+void CPU::Run(uint64_t untilCycles) {
+  while (Cycles < untilCycles) Execute();
 }
 
 }  // namespace z80

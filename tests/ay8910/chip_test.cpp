@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace ay8910 {
@@ -409,6 +413,84 @@ TEST(Chip, EnvelopeDrivesEveryChannelSelectingIt) {
   EXPECT_EQ(levelOf(out[0]), 5);
   EXPECT_EQ(levelOf(out[1]), 7);
   EXPECT_EQ(levelOf(out[2]), 5);
+}
+
+// Skip and StepsToEvent against plain Ticks: a chip that skips to each event
+// and ticks it must pass through the same states, and the steps it skips
+// must leave Output as it was.
+bool SameState(const ChipState& a, const ChipState& b) {
+  auto fields = [](const ChipState& s) {
+    return std::tie(s.Reg, s.Address, s.ToneCount, s.ToneOut, s.NoiseCount, s.Lfsr, s.Noise, s.EnvelopeCount,
+                    s.EnvelopeStep, s.EnvelopeHold, s.EnvelopeAttack, s.EnvelopeOn);
+  };
+  return fields(a) == fields(b);
+}
+
+TEST(Chip, SkippingToEventsMatchesTicking) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint8_t, uint8_t>> regs;
+    ChipState counters;  // Reg ignored: the counters to start from
+    bool zeroPeriodSilent;
+  };
+  ChipState wrapping;
+  wrapping.ToneCount = {0xFFFF, 0x0FFF, 7};  // at the counter's top, above the period, mid-way
+  wrapping.NoiseCount = 0xFFFF;
+  wrapping.EnvelopeCount = 0xFFFFFFFF;
+  wrapping.EnvelopeOn = true;
+  ChipState holding;
+  holding.EnvelopeOn = true;
+  holding.EnvelopeHold = true;
+  holding.EnvelopeStep = 15;
+  const Case cases[] = {
+      {"short periods, everything on",
+       {{0, 1}, {2, 2}, {4, 3}, {6, 1}, {7, 0x00}, {8, 15}, {9, 0x10}, {10, 7}, {11, 1}, {13, 0x0E}},
+       {},
+       false},
+      {"long periods, one-shot envelope",
+       {{0, 0xFF}, {1, 0x0F}, {2, 0x34}, {3, 0x01}, {6, 0x1F}, {7, 0x38}, {8, 0x10}, {11, 0x20}, {13, 0x00}},
+       {},
+       false},
+      {"zero periods, silent", {{7, 0x3E}, {8, 12}, {9, 12}, {10, 12}}, {}, true},
+      {"counters at their tops",
+       {{0, 5}, {2, 0x80}, {4, 9}, {6, 3}, {7, 0x09}, {8, 0x10}, {9, 0x10}, {10, 0x10}, {11, 2}, {13, 0x0A}},
+       wrapping,
+       false},
+      {"everything off, periods 0: unheard tones, noise and envelope run on", {{7, 0x3F}, {13, 0x0E}}, {}, false},
+      {"one tone heard, the rest unheard",
+       {{0, 40}, {2, 1}, {6, 1}, {7, 0x3E}, {8, 9}, {11, 1}, {13, 0x0C}},
+       {},
+       false},
+      {"held envelope still counts", {{7, 0x36}, {8, 0x10}, {11, 3}, {13, 0x0B}}, holding, false},
+  };
+  for (const Case& tc : cases) {
+    SCOPED_TRACE(tc.name);
+    Chip ticked = boardChip();
+    for (auto [reg, value] : tc.regs) ticked.WriteRegister(reg, value);
+    const std::array<uint8_t, 16> regs = ticked.State.Reg;
+    ticked.State = tc.counters;
+    ticked.State.Reg = regs;
+    ticked.ZeroPeriodSilent = tc.zeroPeriodSilent;
+    Chip skipped = ticked;
+    int events = 0;
+    for (int step = 0; step < 200'000;) {
+      // Capped, so that a chip with nothing heard still meets the ticked one.
+      const uint32_t toEvent = std::min(skipped.StepsToEvent(), 5000u);
+      ASSERT_GE(toEvent, 1u);
+      const std::array<double, 3> quiet = skipped.Output();
+      for (uint32_t i = 1; i < toEvent; i++) {
+        ticked.Tick();
+        ASSERT_EQ(ticked.Output(), quiet) << "a step before the event changed the levels, step " << step + i;
+      }
+      skipped.Skip(toEvent - 1);
+      skipped.Tick();
+      ticked.Tick();
+      step += int(toEvent);
+      events++;
+      ASSERT_TRUE(SameState(skipped.State, ticked.State)) << "after the event at step " << step;
+    }
+    EXPECT_GT(events, 30);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ namespace {
 
 // Far more than either exerciser needs; guards against a core that loops.
 constexpr uint64_t kInstructionLimit = 40'000'000'000;
+constexpr uint64_t kCycleLimit = 400'000'000'000;
+constexpr uint64_t kCycleSlice = 10'000'000;
 constexpr int kGroups = 67;
 
 int Count(const std::string& text, const std::string& what) {
@@ -20,21 +22,32 @@ int Count(const std::string& text, const std::string& what) {
   return n;
 }
 
-void RunExerciser(const char* name) {
+// The two ways the core is driven: Step by Step through the bus, and Run
+// over memory mapped into the CPU, as the board does.
+enum class Drive { kStep, kRun };
+
+void RunExerciser(const char* name, Drive drive) {
   const auto path = cpm::ZexDir() / name;
   const auto com = cpm::ReadFile(path);
   if (!com) GTEST_SKIP() << path.string() << " is not there; set RAIDLINE_ZEX_DIR to the folder that holds it";
 
   auto machine = std::make_unique<cpm::Machine>();
-  ASSERT_TRUE(machine->Load(*com)) << name << " is too large for the program area";
   std::string output;
-  const bool finished = machine->Run(kInstructionLimit, [&](char c) {
+  auto print = [&](char c) {
     output += c;
     std::putchar(c);
     if (c == '\n') std::fflush(stdout);
-  });
-  std::printf("\n%s: %llu instructions, %llu T-states\n", name, (unsigned long long)machine->instructions,
-              (unsigned long long)machine->cpu.Cycles);
+  };
+  bool finished = false;
+  if (drive == Drive::kStep) {
+    ASSERT_TRUE(machine->Load(*com)) << name << " is too large for the program area";
+    finished = machine->Run(kInstructionLimit, print);
+  } else {
+    ASSERT_TRUE(machine->LoadForRun(*com)) << name << " is too large for the program area";
+    finished = machine->RunCycles(kCycleLimit, kCycleSlice, print);
+  }
+  std::printf("\n%s: %llu instructions (counted by Step only), %llu T-states\n", name,
+              (unsigned long long)machine->instructions, (unsigned long long)machine->cpu.Cycles);
   std::fflush(stdout);
 
   EXPECT_TRUE(finished) << name << " did not return to CP/M";
@@ -43,7 +56,9 @@ void RunExerciser(const char* name) {
   EXPECT_NE(output.find("Tests complete"), std::string::npos);
 }
 
-TEST(Zex, Zexdoc) { RunExerciser("zexdoc.com"); }
-TEST(Zex, Zexall) { RunExerciser("zexall.com"); }
+TEST(Zex, Zexdoc) { RunExerciser("zexdoc.com", Drive::kStep); }
+TEST(Zex, Zexall) { RunExerciser("zexall.com", Drive::kStep); }
+TEST(Zex, ZexdocRun) { RunExerciser("zexdoc.com", Drive::kRun); }
+TEST(Zex, ZexallRun) { RunExerciser("zexall.com", Drive::kRun); }
 
 }  // namespace

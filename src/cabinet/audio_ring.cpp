@@ -5,8 +5,6 @@
 
 namespace cabinet {
 
-namespace {
-
 // Full scale is 30000, not 32767, so a full-scale sample stays clear of the
 // 16-bit limit. Values beyond full scale are held at the limit rather than
 // wrapping, and a NaN plays as silence.
@@ -17,6 +15,8 @@ int16_t ToPcm(float v) {
   if (scaled <= -32768.0f) return -32768;
   return static_cast<int16_t>(scaled);  // truncates toward zero
 }
+
+namespace {
 
 void PutLe16(uint8_t* p, int16_t v) {
   const auto u = static_cast<uint16_t>(v);

@@ -22,6 +22,9 @@ namespace cabinet {
 // lock_ is the only lock in the program and guards only the queued values.
 // The storage is sized once, when the ring is made; Write and Read allocate
 // nothing.
+// A sample of the mixer as the 16-bit value the player gets.
+int16_t ToPcm(float v);
+
 class AudioRing : public platform::AudioSource {
  public:
   // limit: the most values kept queued (the Cabinet uses half the output

@@ -41,6 +41,8 @@ std::expected<std::unique_ptr<Cabinet>, common::Error> Cabinet::Create(CabinetOp
   cabinet->ApplySettings(cabinet->settingsFile_.Load(), options.View);
   cabinet->BuildDipScreen();
   if (auto begun = cabinet->BeginRecordings(options); !begun) return std::unexpected(std::move(begun.error()));
+  cabinet->sampleRate_ = cabinet->audioContext_->SampleRate();
+  cabinet->BeginCapture(options);
   if (auto started = cabinet->StartSound(); !started) return std::unexpected(std::move(started.error()));
   return cabinet;
 }
@@ -127,6 +129,7 @@ platform::UpdateResult Cabinet::Update() {
   if (pad.Quit) return platform::Step::kTerminate;
 
   if (input_->KeyPressed(Key::kF11)) window_->SetFullscreen(!window_->IsFullscreen());
+  UpdateCaptureKeys();
   // A recording being played back is all that changes the machine.
   if (!replay_ && (input_->KeyPressed(Key::kF3) || pad.ResetTap)) dip_->Reset();
   TrackMouse();
@@ -152,6 +155,7 @@ platform::UpdateResult Cabinet::Update() {
     RunFrames(plan, inputBytes, controls);
   }
   EndTick();
+  CaptureTick();
   return platform::Step::kContinue;
 }
 
@@ -189,6 +193,7 @@ void Cabinet::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes, bo
     samples_.resize(2 * pairs);
   }
   ring_->Write(samples_);
+  NoteTickSound(samples_);
 }
 
 void Cabinet::EndTick() {
@@ -208,6 +213,7 @@ void Cabinet::Close() {
   SaveStats();
   SaveSettings();
   if (auto saved = SaveRecording(); !saved) files::Log("cannot save the input recording: " + saved.error().Message);
+  StopVideo();
 }
 
 CabinetView Cabinet::Inspect() const {
@@ -229,6 +235,7 @@ CabinetView Cabinet::Inspect() const {
       .Paused = paused_,
       .Slot = slot_,
       .RewindStates = rewind_ ? static_cast<int>(rewind_->Size()) : 0,
+      .Recording = video_ != nullptr,
   };
 }
 

@@ -5,6 +5,7 @@
 #include <expected>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "cabinet/rewind.h"
 #include "cabinet/settings.h"
 #include "cabinet/state_file.h"
+#include "capture/video_recorder.h"
 #include "common/error.h"
 #include "dipui/screen.h"
 #include "platform/audio.h"
@@ -77,6 +79,13 @@ struct CabinetOptions {
   std::string ReplayPath{};
   // Keep the last minute of play for Backspace to rewind through.
   bool Rewind = true;
+  // Where F12 saves screenshots and F9 recordings; empty: "Raidline" in the
+  // user's pictures and videos folders (platform::PicturesFolder, VideosFolder).
+  std::string PicturesDir{};
+  std::string VideosDir{};
+  // Record the whole run as an MP4 video into this file, from the first
+  // Draw to Close; empty: only F9 records.
+  std::string VideoPath{};
 };
 
 // The platform services the cabinet runs on; they outlive it.
@@ -106,6 +115,7 @@ struct CabinetView {
   bool Paused = false;     // F10: the machine stands still
   int Slot = 0;            // the save state slot F2 and F4 use
   int RewindStates = 0;    // states the rewind buffer holds
+  bool Recording = false;  // F9: a video recording runs
 };
 
 // The cabinet around the board: it owns the machine, its pictures, the DIP
@@ -237,8 +247,24 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // The cursor, truncated to whole pixels.
   std::array<int, 2> Cursor() const;
 
-  // The picture of the chosen presentation, composed for this frame.
+  // The picture of the chosen presentation, composed for this frame; and
+  // with the toast on it, as Draw shows it.
   video::Image& Compose();
+  video::Image& ComposeShown();
+
+  // Screenshots and video recordings (capture.cpp): the folders; F12, F9;
+  // the sound of the tick, as the player gets it, for a recording; each
+  // tick's picture and sound into the recording (one frame per tick,
+  // however often Draw runs); the screenshot Draw takes of what it composed,
+  // and the mark on the window while a recording runs.
+  void BeginCapture(const CabinetOptions& options);
+  void UpdateCaptureKeys();
+  void NoteTickSound(std::span<const float> samples);
+  void CaptureTick();
+  void CaptureDraw(const video::Image& picture, platform::Screen& target);
+  void SaveScreenshot(const video::Image& picture);
+  void StartVideo(const video::Image& picture);
+  void StopVideo();
 
   // The DIP screen's host: its switches are the board's two switch bytes, its
   // RESET restarts the board, each change is saved at once, and its messages
@@ -301,6 +327,15 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   std::unique_ptr<Recorder> recorder_;    // the recording being made, if any
   std::string recordPath_;                // where it goes
   std::unique_ptr<Replay> replay_;        // the recording being played back, if any
+
+  enum class Screenshot { kNone, kComposed, kDisplayed };
+  Screenshot screenshot_ = Screenshot::kNone;  // asked for this tick
+  bool videoKey_ = false;                      // F9 this tick
+  bool videoStarted_ = false;                  // the whole-run recording has begun
+  std::string picturesDir_, videosDir_, videoPath_;
+  std::unique_ptr<capture::VideoRecorder> video_;  // the video being recorded, if any
+  std::vector<int16_t> tickSound_;                 // the tick's sound for it; reused
+  int sampleRate_ = kOutputRate;
 
   std::unique_ptr<AudioRing> ring_;
   std::vector<float> samples_;  // one tick's sound on its way to the ring; reused

@@ -26,9 +26,14 @@ video::Image& Cabinet::Compose() {
   return landscape_;
 }
 
-void Cabinet::Draw(platform::Screen& target) {
+video::Image& Cabinet::ComposeShown() {
   video::Image& picture = Compose();
   if (toastTicks_ > 0) stats::DrawToast(picture, toast_);
+  return picture;
+}
+
+void Cabinet::Draw(platform::Screen& target) {
+  video::Image& picture = ComposeShown();
 
   if (!texture_ || texture_->Width() != picture.W || texture_->Height() != picture.H) {
     texture_ = target.CreateTexture(picture.W, picture.H);
@@ -43,6 +48,7 @@ void Cabinet::Draw(platform::Screen& target) {
   offsetX_ = (width - picture.W * scale_) / 2;
   offsetY_ = (height - picture.H * scale_) / 2;
   target.DrawTexture(*texture_, {.ScaleX = scale_, .ScaleY = scale_, .TX = offsetX_, .TY = offsetY_});
+  CaptureDraw(picture, target);
 }
 
 platform::Size Cabinet::Layout(int outsideW, int outsideH) {

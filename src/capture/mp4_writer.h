@@ -25,7 +25,7 @@ struct Mp4Format {
 // AAC in stereo at the machine's sample rate carrying its samples as they
 // are. The file is fragmented (a self-contained piece every second), so that
 // it stays playable up to the last whole second when writing stops early, on
-// a full disk for example. Single-threaded; the Recorder runs it on its own
+// a full disk for example. Single-threaded; the VideoRecorder runs it on its own
 // thread.
 class Mp4Writer {
  public:

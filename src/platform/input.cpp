@@ -5,10 +5,10 @@ namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
-    "Digit1", "Digit2", "Digit5",      "Digit6",  "ArrowLeft", "ArrowRight", "ArrowUp", "ArrowDown", "Z",
-    "X",      "Space",  "ControlLeft", "AltLeft", "Enter",     "Tab",        "Escape",  "F3",        "F11",
-    "L",      "P",      "F1",          "F2",      "F4",        "F5",         "F6",      "F7",        "F8",
-    "F9",     "F10",    "F12",         "K",       "Backquote", "Backspace",
+    "Digit1", "Digit2", "Digit5",      "Digit6",  "ArrowLeft", "ArrowRight", "ArrowUp",   "ArrowDown",  "Z",
+    "X",      "Space",  "ControlLeft", "AltLeft", "Enter",     "Tab",        "Escape",    "F3",         "F11",
+    "L",      "P",      "F1",          "F2",      "F4",        "F5",         "F6",        "F7",         "F8",
+    "F9",     "F10",    "F12",         "K",       "Backquote", "Backspace",  "ShiftLeft", "ShiftRight",
 };
 
 }  // namespace

@@ -45,8 +45,10 @@ enum class Key {
   kK,
   kBackquote,
   kBackspace,
+  kShiftLeft,
+  kShiftRight,
 };
-inline constexpr int kKeyCount = static_cast<int>(Key::kBackspace) + 1;
+inline constexpr int kKeyCount = static_cast<int>(Key::kShiftRight) + 1;
 
 // The key's name: the enumerator's without its k ("Digit5", "ArrowLeft", "F11",
 // "Backquote", "K"), as KeyboardEvent.code names it but for the letters.

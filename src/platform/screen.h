@@ -41,6 +41,9 @@ class Screen {
   virtual std::unique_ptr<Texture> CreateTexture(int w, int h) = 0;
   // Draws the whole texture scaled and then translated.
   virtual void DrawTexture(const Texture& tex, const DrawOptions& opts) = 0;
+  // Fills w by h surface pixels at (x, y) with one opaque colour, over what
+  // is drawn: a mark of the program's own on the window, not in any picture.
+  virtual void FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) = 0;
 };
 
 }  // namespace platform

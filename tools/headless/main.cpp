@@ -28,9 +28,9 @@ namespace fs = std::filesystem;
 
 // A fresh folder for the configuration files, so that a run never reads or
 // writes the user's own; removed with its contents at the end.
-struct TempConfig {
+struct TempFolder {
   std::string Path;
-  ~TempConfig() {
+  ~TempFolder() {
     if (Path.empty()) return;
     std::error_code ec;
     fs::remove_all(common::Utf8Path(Path), ec);
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  TempConfig temp;
+  TempFolder temp;
   std::string configDir;
   if (o.Config) {
     configDir = *o.Config;
@@ -125,6 +125,18 @@ int main(int argc, char** argv) {
       return 1;
     }
     configDir = temp.Path = *folder;
+  }
+  // Screenshots and videos the script asks for go where it says, or into a
+  // folder of the run's own: never into the user's pictures.
+  TempFolder tempCaptures;
+  std::string captures = o.Pictures.value_or("");
+  if (captures.empty()) {
+    const std::optional<std::string> folder = platform::MakeTempFolder("raidline-headless-captures-");
+    if (!folder) {
+      std::fprintf(stderr, "raidline-headless: cannot create a temporary folder: %s\n", std::strerror(errno));
+      return 1;
+    }
+    captures = tempCaptures.Path = *folder;
   }
 
   platform::fake::Platform p;
@@ -142,7 +154,10 @@ int main(int argc, char** argv) {
                                                               .View = cabinet::StartViewFromFlags(o.Classic, o.Plus),
                                                               .ConfigDir = configDir,
                                                               .RecordPath = o.Record.value_or(""),
-                                                              .ReplayPath = o.Replay.value_or("")},
+                                                              .ReplayPath = o.Replay.value_or(""),
+                                                              .PicturesDir = captures,
+                                                              .VideosDir = captures,
+                                                              .VideoPath = o.Mp4.value_or("")},
                                       {p.Input, p.Window, p.Audio});
   if (!cab) {
     std::fprintf(stderr, "%s\n", cab.error().Message.c_str());

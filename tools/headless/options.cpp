@@ -14,7 +14,8 @@ const char* const kUsage =
     "  --key NAME@A[-B]     hold a key from tick A to tick B inclusive (B defaults to A);\n"
     "                       NAME: Digit5 Digit1 Digit2 Digit6 ArrowLeft ArrowRight ArrowUp\n"
     "                       ArrowDown Z X Space ControlLeft AltLeft Enter Tab Escape L P K\n"
-    "                       F1 to F12 Backquote Backspace (KeyZ and so on for the letters)\n"
+    "                       F1 to F12 Backquote Backspace ShiftLeft ShiftRight (KeyZ and so on\n"
+    "                       for the letters)\n"
     "  --pad N@A[-B]        hold standard gamepad button N (0 to 15) from tick A to B\n"
     "  --click X,Y@T        left mouse click at window position X,Y on tick T\n"
     "  --size W,H           the drawing surface given to Layout/Draw (default 1152,648)\n"
@@ -25,6 +26,9 @@ const char* const kUsage =
     "  --load-state FILE    load a save state before tick 1; a refused one ends the run\n"
     "  --record FILE        write an input recording of the run\n"
     "  --replay FILE        play an input recording back instead of the controls\n"
+    "  --pictures DIR       where F12 saves screenshots (and F9 videos); default: a new\n"
+    "                       temporary folder, removed at the end\n"
+    "  --mp4 FILE           record the whole run as an MP4 video, one frame per tick\n"
     "  --bench              print ticks per second of Update plus Draw\n"
     "  --help               this text\n"
     "Ticks are counted from 1, the first Update.\n";
@@ -108,6 +112,9 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
     } else if (a == "--load-state" || a == "--record" || a == "--replay") {
       if (v.empty()) return bad();
       (a == "--load-state" ? o.LoadState : a == "--record" ? o.Record : o.Replay) = v;
+    } else if (a == "--pictures" || a == "--mp4") {
+      if (v.empty()) return bad();
+      (a == "--pictures" ? o.Pictures : o.Mp4) = v;
     } else if (a == "--config") {
       if (v.empty()) return bad();
       o.Config = v;

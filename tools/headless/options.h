@@ -48,6 +48,8 @@ struct Options {
   std::optional<std::string> LoadState;  // loaded before tick 1
   std::optional<std::string> Record;
   std::optional<std::string> Replay;
+  std::optional<std::string> Pictures;  // where F12 and F9 write; default a temporary folder
+  std::optional<std::string> Mp4;       // the whole run as a video
   bool Bench = false;
   bool Help = false;              // --help: the usage, and nothing else
   std::vector<std::string> Zips;  // in command-line order; empty arguments are left out

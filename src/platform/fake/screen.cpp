@@ -35,4 +35,9 @@ void Screen::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) 
   Draws++;
 }
 
+void Screen::FillRect(int x, int y, int w, int h, uint8_t, uint8_t, uint8_t) {
+  LastFill = {x, y, w, h};
+  Fills++;
+}
+
 }  // namespace platform::fake

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,14 +41,18 @@ class Screen : public platform::Screen {
   int Height() const override { return h_; }
   std::unique_ptr<platform::Texture> CreateTexture(int w, int h) override;
   void DrawTexture(const platform::Texture& tex, const DrawOptions& opts) override;
+  // Counted, and the last one kept; the pictures stay as they are.
+  void FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) override;
 
   // The last texture drawn, before scaling: LastW by LastH RGBA pixels, rows
   // packed. Empty until the first draw.
   const std::vector<uint8_t>& Last() const;
   int LastW = 0, LastH = 0;
   DrawOptions LastOpts;
-  int Draws = 0;         // textures drawn so far
-  int TexturesMade = 0;  // textures created so far
+  int Draws = 0;                  // textures drawn so far
+  int TexturesMade = 0;           // textures created so far
+  int Fills = 0;                  // rectangles filled so far
+  std::array<int, 4> LastFill{};  // x, y, w, h of the last one
 
  private:
   int w_, h_;

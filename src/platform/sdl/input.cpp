@@ -72,6 +72,10 @@ std::optional<Key> KeyAt(SDL_Scancode sc) {
       return Key::kBackquote;
     case SDL_SCANCODE_BACKSPACE:
       return Key::kBackspace;
+    case SDL_SCANCODE_LSHIFT:
+      return Key::kShiftLeft;
+    case SDL_SCANCODE_RSHIFT:
+      return Key::kShiftRight;
     default:
       return std::nullopt;
   }

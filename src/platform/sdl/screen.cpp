@@ -71,4 +71,12 @@ void Screen::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) 
   SDL_RenderCopyExF(r_, t->Raw(), nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
 }
 
+void Screen::FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+  const SurfaceFit::Rect at =
+      fit_.Place(1, 1, {.ScaleX = double(w), .ScaleY = double(h), .TX = double(x), .TY = double(y)});
+  const SDL_FRect rect{float(at.X), float(at.Y), float(at.W), float(at.H)};
+  SDL_SetRenderDrawColor(r_, r, g, b, 255);
+  SDL_RenderFillRectF(r_, &rect);
+}
+
 }  // namespace platform::sdl

@@ -40,6 +40,7 @@ class Screen : public platform::Screen {
   int Height() const override { return fit_.Surface.H; }
   std::unique_ptr<platform::Texture> CreateTexture(int w, int h) override;
   void DrawTexture(const platform::Texture& tex, const DrawOptions& opts) override;
+  void FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) override;
 
  private:
   SDL_Renderer* r_;

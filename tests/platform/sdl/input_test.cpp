@@ -95,6 +95,8 @@ TEST(Input, KeysByPositionAndOnlyOurs) {
       {SDL_SCANCODE_K, Key::kK},
       {SDL_SCANCODE_GRAVE, Key::kBackquote},
       {SDL_SCANCODE_BACKSPACE, Key::kBackspace},
+      {SDL_SCANCODE_LSHIFT, Key::kShiftLeft},
+      {SDL_SCANCODE_RSHIFT, Key::kShiftRight},
   };
   ASSERT_EQ(std::size(keys), size_t(kKeyCount));
   for (auto [sc, k] : keys) {

@@ -1,4 +1,4 @@
-#include "capture/recorder.h"
+#include "capture/video_recorder.h"
 
 #include <pthread.h>
 
@@ -17,30 +17,43 @@ namespace {
 // ever growing.
 constexpr size_t kSlotSamples = 8192;
 
-// Copies picture into slot, centred on black when the sizes differ (a view
-// changed while recording: the recording keeps the size it started with).
+// Copies picture into slot. A picture of another size (the view changed
+// while recording: the recording keeps the size it started with) is centred
+// on black, whole: one that fits as it is, a larger one shrunk to fit with
+// its proportions kept, each pixel the nearest of the picture's.
 void CopyPicture(const video::Image& picture, video::Image& slot) {
   if (picture.W == slot.W && picture.H == slot.H && picture.Stride == slot.Stride) {
     std::memcpy(slot.Pix.data(), picture.Pix.data(), slot.Pix.size());
     return;
   }
   video::Fill(slot, {0, 0, slot.W, slot.H}, video::Color{0, 0, 0, 255});
-  const int w = std::min(picture.W, slot.W), h = std::min(picture.H, slot.H);
-  video::Blit(slot, picture, (picture.W - w) / 2, (picture.H - h) / 2, w, h, (slot.W - w) / 2, (slot.H - h) / 2);
+  if (picture.W <= slot.W && picture.H <= slot.H) {
+    video::Blit(slot, picture, 0, 0, picture.W, picture.H, (slot.W - picture.W) / 2, (slot.H - picture.H) / 2);
+    return;
+  }
+  // Shrunk by num/den, the smaller of the two ratios.
+  const bool byHeight = int64_t{slot.H} * picture.W > int64_t{slot.W} * picture.H;
+  const int num = byHeight ? slot.W : slot.H, den = byHeight ? picture.W : picture.H;
+  const int w = picture.W * num / den, h = picture.H * num / den;
+  const int left = (slot.W - w) / 2, top = (slot.H - h) / 2;
+  for (int y = 0; y < h; y++) {
+    const int sy = y * den / num;
+    for (int x = 0; x < w; x++) std::memcpy(slot.At(left + x, top + y), picture.At(x * den / num, sy), 4);
+  }
 }
 
 }  // namespace
 
-std::expected<std::unique_ptr<Recorder>, common::Error> Recorder::Start(const RecorderOptions& options) {
+std::expected<std::unique_ptr<VideoRecorder>, common::Error> VideoRecorder::Start(const VideoOptions& options) {
   auto writer = Mp4Writer::Create(
       options.Path,
       Mp4Format{
           .Width = options.Width, .Height = options.Height, .Scale = options.Scale, .SampleRate = options.SampleRate});
   if (!writer) return std::unexpected(writer.error());
-  return std::unique_ptr<Recorder>(new Recorder(options, std::move(*writer)));
+  return std::unique_ptr<VideoRecorder>(new VideoRecorder(options, std::move(*writer)));
 }
 
-Recorder::Recorder(const RecorderOptions& options, std::unique_ptr<Mp4Writer> writer)
+VideoRecorder::VideoRecorder(const VideoOptions& options, std::unique_ptr<Mp4Writer> writer)
     : options_(options), writer_(std::move(writer)), slots_(static_cast<size_t>(std::max(1, options.QueueTicks))) {
   for (Slot& slot : slots_) {
     slot.Picture = video::Image(options.Width, options.Height);
@@ -49,12 +62,13 @@ Recorder::Recorder(const RecorderOptions& options, std::unique_ptr<Mp4Writer> wr
   encoder_ = std::thread([this] { Encode(); });
 }
 
-Recorder::~Recorder() { (void)Finish(); }
+VideoRecorder::~VideoRecorder() { (void)Finish(); }
 
-bool Recorder::Push(const video::Image& picture, std::span<const int16_t> samples) {
+bool VideoRecorder::Push(const video::Image& picture, std::span<const int16_t> samples) {
   size_t tail = 0;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    if (options_.Wait) changed_.wait(lock, [this] { return count_ < slots_.size() || stopped_ || finishing_; });
     if (stopped_ || finishing_) return false;
     if (count_ == slots_.size()) {
       stopped_ = true;
@@ -74,11 +88,11 @@ bool Recorder::Push(const video::Image& picture, std::span<const int16_t> sample
     std::lock_guard lock(mutex_);
     count_++;
   }
-  changed_.notify_one();
+  changed_.notify_all();
   return true;
 }
 
-void Recorder::Encode() {
+void VideoRecorder::Encode() {
   for (;;) {
     size_t at = 0;
     {
@@ -94,20 +108,23 @@ void Recorder::Encode() {
       return;
     }
     written_++;
-    std::lock_guard lock(mutex_);
-    head_ = (head_ + 1) % slots_.size();
-    count_--;
+    {
+      std::lock_guard lock(mutex_);
+      head_ = (head_ + 1) % slots_.size();
+      count_--;
+    }
+    changed_.notify_all();  // a game waiting for room
   }
 }
 
-void Recorder::Stop(common::Error problem) {
+void VideoRecorder::Stop(common::Error problem) {
   std::lock_guard lock(mutex_);
   stopped_ = true;
   count_ = 0;
   if (!problem_) problem_ = std::move(problem);
 }
 
-std::expected<void, common::Error> Recorder::Finish() {
+std::expected<void, common::Error> VideoRecorder::Finish() {
   {
     std::lock_guard lock(mutex_);
     if (finishing_) return {};
@@ -121,12 +138,12 @@ std::expected<void, common::Error> Recorder::Finish() {
   return closed;
 }
 
-std::optional<common::Error> Recorder::Problem() const {
+std::optional<common::Error> VideoRecorder::Problem() const {
   std::lock_guard lock(mutex_);
   return problem_;
 }
 
-double Recorder::EncoderCpuSeconds() const {
+double VideoRecorder::EncoderCpuSeconds() const {
   clockid_t clock{};
   if (!encoder_.joinable() || pthread_getcpuclockid(const_cast<std::thread&>(encoder_).native_handle(), &clock) != 0) {
     return 0;

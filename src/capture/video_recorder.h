@@ -19,13 +19,16 @@ namespace capture {
 
 class Mp4Writer;
 
-struct RecorderOptions {
+struct VideoOptions {
   std::string Path;  // the MP4 file to write
   int Width = 0;     // the picture's size when the recording starts; later
   int Height = 0;    // pictures of another size are centred in it on black
   int Scale = 3;     // each pixel becomes Scale by Scale
   int SampleRate = 48000;
   int QueueTicks = 120;  // ticks the encoder may fall behind before the recording stops
+  // Wait for the encoder instead when it is that far behind: for a recording
+  // made faster than real time, where nobody plays (raidline-headless --mp4).
+  bool Wait = false;
 };
 
 // A video recording of the game, encoded on a thread of its own behind a
@@ -34,17 +37,17 @@ struct RecorderOptions {
 // than the queue holds, or the file cannot be written, the recording stops
 // there and the file written so far stays playable. The queue's slots are
 // allocated when the recording starts; a tick only copies into one.
-class Recorder {
+class VideoRecorder {
  public:
   // Opens the file and starts the encoder; fails when the file cannot be
   // made, or on a build without the video libraries.
-  static std::expected<std::unique_ptr<Recorder>, common::Error> Start(const RecorderOptions& options);
-  ~Recorder();
-  Recorder(const Recorder&) = delete;
-  Recorder& operator=(const Recorder&) = delete;
+  static std::expected<std::unique_ptr<VideoRecorder>, common::Error> Start(const VideoOptions& options);
+  ~VideoRecorder();
+  VideoRecorder(const VideoRecorder&) = delete;
+  VideoRecorder& operator=(const VideoRecorder&) = delete;
 
-  // Hands one tick over without waiting. False once the recording has
-  // stopped; Problem then says why.
+  // Hands one tick over without waiting (unless Wait asks to). False once
+  // the recording has stopped; Problem then says why.
   bool Push(const video::Image& picture, std::span<const int16_t> samples);
   // Waits for the encoder to take everything queued and ends the file.
   std::expected<void, common::Error> Finish();
@@ -63,11 +66,11 @@ class Recorder {
     std::vector<int16_t> Samples;
   };
 
-  Recorder(const RecorderOptions& options, std::unique_ptr<Mp4Writer> writer);
+  VideoRecorder(const VideoOptions& options, std::unique_ptr<Mp4Writer> writer);
   void Encode();
   void Stop(common::Error problem);
 
-  RecorderOptions options_;
+  VideoOptions options_;
   std::unique_ptr<Mp4Writer> writer_;
   std::vector<Slot> slots_;
 

@@ -1,6 +1,6 @@
 // Video recordings written and decoded back, as a player would open them.
 
-#include "capture/recorder.h"
+#include "capture/video_recorder.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -51,19 +51,19 @@ std::vector<int16_t> SoundOfTick(int tick) {
   return samples;
 }
 
-RecorderOptions Options(const std::string& path) { return RecorderOptions{.Path = path, .Width = 384, .Height = 216}; }
+VideoOptions Options(const std::string& path) { return VideoOptions{.Path = path, .Width = 384, .Height = 216}; }
 
 // Pushes one tick, at most half a queue ahead of the encoder, as a game at 60
 // ticks a second on a busy machine would be; false once the recording stopped.
-bool PushPaced(Recorder& recorder, int tick, const video::Image& picture) {
+bool PushPaced(VideoRecorder& recorder, int tick, const video::Image& picture) {
   if (!recorder.Push(picture, SoundOfTick(tick))) return false;
   while (recorder.Ticks() < tick - 60 && !recorder.Problem()) std::this_thread::yield();
   return true;
 }
 
-TEST(Recorder, FiveSecondsDecodeBackFrameForFrameWithTheirSound) {
+TEST(VideoRecorder, FiveSecondsDecodeBackFrameForFrameWithTheirSound) {
   TempDir tmp;
-  auto recorder = Recorder::Start(Options(tmp.Path("run.mp4")));
+  auto recorder = VideoRecorder::Start(Options(tmp.Path("run.mp4")));
   ASSERT_TRUE(recorder.has_value()) << recorder.error().Message;
   for (int tick = 0; tick < 300; tick++) {
     ASSERT_TRUE(PushPaced(**recorder, tick, PictureOfTick(tick))) << tick;
@@ -93,14 +93,19 @@ TEST(Recorder, FiveSecondsDecodeBackFrameForFrameWithTheirSound) {
   }
 }
 
-TEST(Recorder, APictureOfAnotherSizeIsCentredOnBlack) {
+// The view changes while recording: the recording keeps its size, and a
+// picture of another shape goes in the middle of it, whole, on black.
+TEST(VideoRecorder, APictureOfAnotherSizeIsCentredWholeOnBlack) {
   TempDir tmp;
-  auto recorder = Recorder::Start(Options(tmp.Path("view.mp4")));
+  auto recorder = VideoRecorder::Start(Options(tmp.Path("view.mp4")));
   ASSERT_TRUE(recorder.has_value()) << recorder.error().Message;
   ASSERT_TRUE((*recorder)->Push(PictureOfTick(0), SoundOfTick(0)));
+  // The portrait picture: white with a red top and bottom row, which must
+  // stay in the picture though it is taller than the recording.
   video::Image portrait(224, 256);
   for (int y = 0; y < 256; y++) {
-    for (int x = 0; x < 224; x++) portrait.Set(x, y, {255, 255, 255});
+    for (int x = 0; x < 224; x++)
+      portrait.Set(x, y, y < 8 || y >= 248 ? video::Color{255, 0, 0} : video::Color{255, 255, 255});
   }
   ASSERT_TRUE((*recorder)->Push(portrait, SoundOfTick(1)));
   ASSERT_TRUE((*recorder)->Finish());
@@ -109,17 +114,21 @@ TEST(Recorder, APictureOfAnotherSizeIsCentredOnBlack) {
   ASSERT_EQ(d.Error, "");
   ASSERT_EQ(d.Frames.size(), 2u);
   const video::Image& frame = d.Frames[1];
-  // 224 columns in the middle of 384 (80 to 304), the middle 216 rows of 256.
-  EXPECT_LT(frame.Get(40 * 3, 100 * 3).R, 30) << "black beside the narrower picture";
-  EXPECT_GT(frame.Get(192 * 3, 100 * 3).R, 225) << "the picture in the middle";
-  EXPECT_LT(frame.Get(340 * 3, 100 * 3).R, 30);
+  // Shrunk by 216/256 to 189 by 216, from x 97 to 286 of 384.
+  EXPECT_LT(frame.Get(60 * 3, 100 * 3).R, 30) << "black beside the narrower picture";
+  EXPECT_GT(frame.Get(192 * 3, 100 * 3).G, 225) << "the picture in the middle";
+  EXPECT_LT(frame.Get(320 * 3, 100 * 3).R, 30);
+  EXPECT_GT(frame.Get(192 * 3, 1 * 3).R, 200) << "the top row kept";
+  EXPECT_LT(frame.Get(192 * 3, 1 * 3).G, 60);
+  EXPECT_GT(frame.Get(192 * 3, 214 * 3).R, 200) << "the bottom row kept";
+  EXPECT_LT(frame.Get(192 * 3, 214 * 3).G, 60);
 }
 
-TEST(Recorder, AnEncoderThatFallsBehindEndsTheRecordingWithAPlayableFile) {
+TEST(VideoRecorder, AnEncoderThatFallsBehindEndsTheRecordingWithAPlayableFile) {
   TempDir tmp;
-  RecorderOptions options = Options(tmp.Path("behind.mp4"));
+  VideoOptions options = Options(tmp.Path("behind.mp4"));
   options.QueueTicks = 1;
-  auto recorder = Recorder::Start(options);
+  auto recorder = VideoRecorder::Start(options);
   ASSERT_TRUE(recorder.has_value()) << recorder.error().Message;
   const video::Image picture = PictureOfTick(3);
   const std::vector<int16_t> sound = SoundOfTick(3);
@@ -140,7 +149,7 @@ TEST(Recorder, AnEncoderThatFallsBehindEndsTheRecordingWithAPlayableFile) {
 
 // The disk fills mid-recording (the process's file size limit stands in for
 // it): the recording ends with the reason, and the file plays up to there.
-TEST(Recorder, AFullDiskEndsTheRecordingAndTheFilePlaysUpToThere) {
+TEST(VideoRecorder, AFullDiskEndsTheRecordingAndTheFilePlaysUpToThere) {
   TempDir tmp;
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -149,7 +158,7 @@ TEST(Recorder, AFullDiskEndsTheRecordingAndTheFilePlaysUpToThere) {
   tight.rlim_cur = 1 << 20;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
 
-  auto recorder = Recorder::Start(Options(tmp.Path("full.mp4")));
+  auto recorder = VideoRecorder::Start(Options(tmp.Path("full.mp4")));
   ASSERT_TRUE(recorder.has_value()) << recorder.error().Message;
   // Bars with a corner of noise: about a second of video per fragment fits
   // in the limit, ten seconds do not.
@@ -175,10 +184,10 @@ TEST(Recorder, AFullDiskEndsTheRecordingAndTheFilePlaysUpToThere) {
   EXPECT_LT(d.Frames.size(), 600u);
 }
 
-TEST(Recorder, AFolderThatCannotBeWrittenIsRefusedAtTheStart) {
+TEST(VideoRecorder, AFolderThatCannotBeWrittenIsRefusedAtTheStart) {
   TempDir tmp;
   testsupport::WriteText(tmp.Path("file"), "");
-  auto recorder = Recorder::Start(Options(tmp.Path("file/run.mp4")));
+  auto recorder = VideoRecorder::Start(Options(tmp.Path("file/run.mp4")));
   ASSERT_FALSE(recorder.has_value());
   EXPECT_TRUE(recorder.error().Message.starts_with("recording " + tmp.Path("file/run.mp4") + ": "))
       << recorder.error().Message;

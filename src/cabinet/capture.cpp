@@ -1,0 +1,166 @@
+// Screenshots and video recordings of what the cabinet shows: F12 saves the
+// composed picture, Shift+F12 the window as displayed, F9 starts and stops a
+// recording of the composed pictures with the sound.
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include "cabinet/cabinet.h"
+#include "capture/names.h"
+#include "common/utf8_path.h"
+#include "files/folder.h"
+#include "files/log.h"
+#include "platform/system.h"
+#include "video/png.h"
+
+namespace cabinet {
+
+namespace {
+
+// Each pixel of the composed picture becomes this many in a recording.
+constexpr int kVideoScale = 3;
+// The red mark in the window's top right corner while a recording runs.
+constexpr int kMarkSize = 12, kMarkMargin = 8;
+
+// The folder "Raidline" in the user's folder of that kind; empty when none
+// is known.
+std::string RaidlineFolder(const std::string& given, const std::string& userFolder) {
+  if (!given.empty()) return given;
+  if (userFolder.empty()) return {};
+  return common::Utf8String(common::Utf8Path(userFolder) / "Raidline");
+}
+
+// picture as the window showed it: scaled by scale at (offsetX, offsetY)
+// into a surface of w by h, black around it, every pixel nearest-neighbour.
+video::Image AsDisplayed(const video::Image& picture, int w, int h, double scale, double offsetX, double offsetY) {
+  video::Image shown(std::max(w, 1), std::max(h, 1));
+  for (int y = 0; y < shown.H; y++) {
+    const int sy = static_cast<int>(std::floor((y + 0.5 - offsetY) / scale));
+    for (int x = 0; x < shown.W; x++) {
+      const int sx = static_cast<int>(std::floor((x + 0.5 - offsetX) / scale));
+      if (sx < 0 || sy < 0 || sx >= picture.W || sy >= picture.H) {
+        shown.Set(x, y, {0, 0, 0, 255});
+      } else {
+        shown.Set(x, y, picture.Get(sx, sy));
+      }
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+void Cabinet::BeginCapture(const CabinetOptions& options) {
+  picturesDir_ = RaidlineFolder(options.PicturesDir, platform::PicturesFolder());
+  videosDir_ = RaidlineFolder(options.VideosDir, platform::VideosFolder());
+  videoPath_ = options.VideoPath;
+  tickSound_.reserve(16384);
+}
+
+void Cabinet::UpdateCaptureKeys() {
+  using platform::Key;
+  if (input_->KeyPressed(Key::kF12)) {
+    const bool shift = input_->KeyHeld(Key::kShiftLeft) || input_->KeyHeld(Key::kShiftRight);
+    screenshot_ = shift ? Screenshot::kDisplayed : Screenshot::kComposed;
+  }
+  if (input_->KeyPressed(Key::kF9)) videoKey_ = true;
+}
+
+void Cabinet::NoteTickSound(std::span<const float> samples) {
+  if (!video_ && !videoKey_ && (videoPath_.empty() || videoStarted_)) return;
+  tickSound_.clear();
+  for (float v : samples) tickSound_.push_back(ToPcm(v));
+}
+
+void Cabinet::CaptureTick() {
+  if (videoKey_ || (!videoPath_.empty() && !videoStarted_)) {
+    videoKey_ = false;
+    if (video_) {
+      StopVideo();
+    } else {
+      StartVideo(ComposeShown());
+    }
+  }
+  if (video_) {
+    // A tick without frames gave the player nothing: a tick of silence.
+    if (tickSound_.empty()) tickSound_.assign(2 * static_cast<size_t>(sampleRate_ / 60), 0);
+    if (!video_->Push(ComposeShown(), tickSound_)) StopVideo();
+  }
+  tickSound_.clear();
+}
+
+void Cabinet::CaptureDraw(const video::Image& picture, platform::Screen& target) {
+  if (screenshot_ != Screenshot::kNone) {
+    const bool displayed = screenshot_ == Screenshot::kDisplayed;
+    screenshot_ = Screenshot::kNone;
+    SaveScreenshot(displayed ? AsDisplayed(picture, target.Width(), target.Height(), scale_, offsetX_, offsetY_)
+                             : picture);
+  }
+  if (video_) {
+    target.FillRect(target.Width() - kMarkSize - kMarkMargin, kMarkMargin, kMarkSize, kMarkSize, 220, 0, 0);
+  }
+}
+
+void Cabinet::SaveScreenshot(const video::Image& picture) {
+  if (picturesDir_.empty()) {
+    files::Log("screenshot not saved: no pictures folder is known");
+    Say("SCREENSHOT FAILED");
+    return;
+  }
+  files::MakeFolder(picturesDir_);
+  const std::string path = capture::FreePath(picturesDir_, capture::TimeStampedName(std::time(nullptr)), ".png");
+  if (auto written = video::WritePNG(path, picture); !written) {
+    files::Log("screenshot not saved: " + written.error().Message);
+    Say("SCREENSHOT FAILED");
+    return;
+  }
+  files::Log("screenshot saved as " + path);
+  Say("SCREENSHOT SAVED");
+}
+
+void Cabinet::StartVideo(const video::Image& picture) {
+  videoStarted_ = true;
+  std::string path = videoPath_;
+  if (path.empty()) {
+    if (videosDir_.empty()) {
+      files::Log("recording not started: no videos folder is known");
+      Say("RECORDING FAILED");
+      return;
+    }
+    files::MakeFolder(videosDir_);
+    path = capture::FreePath(videosDir_, capture::TimeStampedName(std::time(nullptr)), ".mp4");
+  }
+  auto started = capture::VideoRecorder::Start({.Path = path,
+                                                .Width = picture.W,
+                                                .Height = picture.H,
+                                                .Scale = kVideoScale,
+                                                .SampleRate = sampleRate_,
+                                                .Wait = path == videoPath_});
+  if (!started) {
+    files::Log("recording not started: " + started.error().Message);
+    Say(started.error().Message.find("not part of this build") != std::string::npos ? "NO RECORDING IN THIS BUILD"
+                                                                                    : "RECORDING FAILED");
+    return;
+  }
+  video_ = std::move(*started);
+  files::Log("recording to " + path);
+  Say("RECORDING");
+}
+
+void Cabinet::StopVideo() {
+  if (!video_) return;
+  auto finished = video_->Finish();
+  const std::string path = video_->Path();
+  video_.reset();
+  if (!finished) {
+    // The file up to the failure stays, and plays.
+    files::Log(finished.error().Message);
+    Say("RECORDING STOPPED");
+    return;
+  }
+  files::Log("recording saved as " + path);
+  Say("RECORDING SAVED");
+}
+
+}  // namespace cabinet

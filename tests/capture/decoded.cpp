@@ -47,7 +47,7 @@ AVCodecContext* OpenDecoder(AVFormatContext* container, int index) {
 }
 
 // Takes every frame the decoder has ready; false on a decoding error.
-bool Drain(Streams& s, AVCodecContext* codec, Decoded& out, int keepEvery, int& pictures) {
+bool Drain(Streams& s, AVCodecContext* codec, Decoded& out, const std::function<bool(int)>& keep, int& pictures) {
   for (;;) {
     const int got = avcodec_receive_frame(codec, s.Frame);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return true;
@@ -61,7 +61,7 @@ bool Drain(Streams& s, AVCodecContext* codec, Decoded& out, int keepEvery, int& 
     }
     out.Times.push_back(static_cast<double>(s.Frame->best_effort_timestamp) *
                         av_q2d(s.Container->streams[s.VideoIndex]->time_base));
-    if (pictures++ % keepEvery != 0) {
+    if (keep && !keep(pictures++)) {
       out.Frames.emplace_back();
       continue;
     }
@@ -78,7 +78,7 @@ bool Drain(Streams& s, AVCodecContext* codec, Decoded& out, int keepEvery, int& 
 
 }  // namespace
 
-Decoded Decode(const std::string& path, int keepEvery) {
+Decoded Decode(const std::string& path, const std::function<bool(int)>& keep) {
   Decoded out;
   Streams s;
   if (const int err = avformat_open_input(&s.Container, path.c_str(), nullptr, nullptr); err < 0) {
@@ -109,7 +109,7 @@ Decoded Decode(const std::string& path, int keepEvery) {
     AVCodecContext* codec = s.Packet->stream_index == s.VideoIndex   ? s.Video
                             : s.Packet->stream_index == s.AudioIndex ? s.Audio
                                                                      : nullptr;
-    if (codec != nullptr && avcodec_send_packet(codec, s.Packet) >= 0 && !Drain(s, codec, out, keepEvery, pictures)) {
+    if (codec != nullptr && avcodec_send_packet(codec, s.Packet) >= 0 && !Drain(s, codec, out, keep, pictures)) {
       av_packet_unref(s.Packet);
       return out;
     }
@@ -118,7 +118,7 @@ Decoded Decode(const std::string& path, int keepEvery) {
   for (AVCodecContext* codec : {s.Video, s.Audio}) {
     if (codec == nullptr) continue;
     avcodec_send_packet(codec, nullptr);
-    if (!Drain(s, codec, out, keepEvery, pictures)) return out;
+    if (!Drain(s, codec, out, keep, pictures)) return out;
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,9 @@ struct Decoded {
 };
 
 // Decodes path; keeps the pictures whose index keep() returns true for (all
-// of them with the default) so that long files stay small in memory.
-Decoded Decode(const std::string& path, int keepEvery = 1);
+// of them without it), so that long files stay small in memory; the others
+// are left empty.
+Decoded Decode(const std::string& path, const std::function<bool(int)>& keep = nullptr);
 
 // The peak signal-to-noise ratio, in dB, between picture and the decoded
 // frame shrunk back by scale (the centre pixel of each scale by scale block),

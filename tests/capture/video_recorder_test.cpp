@@ -71,7 +71,7 @@ TEST(VideoRecorder, FiveSecondsDecodeBackFrameForFrameWithTheirSound) {
   ASSERT_TRUE((*recorder)->Finish());
   EXPECT_EQ((*recorder)->Ticks(), 300);
 
-  const Decoded d = Decode(tmp.Path("run.mp4"), 50);
+  const Decoded d = Decode(tmp.Path("run.mp4"), [](int i) { return i % 50 == 0; });
   ASSERT_EQ(d.Error, "");
   EXPECT_EQ(d.VideoCodec, "h264");
   EXPECT_EQ(d.PixelFormat, "yuv420p");

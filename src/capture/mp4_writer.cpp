@@ -130,7 +130,8 @@ std::expected<void, common::Error> Mp4Writer::Codecs::OpenAudio() {
 
   // The machine's 16-bit interleaved samples become the encoder's planar
   // floats at the same rate: a change of format, not of the sound.
-  AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+  AVChannelLayout stereo{};
+  av_channel_layout_default(&stereo, 2);
   if (const int err = swr_alloc_set_opts2(&Converter, &stereo, AV_SAMPLE_FMT_FLTP, Format.SampleRate, &stereo,
                                           AV_SAMPLE_FMT_S16, Format.SampleRate, 0, nullptr);
       err < 0 || swr_init(Converter) < 0) {

@@ -3,21 +3,12 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/local_time.h"
 #include "common/utf8_path.h"
 
 namespace capture {
 
-std::string TimeStampedName(std::time_t t) {
-  std::tm tm{};
-#if defined(_WIN32)
-  localtime_s(&tm, &t);
-#else
-  localtime_r(&t, &tm);
-#endif
-  char text[32];
-  const size_t n = std::strftime(text, sizeof text, "raidline-%Y%m%d-%H%M%S", &tm);
-  return std::string(text, n);
-}
+std::string TimeStampedName(std::time_t t) { return common::FormatLocalTime(t, "raidline-%Y%m%d-%H%M%S"); }
 
 std::string FreePath(const std::string& folder, const std::string& stem, std::string_view extension) {
   const std::filesystem::path base = common::Utf8Path(folder);

@@ -2,19 +2,11 @@
 
 #include <cstdio>
 
+#include "common/local_time.h"
+
 namespace files {
 
-std::string LogPrefix(std::time_t t) {
-  std::tm tm{};
-#if defined(_WIN32)
-  localtime_s(&tm, &t);
-#else
-  localtime_r(&t, &tm);
-#endif
-  char buffer[32];
-  size_t n = std::strftime(buffer, sizeof buffer, "%Y/%m/%d %H:%M:%S ", &tm);
-  return std::string(buffer, n);
-}
+std::string LogPrefix(std::time_t t) { return common::FormatLocalTime(t, "%Y/%m/%d %H:%M:%S "); }
 
 void Log(std::string_view message) {
   std::string entry = LogPrefix(std::time(nullptr));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "decoded.h"
+#include "run.h"
 #include "support/files.h"
 #include "video/png.h"
 
@@ -15,18 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path OutDir(const std::string& name) {
-  fs::path d = fs::path(RAIDLINE_TESTROM_OUT) / name;
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
-int Headless(const std::string& args) {
-  const std::string cmd =
-      std::string("'") + RAIDLINE_HEADLESS + "' " + args + " '" + RAIDLINE_TESTROM_ZIP + "' > /dev/null 2>&1";
-  return std::system(cmd.c_str());
-}
+using testrom::Headless;
+using testrom::OutDir;
 
 // A coin, a start, the ship firing and moving: five seconds of play.
 const std::string kGame = "--plus --frames 300 --key Digit5@31 --key Digit1@61 --key Z@100-300 --key ArrowUp@150-200 ";

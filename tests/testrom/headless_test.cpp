@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "run.h"
 #include "support/golden.h"
 #include "video/image.h"
 #include "video/png.h"
@@ -23,20 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh output folder for one test.
-fs::path OutDir(const std::string& name) {
-  fs::path d = fs::path(RAIDLINE_TESTROM_OUT) / name;
-  fs::remove_all(d);
-  fs::create_directories(d);
-  return d;
-}
-
-// Runs raidline-headless on the cartridge with the given options; its exit
-// status.
-int Headless(const std::string& args) {
-  std::string cmd = std::string("'") + RAIDLINE_HEADLESS + "' " + args + " '" + RAIDLINE_TESTROM_ZIP + "' > /dev/null";
-  return std::system(cmd.c_str());
-}
+using testrom::Headless;
+using testrom::OutDir;
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
 

@@ -142,7 +142,8 @@ int main(int argc, char** argv) {
                                                               .View = cabinet::StartViewFromFlags(o.Classic, o.Plus),
                                                               .ConfigDir = configDir,
                                                               .RecordPath = o.Record.value_or(""),
-                                                              .ReplayPath = o.Replay.value_or("")},
+                                                              .ReplayPath = o.Replay.value_or(""),
+                                                              .RunAhead = o.RunAhead},
                                       {p.Input, p.Window, p.Audio});
   if (!cab) {
     std::fprintf(stderr, "%s\n", cab.error().Message.c_str());

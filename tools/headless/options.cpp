@@ -25,6 +25,8 @@ const char* const kUsage =
     "  --load-state FILE    load a save state before tick 1; a refused one ends the run\n"
     "  --record FILE        write an input recording of the run\n"
     "  --replay FILE        play an input recording back instead of the controls\n"
+    "  --run-ahead N        show each tick the picture N frames ahead (0, 1 or 2),\n"
+    "                       in place of the RunAhead of settings.json\n"
     "  --bench              print ticks per second of Update plus Draw\n"
     "  --help               this text\n"
     "Ticks are counted from 1, the first Update.\n";
@@ -108,6 +110,10 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
     } else if (a == "--load-state" || a == "--record" || a == "--replay") {
       if (v.empty()) return bad();
       (a == "--load-state" ? o.LoadState : a == "--record" ? o.Record : o.Replay) = v;
+    } else if (a == "--run-ahead") {
+      auto n = Number(v);
+      if (!n || *n < 0 || *n > 2) return bad();
+      o.RunAhead = *n;
     } else if (a == "--config") {
       if (v.empty()) return bad();
       o.Config = v;

@@ -48,6 +48,7 @@ struct Options {
   std::optional<std::string> LoadState;  // loaded before tick 1
   std::optional<std::string> Record;
   std::optional<std::string> Replay;
+  std::optional<int> RunAhead;  // --run-ahead N, 0 to 2; absent: the setting's
   bool Bench = false;
   bool Help = false;              // --help: the usage, and nothing else
   std::vector<std::string> Zips;  // in command-line order; empty arguments are left out

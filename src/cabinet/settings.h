@@ -27,8 +27,8 @@ struct Settings {
   // The board's two DIP-switch bytes; absent when the file has no value, so
   // that the board keeps its own start values. Values are kept as read: the
   // board takes their low 8 bits (259 gives 3, -1 gives 255).
-  std::optional<int64_t> Dsw1;
-  std::optional<int64_t> Dsw2;
+  std::optional<int64_t> Dsw1{};
+  std::optional<int64_t> Dsw2{};
   // Frames the picture runs ahead of the machine (see CabinetOptions): 0, 1
   // or 2; a stored value outside that, or not an integer, reads as 0.
   int RunAhead = 0;

@@ -168,8 +168,13 @@ void Board::Capture(Snapshot& snapshot) const {
 
 void Board::Restore(const Snapshot& snapshot) {
   const BoardState& s = snapshot.State;
+  // The CPUs' bus and memory map are this board's wiring, whatever the
+  // snapshot's copy of them says: a state read from a file has none, and one
+  // taken from another board points into that board.
   MainCpu = s.MainCpu;
   MainCpu.bus = &MainMap;
+  MainCpu.Pages.Clear();
+  MainMap.MapMemory(MainCpu);
   Ram = s.Ram;
   VideoRam = s.VideoRam;
   ObjectRam = s.ObjectRam;
@@ -184,6 +189,8 @@ void Board::Restore(const Snapshot& snapshot) {
   const SoundBoardState& sound = s.Sound;
   Sound.Cpu = sound.Cpu;
   Sound.Cpu.bus = &SoundMap;
+  Sound.Cpu.Pages.Clear();
+  SoundMap.MapMemory(Sound.Cpu);
   Sound.Ram = sound.Ram;
   for (size_t i = 0; i < Sound.Ay.size(); i++) Sound.Ay[i].State = sound.Ay[i];
   Sound.Command = sound.Command;

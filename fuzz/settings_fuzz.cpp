@@ -1,5 +1,5 @@
-// "settings.json" as anything at all: the loader gives a valid presentation,
-// and what it read, written back and read again, is the same.
+// "settings.json" as anything at all: the loader gives a valid presentation
+// and run-ahead, and what it read, written back and read again, is the same.
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const fuzz::MemFile file(std::span<const uint8_t>(data, size));
   const cabinet::Settings s = cabinet::SettingsFile(file.Path()).Load();
   if (s.View != cabinet::Orientation::kLandscape && s.View != cabinet::Orientation::kPortrait) std::abort();
+  if (s.RunAhead < 0 || s.RunAhead > cabinet::kMaxRunAhead) std::abort();
 
   const fuzz::MemFile again(cabinet::EncodeSettings(s));
   if (cabinet::SettingsFile(again.Path()).Load() != s) std::abort();

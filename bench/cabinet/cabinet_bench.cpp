@@ -1,7 +1,8 @@
 // Ticks of the whole cabinet per second, in each presentation: what the
 // host's 60 ticks a second leave to spare. And the landscape view with the
 // rewind buffer taking a state every tick against the same without it, with
-// the memory the buffer takes for its minute.
+// the memory the buffer takes for its minute. And the landscape view at
+// run-ahead 0, 1 and 2, one after the other: what the hidden frames cost.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,7 @@ using cabinet::testing::WriteROMSet;
 
 enum Presentation { kLandscapePlus, kPortrait, kDipScreen };
 
-void BM_Tick(benchmark::State& state, Presentation presentation, bool rewind = true) {
+void BM_Tick(benchmark::State& state, Presentation presentation, bool rewind = true, int runAhead = 0) {
   TempDir tmp;
   if (auto err = WriteROMSet(tmp.Path("roms.zip"), Program::Busy); !err.empty()) {
     state.SkipWithError(err.c_str());
@@ -31,7 +32,8 @@ void BM_Tick(benchmark::State& state, Presentation presentation, bool rewind = t
                                                        .View = presentation == kPortrait ? cabinet::StartView::kClassic
                                                                                          : cabinet::StartView::kPlus,
                                                        .ConfigDir = tmp.Path(""),
-                                                       .Rewind = rewind},
+                                                       .Rewind = rewind,
+                                                       .RunAhead = runAhead},
                                {p.Input, p.Window, p.Audio});
   if (!c) {
     state.SkipWithError(c.error().Message.c_str());
@@ -49,6 +51,9 @@ BENCHMARK_CAPTURE(BM_Tick, rewind_off, kLandscapePlus, false);
 BENCHMARK_CAPTURE(BM_Tick, rewind_on, kLandscapePlus, true);
 BENCHMARK_CAPTURE(BM_Tick, rewind_off_again, kLandscapePlus, false);
 BENCHMARK_CAPTURE(BM_Tick, rewind_on_again, kLandscapePlus, true);
+BENCHMARK_CAPTURE(BM_Tick, run_ahead_0, kLandscapePlus, true, 0);
+BENCHMARK_CAPTURE(BM_Tick, run_ahead_1, kLandscapePlus, true, 1);
+BENCHMARK_CAPTURE(BM_Tick, run_ahead_2, kLandscapePlus, true, 2);
 BENCHMARK_CAPTURE(BM_Tick, portrait, kPortrait);
 BENCHMARK_CAPTURE(BM_Tick, dip_screen, kDipScreen);
 

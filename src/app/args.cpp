@@ -8,6 +8,12 @@ CommandLine ParseArgs(std::span<const std::string_view> args) {
     const std::string_view arg = args[i];
     if (arg == "-record" || arg == "--record") {
       if (i + 1 < args.size()) commandLine.RecordPath = args[++i];
+    } else if (arg == "-run-ahead" || arg == "--run-ahead") {
+      // As the setting reads: 1 or 2 frames, anything else none.
+      if (i + 1 < args.size()) {
+        const std::string_view frames = args[++i];
+        commandLine.RunAhead = frames == "1" ? 1 : frames == "2" ? 2 : 0;
+      }
     } else if (arg == "-classic" || arg == "--classic") {
       commandLine.Classic = true;
     } else if (arg == "-plus" || arg == "--plus") {

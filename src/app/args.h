@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,11 +14,13 @@ struct CommandLine {
   bool Classic = false;               // "-classic" or "--classic": portrait view, statistics off
   bool Plus = false;                  // "-plus" or "--plus": landscape view, statistics on
   std::string RecordPath;             // "--record FILE": write an input recording there; empty: none
+  std::optional<int> RunAhead;        // "--run-ahead N": 0, 1 or 2 (anything else 0) for this run
 };
 
 // Reads the arguments after the program's name. Flags match exactly, case
 // included; "--record" (or "-record") takes the argument after it as its
-// file, and is ignored when it is the last; an empty argument and any other
+// file, and is ignored when it is the last, and so does "--run-ahead" (or
+// "-run-ahead") its number of frames; an empty argument and any other
 // argument starting with "-" are ignored without a word; everything else is
 // a ROM zip path.
 CommandLine ParseArgs(std::span<const std::string_view> args);

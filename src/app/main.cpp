@@ -54,7 +54,8 @@ int main(int argc, char** argv) {
   auto built = cabinet::Cabinet::Create(
       cabinet::CabinetOptions{.ZipPaths = commandLine.ZipPaths,
                               .View = cabinet::StartViewFromFlags(commandLine.Classic, commandLine.Plus),
-                              .RecordPath = commandLine.RecordPath},
+                              .RecordPath = commandLine.RecordPath,
+                              .RunAhead = commandLine.RunAhead},
       {host->Input(), host->Window(), host->Audio()});
   if (!built) ShowError(std::move(host), built.error().Message);
   std::unique_ptr<cabinet::Cabinet> game = std::move(*built);

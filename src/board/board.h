@@ -102,6 +102,12 @@ struct Board {
   void PowerOn();
   // Advances the board by one video frame, line by line.
   void RunFrame();
+  // A frame whose only use is its picture, to be undone by Restore (the
+  // cabinet's run-ahead): the main side runs exactly as in RunFrame, while
+  // the sound board stands still. What the main CPU writes to the sound
+  // latches is latched, but the sound command listener hears none of it, the
+  // sound CPU, the AYs and the mixer do not run and no sample is made.
+  void RunPictureFrame();
 
   // Copies the whole machine into snapshot (see snapshot.h), between frames.
   // Allocates nothing once snapshot.Samples has room for the undrained
@@ -121,6 +127,10 @@ struct Board {
   void DrainSamples(std::vector<float>& dst);
 
  private:
+  // The end of either kind of frame: the main side's frame start, the star
+  // blink counter, the frame count.
+  void EndFrame();
+
   ControlPorts controlPorts_{*this};
   SoundLatchPorts soundLatchPorts_{Sound};
 };

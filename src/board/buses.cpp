@@ -123,8 +123,13 @@ uint8_t SoundBus::In(uint16_t port) {
 }
 
 void SoundBus::Out(uint16_t port, uint8_t value) {
-  // Bring the generators up to this moment before any register changes.
-  board_.Sound.Sync();
+  // Bring the generators up to this moment before a register changes.
+  // Selecting a register changes nothing they do, so an address strobe
+  // alone needs no catching up: the steps due are run at the next data
+  // strobe or batch, with the same result.
+  const bool writesAy1 = (port & 0x30) == 0x20;
+  const bool writesAy0 = (port & 0xC0) == 0x80;
+  if (writesAy0 || writesAy1) board_.Sound.Sync();
   if (port & 0x10) {
     board_.Sound.Ay[1].Address(value);
   } else if (port & 0x20) {

@@ -48,9 +48,28 @@ void Board::RunFrame() {
     MainCpu.Run(baseMain + kMainCyclesPerLine * uint64_t(line + 1));
     RunSoundLine(Sound, uint64_t(double(line + 1) * kSoundCyclesPerLine + baseSound));
   }
-  FrameStartMain += kMainCyclesPerFrame;
   FrameStartSound += kSoundCyclesPerFrame;
+  EndFrame();
+}
 
+// The main side's lines alone. Nothing on the main side reads the sound
+// board (the sound latches are write-only from here, PPI 1's ports read
+// nothing back), so the main CPU, its RAMs and the video latches end the
+// frame exactly as RunFrame leaves them.
+void Board::RunPictureFrame() {
+  SoundCommandListener* const listener = Sound.CommandListener;
+  Sound.CommandListener = nullptr;
+  const uint64_t baseMain = FrameStartMain;
+  for (int line = 0; line < kLinesPerFrame; line++) {
+    if (line == kNmiLine && NmiEnable) MainCpu.NMI();
+    MainCpu.Run(baseMain + kMainCyclesPerLine * uint64_t(line + 1));
+  }
+  Sound.CommandListener = listener;
+  EndFrame();
+}
+
+void Board::EndFrame() {
+  FrameStartMain += kMainCyclesPerFrame;
   Video.StarBlinkSeconds += kFrameSeconds;
   while (Video.StarBlinkSeconds >= kStarBlinkPeriod) {
     Video.StarBlinkSeconds -= kStarBlinkPeriod;

@@ -53,12 +53,14 @@ void Mixer::SetRate(int samplesPerSecond) {
 
 namespace {
 
-// The path from the six channel levels to the samples, run one generator
-// step at a time. Sync keeps its running state here, in locals, so that the
-// calls into the chips do not force it through memory on every step.
+// The path from the six channel levels to the samples, run a stretch of
+// generator steps at a time. Its running state lives in locals while a
+// stretch runs, so that it stays in registers, and the samples go straight
+// into room made for them beforehand.
 class SamplePath {
  public:
-  SamplePath(const MixerState& state, uint16_t filterLatch, bool mute, std::vector<float>& samples)
+  // Room is made for the samples of `steps` steps.
+  SamplePath(const MixerState& state, uint16_t filterLatch, bool mute, std::vector<float>& samples, uint64_t steps)
       : perSample_(state.StepsPerSample),
         pole_(state.DcPole),
         mute_(mute),
@@ -68,38 +70,64 @@ class SamplePath {
         dcInput_(state.DcInput),
         dcOutput_(state.DcOutput),
         steps_(state.SummedSteps),
-        samples_(samples) {
+        samples_(samples),
+        start_(samples.size()) {
     // The filter latch and the mute line cannot change while the generators
     // catch up, so the coefficients are picked once.
     const std::array<double, 4>& alpha = state.Alpha;
     alpha_ = {alpha[(filterLatch >> kFilterShift[0]) & 3], alpha[(filterLatch >> kFilterShift[1]) & 3],
               alpha[(filterLatch >> kFilterShift[2]) & 3], alpha[(filterLatch >> kFilterShift[3]) & 3],
               alpha[(filterLatch >> kFilterShift[4]) & 3], alpha[(filterLatch >> kFilterShift[5]) & 3]};
+    // At most one sample per whole StepsPerSample steps, and one more for
+    // the fraction already gathered; two values each.
+    samples_.resize(start_ + 2 * (size_t(double(steps) / perSample_) + 2));
+    out_ = samples_.data() + start_;
   }
 
-  // One generator step with the levels of AY 0 A, B, C and AY 1 A, B, C.
-  [[gnu::always_inline]] void Step(const std::array<double, 6>& x) {
-    // Each channel through its own RC low-pass.
-    for (int k = 0; k < 6; k++) lowPass_[k] += (x[k] - lowPass_[k]) * alpha_[k];
-    sum_ += lowPass_[0] + lowPass_[1] + lowPass_[2] + lowPass_[3] + lowPass_[4] + lowPass_[5];
-    steps_++;
+  // `count` generator steps with the levels of AY 0 A, B, C and AY 1 A, B, C.
+  void Hold(const std::array<double, 6>& x, uint32_t count) {
+    const double x0 = x[0], x1 = x[1], x2 = x[2], x3 = x[3], x4 = x[4], x5 = x[5];
+    const double a0 = alpha_[0], a1 = alpha_[1], a2 = alpha_[2], a3 = alpha_[3], a4 = alpha_[4], a5 = alpha_[5];
+    double l0 = lowPass_[0], l1 = lowPass_[1], l2 = lowPass_[2], l3 = lowPass_[3], l4 = lowPass_[4], l5 = lowPass_[5];
+    double sum = sum_, toward = toward_;
+    int steps = steps_;
+    float* out = out_;
+    for (uint32_t i = 0; i < count; i++) {
+      // Each channel through its own RC low-pass.
+      l0 += (x0 - l0) * a0;
+      l1 += (x1 - l1) * a1;
+      l2 += (x2 - l2) * a2;
+      l3 += (x3 - l3) * a3;
+      l4 += (x4 - l4) * a4;
+      l5 += (x5 - l5) * a5;
+      sum += l0 + l1 + l2 + l3 + l4 + l5;
+      steps++;
 
-    toward_ += 1;
-    if (toward_ < perSample_) return;
-    // The fraction carries over, so samples keep their exact average spacing.
-    toward_ -= perSample_;
-    const double mixed = sum_ / steps_ * kMixGain;
-    sum_ = 0;
-    steps_ = 0;
-    const double y = pole_ * dcOutput_ + mixed - dcInput_;
-    dcInput_ = mixed;
-    dcOutput_ = y;
-    // Muting silences the output only; the filters keep running.
-    const double v = mute_ ? 0.0 : std::clamp(kOutGain * y, -1.0, 1.0);
-    samples_.push_back(float(v));
-    samples_.push_back(float(v));
+      toward += 1;
+      if (toward < perSample_) continue;
+      // The fraction carries over, so samples keep their exact average spacing.
+      toward -= perSample_;
+      const double mixed = sum / steps * kMixGain;
+      sum = 0;
+      steps = 0;
+      const double y = pole_ * dcOutput_ + mixed - dcInput_;
+      dcInput_ = mixed;
+      dcOutput_ = y;
+      // Muting silences the output only; the filters keep running.
+      const double v = mute_ ? 0.0 : std::clamp(kOutGain * y, -1.0, 1.0);
+      out[0] = float(v);
+      out[1] = float(v);
+      out += 2;
+    }
+    lowPass_ = {l0, l1, l2, l3, l4, l5};
+    sum_ = sum;
+    toward_ = toward;
+    steps_ = steps;
+    out_ = out;
   }
 
+  // The running state back into state, and the samples' room down to the
+  // samples made.
   void Store(MixerState& state) const {
     state.LowPass = lowPass_;
     state.Sum = sum_;
@@ -107,6 +135,7 @@ class SamplePath {
     state.SummedSteps = steps_;
     state.DcInput = dcInput_;
     state.DcOutput = dcOutput_;
+    samples_.resize(size_t(out_ - samples_.data()));
   }
 
  private:
@@ -118,6 +147,8 @@ class SamplePath {
   double sum_, toward_, dcInput_, dcOutput_;
   int steps_;
   std::vector<float>& samples_;
+  size_t start_;
+  float* out_ = nullptr;
 };
 
 // One AY's part in a Sync: its channel levels and the steps to its next
@@ -163,18 +194,17 @@ std::array<double, 6> Levels(const Generator& ay0, const Generator& ay1) {
 // filters run step by step on the unchanged levels.
 void Mixer::Sync(std::array<ay8910::Chip, 2>& chips, uint16_t filterLatch, bool mute) {
   if (State.PendingCycles < kCyclesPerTick) return;
-  SamplePath path(State, filterLatch, mute, Samples);
-  Generator ay0(chips[0]), ay1(chips[1]);
   auto steps = uint64_t(State.PendingCycles / kCyclesPerTick);
+  SamplePath path(State, filterLatch, mute, Samples, steps);
+  Generator ay0(chips[0]), ay1(chips[1]);
   while (steps > 0) {
     // The steps up to the next event of either chip; the levels change at
     // the last of them at the earliest.
     const auto run = uint32_t(std::min<uint64_t>(steps, std::min(ay0.StepsToEvent(), ay1.StepsToEvent())));
-    const std::array<double, 6> before = Levels(ay0, ay1);
-    for (uint32_t i = 1; i < run; i++) path.Step(before);
+    path.Hold(Levels(ay0, ay1), run - 1);
     ay0.Advance(run);
     ay1.Advance(run);
-    path.Step(Levels(ay0, ay1));
+    path.Hold(Levels(ay0, ay1), 1);
     steps -= run;
   }
   path.Store(State);

@@ -26,7 +26,7 @@ common::Error Impossible(const std::string& part) {
 
 bool Finite(double v, double bound = kMaxLevel) { return std::isfinite(v) && std::fabs(v) <= bound; }
 
-void PutCpu(const z80::CPU& cpu, common::ByteWriter& out) {
+void PutCpu(const z80::CpuState& cpu, common::ByteWriter& out) {
   for (uint8_t r : {cpu.A, cpu.F, cpu.B, cpu.C, cpu.D, cpu.E, cpu.H, cpu.L}) out.U8(r);
   for (uint8_t r : {cpu.A_, cpu.F_, cpu.B_, cpu.C_, cpu.D_, cpu.E_, cpu.H_, cpu.L_}) out.U8(r);
   for (uint16_t r : {cpu.IX, cpu.IY, cpu.SP, cpu.PC}) out.U16(r);
@@ -41,7 +41,7 @@ void PutCpu(const z80::CPU& cpu, common::ByteWriter& out) {
   out.U64(cpu.Cycles);
 }
 
-bool GetCpu(common::ByteReader& in, z80::CPU& cpu) {
+bool GetCpu(common::ByteReader& in, z80::CpuState& cpu) {
   for (uint8_t* r : {&cpu.A, &cpu.F, &cpu.B, &cpu.C, &cpu.D, &cpu.E, &cpu.H, &cpu.L}) *r = in.U8();
   for (uint8_t* r : {&cpu.A_, &cpu.F_, &cpu.B_, &cpu.C_, &cpu.D_, &cpu.E_, &cpu.H_, &cpu.L_}) *r = in.U8();
   for (uint16_t* r : {&cpu.IX, &cpu.IY, &cpu.SP, &cpu.PC}) *r = in.U16();
@@ -54,7 +54,6 @@ bool GetCpu(common::ByteReader& in, z80::CPU& cpu) {
   cpu.WZ = in.U16();
   cpu.EIPending = in.Bool();
   cpu.Cycles = in.U64();
-  cpu.bus = nullptr;
   return in.Ok() && cpu.IM <= 2;
 }
 
@@ -134,7 +133,6 @@ bool GetMixer(common::ByteReader& in, MixerState& mixer) {
 void Board::Capture(Snapshot& snapshot) const {
   BoardState& s = snapshot.State;
   s.MainCpu = MainCpu;
-  s.MainCpu.bus = nullptr;
   s.Ram = Ram;
   s.VideoRam = VideoRam;
   s.ObjectRam = ObjectRam;
@@ -148,7 +146,6 @@ void Board::Capture(Snapshot& snapshot) const {
 
   SoundBoardState& sound = s.Sound;
   sound.Cpu = Sound.Cpu;
-  sound.Cpu.bus = nullptr;
   sound.Ram = Sound.Ram;
   for (size_t i = 0; i < Sound.Ay.size(); i++) sound.Ay[i] = Sound.Ay[i].State;
   sound.Command = Sound.Command;
@@ -168,8 +165,8 @@ void Board::Capture(Snapshot& snapshot) const {
 
 void Board::Restore(const Snapshot& snapshot) {
   const BoardState& s = snapshot.State;
-  MainCpu = s.MainCpu;
-  MainCpu.bus = &MainMap;
+  // The CPUs' state only: their bus and memory map stay this board's wiring.
+  static_cast<z80::CpuState&>(MainCpu) = s.MainCpu;
   Ram = s.Ram;
   VideoRam = s.VideoRam;
   ObjectRam = s.ObjectRam;
@@ -182,8 +179,7 @@ void Board::Restore(const Snapshot& snapshot) {
   Dsw2 = s.Dsw2;
 
   const SoundBoardState& sound = s.Sound;
-  Sound.Cpu = sound.Cpu;
-  Sound.Cpu.bus = &SoundMap;
+  static_cast<z80::CpuState&>(Sound.Cpu) = sound.Cpu;
   Sound.Ram = sound.Ram;
   for (size_t i = 0; i < Sound.Ay.size(); i++) Sound.Ay[i].State = sound.Ay[i];
   Sound.Command = sound.Command;

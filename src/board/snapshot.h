@@ -29,7 +29,7 @@ namespace board {
 // The sound board's part: its CPU, RAM, both AY chips, its latches and the
 // mixer's running state.
 struct SoundBoardState {
-  z80::CPU Cpu;  // bus left null: wiring, not state
+  z80::CpuState Cpu;
   std::array<uint8_t, 1024> Ram{};
   std::array<ay8910::ChipState, 2> Ay{};
   uint8_t Command = 0;
@@ -43,7 +43,7 @@ struct SoundBoardState {
 // Everything of the board that changes as it runs, but the undrained
 // samples: a plain value of fixed size, so copying it is taking a snapshot.
 struct BoardState {
-  z80::CPU MainCpu;  // bus left null
+  z80::CpuState MainCpu;
   std::array<uint8_t, 2048> Ram{};
   std::array<uint8_t, 1024> VideoRam{};
   std::array<uint8_t, 256> ObjectRam{};

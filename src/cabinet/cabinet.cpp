@@ -38,7 +38,7 @@ std::expected<std::unique_ptr<Cabinet>, common::Error> Cabinet::Create(CabinetOp
   cabinet->audioContext_ = std::move(*context);
 
   cabinet->BuildMachine(*roms, cabinet->audioContext_->SampleRate());
-  cabinet->ApplySettings(cabinet->settingsFile_.Load(), options.View);
+  cabinet->ApplySettings(cabinet->settingsFile_.Load(), options.View, options.RunAhead);
   cabinet->BuildDipScreen();
   if (auto begun = cabinet->BeginRecordings(options); !begun) return std::unexpected(std::move(begun.error()));
   cabinet->sampleRate_ = cabinet->audioContext_->SampleRate();
@@ -59,10 +59,11 @@ void Cabinet::BuildMachine(const assets::Roms& roms, int sampleRate) {
   // A frame's sound is about 800 stereo frames; room for a few ticks of
   // fast-forward keeps the hand-off from ever growing the buffer.
   samples_.reserve(16384);
+  aheadStart_.Samples.reserve(16384);
   toast_.reserve(64);
 }
 
-void Cabinet::ApplySettings(const Settings& stored, StartView view) {
+void Cabinet::ApplySettings(const Settings& stored, StartView view, std::optional<int> runAhead) {
   switch (view) {
     case StartView::kClassic:
       view_ = Orientation::kPortrait;
@@ -80,6 +81,9 @@ void Cabinet::ApplySettings(const Settings& stored, StartView view) {
   if (stored.Dsw1) board_->Dsw1 = static_cast<uint8_t>(*stored.Dsw1);
   if (stored.Dsw2) board_->Dsw2 = static_cast<uint8_t>(*stored.Dsw2);
   userBanks_ = {board_->Dsw1, board_->Dsw2};
+  storedAheadFrames_ = stored.RunAhead;
+  aheadFrames_ = runAhead.value_or(stored.RunAhead);
+  if (aheadFrames_ < 0 || aheadFrames_ > kMaxRunAhead) aheadFrames_ = 0;
 }
 
 void Cabinet::BuildDipScreen() {
@@ -155,6 +159,7 @@ platform::UpdateResult Cabinet::Update() {
     RunFrames(plan, inputBytes, controls);
   }
   EndTick();
+  RunAhead();
   CaptureTick();
   return platform::Step::kContinue;
 }
@@ -235,6 +240,7 @@ CabinetView Cabinet::Inspect() const {
       .Paused = paused_,
       .Slot = slot_,
       .RewindStates = rewind_ ? static_cast<int>(rewind_->Size()) : 0,
+      .RunAhead = aheadFrames_,
       .Recording = video_ != nullptr,
   };
 }
@@ -268,7 +274,8 @@ void Cabinet::SaveSettings() {
   // The switches of a recording being played back are the recording's, not
   // the user's.
   const std::array<uint8_t, 2> banks = replay_ ? userBanks_ : std::array<uint8_t, 2>{board_->Dsw1, board_->Dsw2};
-  (void)settingsFile_.Save(Settings{.View = view_, .Plus = plus_, .Dsw1 = banks[0], .Dsw2 = banks[1]});
+  (void)settingsFile_.Save(
+      Settings{.View = view_, .Plus = plus_, .Dsw1 = banks[0], .Dsw2 = banks[1], .RunAhead = storedAheadFrames_});
 }
 
 void Cabinet::SaveStats() {

@@ -14,6 +14,7 @@
 #include "board/board.h"
 #include "board/gfx.h"
 #include "board/render.h"
+#include "board/snapshot.h"
 #include "cabinet/audio_ring.h"
 #include "cabinet/pad_tracker.h"
 #include "cabinet/recording.h"
@@ -79,6 +80,12 @@ struct CabinetOptions {
   std::string ReplayPath{};
   // Keep the last minute of play for Backspace to rewind through.
   bool Rewind = true;
+  // Frames of run-ahead for this run, 0 to kMaxRunAhead, in place of the
+  // one "settings.json" keeps (which it leaves as it is); anything else is
+  // 0. Absent: the stored one. Each tick then shows the picture the machine
+  // would show that many frames later if the controls stayed as they are,
+  // while everything else sees only the real frames (see RunAhead).
+  std::optional<int> RunAhead{};
   // Where F12 saves screenshots and F9 recordings; empty: "Raidline" in the
   // user's pictures and videos folders (platform::PicturesFolder, VideosFolder).
   std::string PicturesDir{};
@@ -115,6 +122,7 @@ struct CabinetView {
   bool Paused = false;     // F10: the machine stands still
   int Slot = 0;            // the save state slot F2 and F4 use
   int RewindStates = 0;    // states the rewind buffer holds
+  int RunAhead = 0;        // frames the picture runs ahead of the machine
   bool Recording = false;  // F9: a video recording runs
 };
 
@@ -190,7 +198,7 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // screen, which notes the switches the machine starts with; the recordings
   // and the rewind buffer; the player.
   void BuildMachine(const assets::Roms& roms, int sampleRate);
-  void ApplySettings(const Settings& stored, StartView view);
+  void ApplySettings(const Settings& stored, StartView view, std::optional<int> runAhead);
   void BuildDipScreen();
   // The recording to play back, the rewind buffer and the recording to make,
   // each from the machine as it then stands.
@@ -223,6 +231,17 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // The host's share of every tick: the rewind buffer, the toast's time,
   // the periodic statistics save.
   void EndTick();
+  // The last step of a tick with run-ahead on and the DIP screen closed
+  // (run_ahead.cpp): runs aheadFrames_ hidden frames from the machine as it
+  // stands, with the input bytes its last frame saw, draws the board's
+  // picture of the last one and puts the machine back as it was. Hidden
+  // frames make no sound, and nothing that watches the machine (the
+  // statistics, the sound command listener, the recording, the rewind
+  // buffer) sees them.
+  void RunAhead();
+  // F8: run-ahead 0, 1, 2 and round again, with its toast; kept in the
+  // settings.
+  void CycleRunAhead();
 
   // The cabinet's state, taken and put back (a save state, a rewind step).
   void CaptureState(CabinetState& state) const;
@@ -251,6 +270,9 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // with the toast on it, as Draw shows it.
   video::Image& Compose();
   video::Image& ComposeShown();
+  // The board's picture as the machine stands: the game upright and, in the
+  // landscape view, its tile layer for the HUD strips.
+  void RenderBoard();
 
   // Screenshots and video recordings (capture.cpp): the folders; F12, F9;
   // the sound of the tick, as the player gets it, for a recording; each
@@ -327,6 +349,10 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   std::unique_ptr<Recorder> recorder_;    // the recording being made, if any
   std::string recordPath_;                // where it goes
   std::unique_ptr<Replay> replay_;        // the recording being played back, if any
+  int aheadFrames_ = 0;                   // run-ahead in use: hidden frames per tick
+  int storedAheadFrames_ = 0;             // run-ahead as "settings.json" keeps it
+  board::Snapshot aheadStart_;            // the real machine while the hidden frames run
+  bool aheadPicture_ = false;             // the board's picture holds the hidden frames' one
 
   enum class Screenshot { kNone, kComposed, kDisplayed };
   Screenshot screenshot_ = Screenshot::kNone;  // asked for this tick

@@ -9,17 +9,24 @@
 
 namespace cabinet {
 
+void Cabinet::RenderBoard() {
+  board::Render(*board_, *gfx_, rawPicture_);
+  board::Rotate(rawPicture_, uprightPicture_);
+  if (view_ == Orientation::kPortrait) return;
+  board::RenderHud(*board_, *gfx_, rawPicture_);
+  board::Rotate(rawPicture_, hudPicture_);
+}
+
 video::Image& Cabinet::Compose() {
   if (dip_->IsOpen()) {
     dip_->SetFrames(frames_);  // drives the blinking warning
     dip_->Draw(dipPicture_);
     return dipPicture_;
   }
-  board::Render(*board_, *gfx_, rawPicture_);
-  board::Rotate(rawPicture_, uprightPicture_);
+  // With run-ahead the tick has already drawn the board's picture of the
+  // frames it ran ahead.
+  if (!aheadPicture_) RenderBoard();
   if (view_ == Orientation::kPortrait) return uprightPicture_;
-  board::RenderHud(*board_, *gfx_, rawPicture_);
-  board::Rotate(rawPicture_, hudPicture_);
   video::Landscape(landscape_, uprightPicture_, hudPicture_);
   if (plus_) stats::DrawPanels(landscape_, tracker_->Active(), tracker_->Game(), tracker_->Life());
   dip_->DrawButton(landscape_, kDipButton, dipButtonHover_, tracker_->Active());

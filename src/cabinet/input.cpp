@@ -37,6 +37,7 @@ std::array<uint8_t, 3> Cabinet::UpdateControls(const PadInput& pad) {
   TestDipButton();
   if (input_->KeyPressed(Key::kL) || pad.ViewToggle) ToggleView();
   if (input_->KeyPressed(Key::kP) || pad.PlusToggle) TogglePlus();
+  if (input_->KeyPressed(Key::kF8)) CycleRunAhead();
   // A recording being played back brings its own input bytes.
   if (replay_) return {0xFF, 0xFF, 0xFF};
   return InputBytes(pad);

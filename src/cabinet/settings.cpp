@@ -37,6 +37,9 @@ bool DecodeSettings(std::string_view text, Settings& s) {
       } else if (auto v = files::JsonInteger(value)) {
         dsw = *v;
       }
+    } else if (SameIgnoringCase(key, "RunAhead")) {
+      const std::optional<int64_t> frames = files::JsonInteger(value);
+      s.RunAhead = frames && *frames >= 0 && *frames <= kMaxRunAhead ? static_cast<int>(*frames) : 0;
     }
   }
   // Only the two presentations exist; anything else starts in landscape.
@@ -59,6 +62,7 @@ std::string EncodeSettings(const Settings& s) {
   doc["Plus"] = s.Plus;
   doc["DSW1"] = s.Dsw1 ? files::Json(*s.Dsw1) : files::Json(nullptr);
   doc["DSW2"] = s.Dsw2 ? files::Json(*s.Dsw2) : files::Json(nullptr);
+  if (s.RunAhead != 0) doc["RunAhead"] = s.RunAhead;
   return doc.dump(1);
 }
 

@@ -15,17 +15,23 @@ namespace cabinet {
 // statistics panels in RAIDLINE+) and the upright picture alone.
 enum class Orientation { kLandscape, kPortrait };
 
+// Frames of run-ahead the cabinet may be asked for: 0 (none) to 2.
+inline constexpr int kMaxRunAhead = 2;
+
 // The user's choices that survive between runs, as "settings.json" holds them
-// (keys "View", "Plus", "DSW1", "DSW2", in this order; the view as 0 for
-// landscape and 1 for portrait).
+// (keys "View", "Plus", "DSW1", "DSW2", in this order, then "RunAhead" when
+// it is not 0; the view as 0 for landscape and 1 for portrait).
 struct Settings {
   Orientation View = Orientation::kLandscape;
   bool Plus = true;  // enhanced mode ("RAIDLINE+") on
   // The board's two DIP-switch bytes; absent when the file has no value, so
   // that the board keeps its own start values. Values are kept as read: the
   // board takes their low 8 bits (259 gives 3, -1 gives 255).
-  std::optional<int64_t> Dsw1;
-  std::optional<int64_t> Dsw2;
+  std::optional<int64_t> Dsw1{};
+  std::optional<int64_t> Dsw2{};
+  // Frames the picture runs ahead of the machine (see CabinetOptions): 0, 1
+  // or 2; a stored value outside that, or not an integer, reads as 0.
+  int RunAhead = 0;
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -38,7 +44,8 @@ std::string ConfigFile(const std::string& configDir, std::string_view name);
 
 // The bytes of "settings.json" for s: the four keys in order, one space of
 // indentation, no line break after the closing brace. An absent switch value
-// is written as null.
+// is written as null. "RunAhead" follows only when it is not 0, so that a
+// file of a run without it reads exactly as before it existed.
 std::string EncodeSettings(const Settings& s);
 
 // "settings.json" at one path: read once at the start and written on every

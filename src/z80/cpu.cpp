@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <tuple>
 
 #include "z80/decode.h"
 
@@ -72,15 +71,6 @@ void CPU::NMI() {
   PC = 0x0066;
   WZ = PC;
   Cycles += 11;
-}
-
-bool CPU::operator==(const CPU& other) const {
-  auto state = [](const CPU& cpu) {
-    return std::tie(cpu.A, cpu.F, cpu.B, cpu.C, cpu.D, cpu.E, cpu.H, cpu.L, cpu.A_, cpu.F_, cpu.B_, cpu.C_, cpu.D_,
-                    cpu.E_, cpu.H_, cpu.L_, cpu.IX, cpu.IY, cpu.SP, cpu.PC, cpu.I, cpu.R, cpu.IFF1, cpu.IFF2, cpu.IM,
-                    cpu.Halted, cpu.WZ, cpu.EIPending, cpu.Cycles);
-  };
-  return state(*this) == state(other);
 }
 
 }  // namespace z80

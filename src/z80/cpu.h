@@ -78,8 +78,10 @@ struct MemoryMap {
 // into the CPU page by page (Pages): the CPU then reads and writes it
 // directly, and the bus sees only the accesses outside mapped pages and all
 // of I/O. The map is wiring, like the bus, and not part of the state.
-class CPU {
- public:
+// The CPU's whole state as plain data: every register, the hidden latch, the
+// EI delay and the cycle count. What a snapshot keeps of a CPU; compared
+// register by register.
+struct CpuState {
   uint8_t A = 0, F = 0, B = 0, C = 0, D = 0, E = 0, H = 0, L = 0;
   uint8_t A_ = 0, F_ = 0, B_ = 0, C_ = 0, D_ = 0, E_ = 0, H_ = 0, L_ = 0;
   uint16_t IX = 0, IY = 0, SP = 0, PC = 0;
@@ -94,9 +96,15 @@ class CPU {
   // The EI delay: set by EI and cleared at the start of the next Step, since
   // the Z80 takes no maskable interrupt between EI and the instruction after.
   bool EIPending = false;
+  uint64_t Cycles = 0;
+
+  bool operator==(const CpuState&) const = default;
+};
+
+class CPU : public CpuState {
+ public:
   Bus* bus = nullptr;  // set by the owner
   MemoryMap Pages;     // set by the owner; empty: everything through the bus
-  uint64_t Cycles = 0;
   // Cycles as the instruction running now (or the last one run) began, set
   // by Step and Run: the moment of an access for a bus device that needs it.
   // Only meaningful during a Step or Run.
@@ -126,10 +134,13 @@ class CPU {
   void SetDE(uint16_t v) { D = uint8_t(v >> 8), E = uint8_t(v); }
   void SetHL(uint16_t v) { H = uint8_t(v >> 8), L = uint8_t(v); }
 
-  // Same state, register by register, hidden latch and Cycles included; the
-  // bus and the memory map are wiring, not state, and InstructionStart only
-  // means something inside a Step; none of them is compared.
-  bool operator==(const CPU& other) const;
+  // Same state (CpuState), register by register, hidden latch and Cycles
+  // included; the bus and the memory map are wiring, not state, and
+  // InstructionStart only means something inside a Step; none of them is
+  // compared.
+  bool operator==(const CPU& other) const {
+    return static_cast<const CpuState&>(*this) == static_cast<const CpuState&>(other);
+  }
 
  private:
   // Registers by their 3-bit opcode index. Index 6 is the memory operand,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace app {
 namespace {
 
@@ -10,6 +12,7 @@ struct ArgsCase {
   std::vector<std::string> zips;
   bool classic, plus;
   std::string record{};
+  std::optional<int> runAhead{};
 };
 
 TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
@@ -31,6 +34,13 @@ TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
       {{"--record", "run.rec", "a.zip"}, {"a.zip"}, false, false, "run.rec"},
       {{"a.zip", "-record", "-plus"}, {"a.zip"}, false, false, "-plus"},
       {{"a.zip", "--record"}, {"a.zip"}, false, false, ""},
+      // --run-ahead takes the number after it: 1 or 2, anything else 0.
+      {{"--run-ahead", "1", "a.zip"}, {"a.zip"}, false, false, "", 1},
+      {{"-run-ahead", "2"}, {}, false, false, "", 2},
+      {{"--run-ahead", "0"}, {}, false, false, "", 0},
+      {{"--run-ahead", "3", "--run-ahead", "x"}, {}, false, false, "", 0},
+      {{"--run-ahead", "-plus"}, {}, false, false, "", 0},
+      {{"a.zip", "--run-ahead"}, {"a.zip"}, false, false, ""},
   };
   for (const auto& c : cases) {
     CommandLine cl = ParseArgs(c.args);
@@ -40,6 +50,7 @@ TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
     EXPECT_EQ(cl.Classic, c.classic) << what;
     EXPECT_EQ(cl.Plus, c.plus) << what;
     EXPECT_EQ(cl.RecordPath, c.record) << what;
+    EXPECT_EQ(cl.RunAhead, c.runAhead) << what;
   }
 }
 

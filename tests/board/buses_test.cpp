@@ -171,12 +171,18 @@ TEST(SoundBus, OutDecodesChipStrobes) {
     uint8_t data;
     int addr0, addr1;      // address latches after the write (both start at 2)
     int reg2of0, reg2of1;  // register 2 of each chip after the write (both start at 0)
+    bool catchesUp;        // a register is written: the mixer runs its pending steps first
   };
   const Case cases[] = {
-      {"AY 0 address only", 0xC0, 0x1F, 15, 2, 0, 0}, {"AY 1 address only", 0x30, 0x05, 2, 5, 0, 0},
-      {"AY 0 data", 0x80, 0x99, 2, 2, 0x99, 0},       {"AY 1 data", 0x20, 0x98, 2, 2, 0, 0x98},
-      {"both data", 0xA0, 0x97, 2, 2, 0x97, 0x97},    {"both addresses", 0x50, 0x0C, 12, 12, 0, 0},
-      {"no strobe", 0x0F, 0x96, 2, 2, 0, 0},          {"high address byte ignored", 0xFF40, 0x03, 3, 2, 0, 0},
+      {"AY 0 address only", 0xC0, 0x1F, 15, 2, 0, 0, false},
+      {"AY 1 address only", 0x30, 0x05, 2, 5, 0, 0, false},
+      {"AY 0 data", 0x80, 0x99, 2, 2, 0x99, 0, true},
+      {"AY 1 data", 0x20, 0x98, 2, 2, 0, 0x98, true},
+      {"both data", 0xA0, 0x97, 2, 2, 0x97, 0x97, true},
+      {"both addresses", 0x50, 0x0C, 12, 12, 0, 0, false},
+      {"AY 0 address, AY 1 data", 0x60, 0x0D, 13, 2, 0, 0x0D, true},
+      {"no strobe", 0x0F, 0x96, 2, 2, 0, 0, false},
+      {"high address byte ignored", 0xFF40, 0x03, 3, 2, 0, 0, false},
   };
   for (const Case& tc : cases) {
     Rig r;
@@ -189,7 +195,7 @@ TEST(SoundBus, OutDecodesChipStrobes) {
     EXPECT_EQ(b.Sound.Ay[1].State.Address, tc.addr1) << tc.name;
     EXPECT_EQ(b.Sound.Ay[0].State.Reg[2], tc.reg2of0) << tc.name;
     EXPECT_EQ(b.Sound.Ay[1].State.Reg[2], tc.reg2of1) << tc.name;
-    EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, 1) << tc.name << ": every OUT catches the mixer up";
+    EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, tc.catchesUp ? 1 : 9) << tc.name;
   }
 }
 

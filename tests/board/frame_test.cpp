@@ -257,3 +257,77 @@ TEST(Frame, MutedBoardGivesSilence) {
 
 }  // namespace
 }  // namespace board
+
+namespace board {
+namespace {
+
+// A frame run for its picture alone leaves the main side exactly as a whole
+// frame does, while the sound board stands still and its listener hears
+// nothing. The main program keeps sending commands, counts NMIs and fills
+// video RAM; the sound program keeps the AY playing.
+TEST(Frame, APictureFrameRunsTheMainSideAloneAndSilently) {
+  auto build = [] {
+    auto rig = std::make_unique<Rig>();
+    rig->Main(0, {
+                     0x31, 0x00, 0x48,  // ld sp,0x4800
+                     0x3E, 0x80,        // ld a,0x80
+                     0x32, 0x03, 0x82,  // ld (0x8203),a   PPI 1: all outputs
+                     0x3E, 0x01,        // ld a,1
+                     0x32, 0x01, 0x68,  // ld (0x6801),a   NMI on
+                     0x21, 0x00, 0x48,  // loop: ld hl,0x4800
+                     0x3A, 0x00, 0x40,  // ld a,(0x4000)   NMIs so far
+                     0x32, 0x00, 0x82,  // ld (0x8200),a   as the command
+                     0x77,              // ld (hl),a       into video RAM
+                     0x2C,              // inc l
+                     0x20, 0xFC,        // jr nz,-4
+                     0x18, 0xF1,        // jr loop
+                 });
+    // NMIs counted in RAM byte 0, HL left alone:
+    //   push af / ld a,(0x4000) / inc a / ld (0x4000),a / pop af / retn
+    rig->Main(0x66, {0xF5, 0x3A, 0x00, 0x40, 0x3C, 0x32, 0x00, 0x40, 0xF1, 0xED, 0x45});
+    rig->Sound(0, {
+                      0x3E, 0x08, 0xD3, 0x40,  // AY 0 register 8
+                      0x3E, 0x0F, 0xD3, 0x80,  // channel A at full volume
+                      0x18, 0xFE,              // jr $
+                  });
+    return rig;
+  };
+  auto whole = build();
+  auto picture = build();
+  Heard wholeHeard, pictureHeard;
+  whole->b->Sound.CommandListener = &wholeHeard;
+  picture->b->Sound.CommandListener = &pictureHeard;
+  whole->b->RunFrame();
+  picture->b->RunFrame();
+  (void)whole->b->DrainSamples();
+  (void)picture->b->DrainSamples();
+  const uint64_t soundCycles = picture->b->Sound.Cpu.Cycles;
+  const size_t heardBefore = pictureHeard.Commands.size();
+
+  for (int frame = 1; frame <= 3; frame++) {
+    SCOPED_TRACE(frame);
+    whole->b->RunFrame();
+    picture->b->RunPictureFrame();
+    const Board& w = *whole->b;
+    const Board& p = *picture->b;
+    EXPECT_EQ(p.Ram, w.Ram);
+    EXPECT_EQ(p.VideoRam, w.VideoRam);
+    EXPECT_EQ(p.ObjectRam, w.ObjectRam);
+    EXPECT_EQ(p.MainCpu.PC, w.MainCpu.PC);
+    EXPECT_EQ(p.MainCpu.Cycles, w.MainCpu.Cycles);
+    EXPECT_EQ(p.FrameStartMain, w.FrameStartMain);
+    EXPECT_EQ(p.Frames, w.Frames);
+    EXPECT_EQ(p.Video.StarBlinkSeconds, w.Video.StarBlinkSeconds);
+    EXPECT_EQ(p.Sound.Command, w.Sound.Command) << "the latch still takes what the main CPU writes";
+    EXPECT_EQ(p.Ram[0], frame + 1) << "NMIs counted";
+
+    EXPECT_EQ(p.Sound.Cpu.Cycles, soundCycles) << "the sound CPU stands still";
+    EXPECT_TRUE(p.Sound.Mixer.Samples.empty()) << "no sound is made";
+    EXPECT_EQ(pictureHeard.Commands.size(), heardBefore) << "the listener hears nothing";
+    EXPECT_EQ(p.Sound.CommandListener, &pictureHeard) << "and is still there afterwards";
+  }
+  EXPECT_GT(wholeHeard.Commands.size(), heardBefore);
+}
+
+}  // namespace
+}  // namespace board

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,48 @@ TEST(Mixer, SyncRunsWholeStepsOfEightCycles) {
     EXPECT_EQ(b.Sound.Mixer.State.SummedSteps, int(tc.steps)) << tc.pending;
     EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, tc.left) << tc.pending;
   }
+}
+
+// Where the catch-ups fall changes nothing: the bus may leave steps pending
+// across an address strobe, and the batches end wherever the CPU's runs
+// end. Tones, noise and an envelope through every kind of filter, run in one
+// catch-up and in uneven pieces, give the same samples and the same state,
+// bit for bit.
+TEST(Mixer, CatchingUpInPiecesGivesTheSameSamples) {
+  auto build = [] {
+    auto r = std::make_unique<Rig>();
+    Board& b = *r->b;
+    const std::pair<int, uint8_t> ay0[] = {{0, 0x35}, {1, 0},    {2, 0x0D}, {3, 1},     {4, 3},   {6, 7},
+                                           {7, 0x30}, {8, 0x0F}, {9, 0x10}, {10, 0x0A}, {11, 40}, {13, 0x0E}};
+    const std::pair<int, uint8_t> ay1[] = {{0, 2},    {6, 1},     {7, 0x06}, {8, 0x0C},
+                                           {9, 0x09}, {10, 0x10}, {11, 3},   {13, 0x08}};
+    for (auto [reg, value] : ay0) b.Sound.Ay[0].WriteRegister(uint8_t(reg), value);
+    for (auto [reg, value] : ay1) b.Sound.Ay[1].WriteRegister(uint8_t(reg), value);
+    b.Sound.Filter = 0b11'10'01'00'11'01;
+    b.SetRate(48484);
+    return r;
+  };
+  auto whole = build();
+  auto pieces = build();
+  constexpr int64_t kCycles = 200000;
+  whole->b->Sound.Mixer.State.PendingCycles = kCycles;
+  whole->b->Sound.Sync();
+  int64_t done = 0;
+  for (int64_t piece = 1; done < kCycles; piece = piece * 7 % 613 + 1) {
+    const int64_t cycles = std::min(piece, kCycles - done);
+    pieces->b->Sound.Mixer.State.PendingCycles += cycles;
+    pieces->b->Sound.Sync();
+    done += cycles;
+  }
+  const Mixer &a = whole->b->Sound.Mixer, &b = pieces->b->Sound.Mixer;
+  ASSERT_GT(a.Samples.size(), 2000u);
+  EXPECT_TRUE(a.Samples == b.Samples);
+  EXPECT_EQ(a.State.LowPass, b.State.LowPass);
+  EXPECT_EQ(a.State.Sum, b.State.Sum);
+  EXPECT_EQ(a.State.StepsTowardSample, b.State.StepsTowardSample);
+  EXPECT_EQ(a.State.DcOutput, b.State.DcOutput);
+  EXPECT_EQ(whole->b->Sound.Ay[0].State.Lfsr, pieces->b->Sound.Ay[0].State.Lfsr);
+  EXPECT_EQ(whole->b->Sound.Ay[1].State.EnvelopeStep, pieces->b->Sound.Ay[1].State.EnvelopeStep);
 }
 
 TEST(Mixer, UnfilteredChannelsFollowTheirLevelsEveryStep) {

@@ -91,6 +91,15 @@ TEST(Snapshot, ARestoredBoardGoesOnExactlyAsTheOriginal) {
   }
   EXPECT_TRUE(copy.b->MainCpu.bus == &copy.b->MainMap && copy.b->Sound.Cpu.bus == &copy.b->SoundMap)
       << "the CPUs stay wired to their own board";
+  // Their memory too: a state from a file maps nothing, yet the restored
+  // CPUs reach their own board's ROM and RAM directly, as before.
+  EXPECT_TRUE(copy.b->MainCpu.Pages.Read[0x00] == copy.b->Rom.Main.data() &&
+              copy.b->MainCpu.Pages.Write[0x40] == copy.b->Ram.data() &&
+              copy.b->Sound.Cpu.Pages.Read[0x80] == copy.b->Sound.Ram.data())
+      << "the CPUs' memory maps are their own board's";
+  copy.b->Restore(taken);
+  EXPECT_TRUE(copy.b->MainCpu.Pages.Write[0x48] == copy.b->VideoRam.data())
+      << "a snapshot of another board maps this board's memory";
 }
 
 TEST(Snapshot, TheOutputRateStaysTheHosts) {

@@ -52,5 +52,20 @@ TEST(CabinetAllocations, NoneWhilePausedFastForwardingOrRewinding) {
   EXPECT_EQ(allocationsOver(rig, 80), 0u);
 }
 
+// Run-ahead's hidden frames, their snapshot and the picture drawn from them,
+// in play, paused, stepped and rewinding.
+TEST(CabinetAllocations, NoneWithRunAhead) {
+  Rig rig(Program::Busy);
+  rig.p.Audio.Keep = false;
+  rig.p.Input.HoldKey(Key::kZ, 20, 40);
+  rig.p.Input.HoldKey(Key::kF10, 30);
+  rig.p.Input.HoldKey(Key::kK, 35);
+  rig.p.Input.HoldKey(Key::kF10, 40);
+  rig.p.Input.HoldKey(Key::kBackspace, 45, 55);
+  rig.Build(CabinetOptions{.View = StartView::kPlus, .RunAhead = 2});
+  rig.RunThrough(10);
+  EXPECT_EQ(allocationsOver(rig, 80), 0u);
+}
+
 }  // namespace
 }  // namespace cabinet::testing

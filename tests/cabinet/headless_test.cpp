@@ -138,6 +138,8 @@ TEST(Headless, ReportsWhatStopsIt) {
       {"range backwards", "--key Z@9-3 " + tmp.Path("partial.zip"), 2, "--key"},
       {"save state without a tick", "--save-state a.state " + tmp.Path("partial.zip"), 2, "--save-state"},
       {"save state without a file", "--save-state 3: " + tmp.Path("partial.zip"), 2, "--save-state"},
+      {"run-ahead of 3 frames", "--run-ahead 3 " + tmp.Path("partial.zip"), 2, "--run-ahead: cannot read \"3\""},
+      {"run-ahead that is no number", "--run-ahead one " + tmp.Path("partial.zip"), 2, "--run-ahead"},
       {"a state loaded into a replay", "--replay a.rec --load-state b.state " + tmp.Path("partial.zip"), 2,
        "--load-state and --replay do not go together"},
   };
@@ -170,6 +172,7 @@ TEST(Headless, SavesAndLoadsStatesRecordsAndReplays) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_NE(r.out.find("--replay FILE"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Backquote Backspace"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("--run-ahead N"), std::string::npos) << r.out;
   r = run("--replay " + tmp.Path("run.rec") + zip);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(r.last.starts_with("6 ticks in ")) << "a replay runs to its end: " << r.last;

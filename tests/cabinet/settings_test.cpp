@@ -65,6 +65,12 @@ TEST(Settings, LoadTakesWhatTheFileHoldsOverTheDefaults) {
       {"trailing text makes it invalid", R"({"View": 1} x)", {kLandscape, true, {}, {}}},
       {"not an object", R"([{"View": 1}])", {kLandscape, true, {}, {}}},
       {"empty file", "", {kLandscape, true, {}, {}}},
+      {"run-ahead 1", R"({"View": 1, "RunAhead": 1})", {kPortrait, true, {}, {}, 1}},
+      {"run-ahead 2, any letter case", R"({"runahead": 2})", {kLandscape, true, {}, {}, 2}},
+      {"run-ahead 3 reads as 0", R"({"RunAhead": 2, "RunAhead": 3})", {kLandscape, true, {}, {}, 0}},
+      {"run-ahead -1 reads as 0", R"({"RunAhead": -1})", {kLandscape, true, {}, {}, 0}},
+      {"run-ahead of another type reads as 0", R"({"RunAhead": "2", "Plus": false})", {kLandscape, false, {}, {}, 0}},
+      {"run-ahead 1.5 reads as 0", R"({"RunAhead": 1.5})", {kLandscape, true, {}, {}, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -91,6 +97,12 @@ TEST(Settings, SavedBytesAreExactAndReadBack) {
   ASSERT_TRUE(SaveSettings(path, Settings{kLandscape, true, 255, 0}));
   EXPECT_EQ(ReadText(path), "{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 255,\n \"DSW2\": 0\n}");
   EXPECT_EQ(std::distance(fs::directory_iterator(tmp.Dir()), fs::directory_iterator()), 1);
+
+  // Run-ahead follows the four keys, and only when it is on.
+  const Settings ahead{kLandscape, true, 255, 0, 2};
+  ASSERT_TRUE(SaveSettings(path, ahead));
+  EXPECT_EQ(ReadText(path), "{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 255,\n \"DSW2\": 0,\n \"RunAhead\": 2\n}");
+  EXPECT_EQ(LoadSettings(path), ahead);
 }
 
 TEST(Settings, SaveCreatesTheMissingFolders) {

@@ -262,6 +262,18 @@ def scenario_window(ctx):
     check(s.crop(16 + 3 * 2 + 4, 84 + 197 * 2 + 4, 73 * 2 - 8, 16 * 2 - 8).count(lit) > 300,
           "no DIP-switch button at twice the size")
 
+    # F8: run-ahead 1, kept in the settings, the game still drawn; two more
+    # presses go round to none, which the file leaves out.
+    p.key(win, "F8")
+    wait_for(lambda: (p.settings() or {}).get("RunAhead") == 1, "settings.json to record run-ahead 1")
+    time.sleep(0.3)
+    s = p.shot(win, ctx.png("window-run-ahead"))
+    check(s.crop(16, 84, 768, 432).count(lit) > 10000, "no picture with run-ahead 1")
+    p.key(win, "F8")
+    wait_for(lambda: (p.settings() or {}).get("RunAhead") == 2, "settings.json to record run-ahead 2")
+    p.key(win, "F8")
+    wait_for(lambda: "RunAhead" not in (p.settings() or {"RunAhead": 2}), "settings.json to drop run-ahead 0")
+
     p.key(win, "Escape")
     status = p.wait("Escape")
     check(status == 0, "status %d after Escape, not 0:\n%s" % (status, p.stderr()))

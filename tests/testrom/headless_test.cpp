@@ -257,4 +257,29 @@ TEST(SelfTestHeadless, ARecordingPlaysBackToTheSamePicturesAndSound) {
   EXPECT_EQ(Bytes(out / "replay.wav").size(), 44 + 700 * kFramesPerTick * 4) << "as long as the recording";
 }
 
+// The lag between a key and the picture, in ticks: ArrowUp held from tick
+// 300 changes the input monitor's picture after tick 301 at run-ahead 0 (the
+// game reads its controls once a frame and shows them on the next), after
+// tick 300 itself at run-ahead 1 and 2.
+TEST(SelfTestHeadless, RunAheadTakesTheFrameOfLagAway) {
+  const fs::path out = OutDir("run_ahead");
+  for (int frames : {0, 1, 2}) {
+    SCOPED_TRACE("run-ahead " + std::to_string(frames));
+    // The picture after tick t, without the key (0) or with it (1).
+    auto picture = [&](int key, int t) {
+      return out / (std::to_string(frames) + "-" + std::to_string(key) + "-" + std::to_string(t) + ".png");
+    };
+    for (int key : {0, 1}) {
+      std::string args = "--frames 303 --run-ahead " + std::to_string(frames);
+      if (key) args += " --key ArrowUp@300-303";
+      for (int t = 296; t <= 303; t++) args += " --png-at " + std::to_string(t) + ":" + Quote(picture(key, t));
+      ASSERT_EQ(Headless(args), 0);
+    }
+    const int first = frames == 0 ? 301 : 300;
+    for (int t = 296; t <= 303; t++) {
+      EXPECT_EQ(Bytes(picture(0, t)) != Bytes(picture(1, t)), t >= first) << "tick " << t;
+    }
+  }
+}
+
 }  // namespace

@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
                                                               .ReplayPath = o.Replay.value_or(""),
                                                               .PicturesDir = captures,
                                                               .VideosDir = captures,
-                                                              .VideoPath = o.Mp4.value_or("")},
+                                                              .VideoPath = o.Mp4.value_or(""),
+                                                              .RunAhead = o.RunAhead},
                                       {p.Input, p.Window, p.Audio});
   if (!cab) {
     std::fprintf(stderr, "%s\n", cab.error().Message.c_str());

@@ -29,6 +29,8 @@ const char* const kUsage =
     "  --pictures DIR       where F12 saves screenshots (and F9 videos); default: a new\n"
     "                       temporary folder, removed at the end\n"
     "  --mp4 FILE           record the whole run as an MP4 video, one frame per tick\n"
+    "  --run-ahead N        show each tick the picture N frames ahead (0, 1 or 2),\n"
+    "                       in place of the RunAhead of settings.json\n"
     "  --bench              print ticks per second of Update plus Draw\n"
     "  --help               this text\n"
     "Ticks are counted from 1, the first Update.\n";
@@ -115,6 +117,10 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
     } else if (a == "--pictures" || a == "--mp4") {
       if (v.empty()) return bad();
       (a == "--pictures" ? o.Pictures : o.Mp4) = v;
+    } else if (a == "--run-ahead") {
+      auto n = Number(v);
+      if (!n || *n < 0 || *n > 2) return bad();
+      o.RunAhead = *n;
     } else if (a == "--config") {
       if (v.empty()) return bad();
       o.Config = v;

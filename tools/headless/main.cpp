@@ -155,10 +155,10 @@ int main(int argc, char** argv) {
                                                               .ConfigDir = configDir,
                                                               .RecordPath = o.Record.value_or(""),
                                                               .ReplayPath = o.Replay.value_or(""),
+                                                              .RunAhead = o.RunAhead,
                                                               .PicturesDir = captures,
                                                               .VideosDir = captures,
-                                                              .VideoPath = o.Mp4.value_or(""),
-                                                              .RunAhead = o.RunAhead},
+                                                              .VideoPath = o.Mp4.value_or("")},
                                       {p.Input, p.Window, p.Audio});
   if (!cab) {
     std::fprintf(stderr, "%s\n", cab.error().Message.c_str());

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "board/snapshot.h"
+#include "common/bytes.h"
+
 namespace cabinet::testing {
 
 Rig::Rig(Program prog) {
@@ -44,6 +47,22 @@ video::Image Rig::Picture() const {
   video::Image img(p.Screen.LastW, p.Screen.LastH);
   img.Pix = p.Screen.Last();
   return img;
+}
+
+std::vector<uint8_t> Rig::Machine() const {
+  board::Snapshot snapshot;
+  Board().Capture(snapshot);
+  std::vector<uint8_t> bytes;
+  common::ByteWriter out(bytes);
+  board::EncodeSnapshot(snapshot, out);
+  return bytes;
+}
+
+std::vector<uint8_t> Rig::Sound(int t) const {
+  const std::vector<uint8_t>& all = p.Audio.Current->Captured;
+  const size_t perTick = 800 * 4;
+  if (all.size() < (t + 1) * perTick) return {};
+  return {all.begin() + t * perTick, all.begin() + (t + 1) * perTick};
 }
 
 platform::Point Rig::At(int x, int y) const {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cabinet/cabinet.h"
 #include "cabinet/settings.h"
@@ -49,6 +50,10 @@ struct Rig {
 
   // The last picture drawn, before scaling.
   video::Image Picture() const;
+  // The whole machine, as a save state writes it.
+  std::vector<uint8_t> Machine() const;
+  // What the fake player pulled in tick t (counted from 0): 800 stereo frames.
+  std::vector<uint8_t> Sound(int t) const;
   // A surface position for picture position (x, y) under the last Draw's
   // scale, in the middle of that picture pixel.
   platform::Point At(int x, int y) const;

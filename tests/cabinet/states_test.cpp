@@ -25,24 +25,6 @@ namespace {
 using platform::Key;
 using platform::Step;
 
-// The whole machine, as a save state writes it.
-std::vector<uint8_t> Machine(const Rig& rig) {
-  board::Snapshot snapshot;
-  rig.Board().Capture(snapshot);
-  std::vector<uint8_t> bytes;
-  common::ByteWriter out(bytes);
-  board::EncodeSnapshot(snapshot, out);
-  return bytes;
-}
-
-// What the fake player pulled in tick t (counted from 0): 800 stereo frames.
-std::vector<uint8_t> Sound(const Rig& rig, int t) {
-  const std::vector<uint8_t>& all = rig.p.Audio.Current->Captured;
-  const size_t perTick = 800 * 4;
-  if (all.size() < (t + 1) * perTick) return {};
-  return {all.begin() + t * perTick, all.begin() + (t + 1) * perTick};
-}
-
 bool Silent(const std::vector<uint8_t>& sound) {
   return std::all_of(sound.begin(), sound.end(), [](uint8_t b) { return b == 0; });
 }
@@ -52,7 +34,7 @@ int Crossings(const Rig& rig, int from, int to) {
   int n = 0;
   int16_t last = 0;
   for (int t = from; t <= to; t++) {
-    const std::vector<uint8_t> s = Sound(rig, t);
+    const std::vector<uint8_t> s = rig.Sound(t);
     for (size_t i = 0; i + 3 < s.size(); i += 4) {
       const auto v = static_cast<int16_t>(s[i] | s[i + 1] << 8);
       if ((v < 0) != (last < 0)) n++;
@@ -96,7 +78,7 @@ TEST(StateSlots, F4LoadsWhatF2Saved) {
   rig.Build();
   // F2 saves the machine whose picture is on the screen: before the tick's frame.
   rig.RunThrough(9);
-  const std::vector<uint8_t> saved = Machine(rig);
+  const std::vector<uint8_t> saved = rig.Machine();
   rig.RunThrough(10);
   EXPECT_EQ(rig.View().Toast, "STATE 1 SAVED");
   const std::string path = rig.c->SlotPath(1);
@@ -105,10 +87,10 @@ TEST(StateSlots, F4LoadsWhatF2Saved) {
   EXPECT_TRUE(std::filesystem::is_regular_file(path));
 
   rig.RunThrough(34);
-  EXPECT_NE(Machine(rig), saved);
+  EXPECT_NE(rig.Machine(), saved);
   rig.RunThrough(35);
   EXPECT_EQ(rig.View().Toast, "STATE 1 LOADED");
-  EXPECT_EQ(Machine(rig), saved) << "paused, the loaded machine stands as it was saved";
+  EXPECT_EQ(rig.Machine(), saved) << "paused, the loaded machine stands as it was saved";
 }
 
 TEST(StateSlots, ARefusedStateLeavesTheMachineAsItWas) {
@@ -155,15 +137,15 @@ TEST(StateSlots, ARefusedStateLeavesTheMachineAsItWas) {
       WriteBytes(path, file);
     }
     rig.RunThrough(9);
-    const std::vector<uint8_t> before = Machine(rig);
+    const std::vector<uint8_t> before = rig.Machine();
     rig.RunThrough(10);
     EXPECT_EQ(rig.View().Toast, c.toast);
-    EXPECT_EQ(Machine(rig), before);
+    EXPECT_EQ(rig.Machine(), before);
 
     auto loaded = rig.c->LoadState(path);
     ASSERT_FALSE(loaded.has_value());
     EXPECT_NE(loaded.error().Message.find(c.says), std::string::npos) << loaded.error().Message;
-    EXPECT_EQ(Machine(rig), before);
+    EXPECT_EQ(rig.Machine(), before);
   }
 }
 
@@ -178,7 +160,7 @@ TEST(Pause, HoldsThePictureSilencesTheSoundAndKStepsOneFrame) {
   rig.p.Input.HoldKey(Key::kF10, 41);
   rig.Build();
   rig.RunThrough(19);
-  EXPECT_FALSE(Silent(Sound(rig, 19)));
+  EXPECT_FALSE(Silent(rig.Sound(19)));
   const uint64_t frames = rig.Board().Frames;
   rig.RunThrough(20);
   EXPECT_TRUE(rig.View().Paused);
@@ -188,7 +170,7 @@ TEST(Pause, HoldsThePictureSilencesTheSoundAndKStepsOneFrame) {
   rig.RunThrough(29);
   EXPECT_EQ(rig.Board().Frames, frames);
   EXPECT_EQ(rig.Picture().Pix, held.Pix);
-  for (int t = 22; t <= 29; t++) EXPECT_TRUE(Silent(Sound(rig, t))) << "tick " << t;
+  for (int t = 22; t <= 29; t++) EXPECT_TRUE(Silent(rig.Sound(t))) << "tick " << t;
 
   rig.RunThrough(30);
   EXPECT_EQ(rig.Board().Frames, frames + 1) << "K: one frame";
@@ -231,12 +213,12 @@ TEST(Rewind, StepsBackOneTickAtATimeAndStaysAtTheOldest) {
   rig.p.Input.HoldKey(Key::kBackspace, 61, 90);
   rig.p.Input.HoldKey(Key::kBackspace, 95, 199);
   rig.Build();
-  const std::vector<uint8_t> start = Machine(rig);
+  const std::vector<uint8_t> start = rig.Machine();
   std::map<int, std::vector<uint8_t>> machine;
   std::map<int, std::vector<uint8_t>> picture;
   for (int t = 0; t <= 60; t++) {
     rig.RunThrough(t);
-    machine[t] = Machine(rig);
+    machine[t] = rig.Machine();
     picture[t] = rig.Picture().Pix;
   }
   EXPECT_EQ(rig.View().RewindStates, 62) << "the start and one state a tick";
@@ -244,17 +226,17 @@ TEST(Rewind, StepsBackOneTickAtATimeAndStaysAtTheOldest) {
   // Held from tick 61 to 90, 30 ticks: the machine and picture of tick 30.
   for (int t = 61; t <= 90; t++) {
     rig.RunThrough(t);
-    ASSERT_EQ(Machine(rig), machine[120 - t]) << "tick " << t;
+    ASSERT_EQ(rig.Machine(), machine[120 - t]) << "tick " << t;
   }
   EXPECT_EQ(picture[30], rig.Picture().Pix);
   EXPECT_EQ(rig.View().RewindStates, 32);
-  for (int t = 62; t <= 90; t++) EXPECT_TRUE(Silent(Sound(rig, t))) << "tick " << t;
+  for (int t = 62; t <= 90; t++) EXPECT_TRUE(Silent(rig.Sound(t))) << "tick " << t;
   rig.RunThrough(91);
-  EXPECT_EQ(Machine(rig), machine[31]) << "let go, play goes on from there";
+  EXPECT_EQ(rig.Machine(), machine[31]) << "let go, play goes on from there";
 
   // Further back than it keeps: the oldest, the machine as it started.
   rig.RunThrough(199);
-  EXPECT_EQ(Machine(rig), start);
+  EXPECT_EQ(rig.Machine(), start);
   EXPECT_EQ(rig.View().RewindStates, 1);
   EXPECT_EQ(rig.Board().Frames, 0u);
 }
@@ -298,10 +280,10 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
   for (int t = 0; t <= kLast; t++) {
     live.RunThrough(t);
     pictures.push_back(live.Picture().Pix);
-    sounds.push_back(Sound(live, t));
+    sounds.push_back(live.Sound(t));
   }
   ASSERT_NE(live.Board().Dsw1, banks) << "the switch was flipped";
-  const std::vector<uint8_t> end = Machine(live);
+  const std::vector<uint8_t> end = live.Machine();
   live.c->Close();
 
   Rig replay(Program::Busy);
@@ -314,9 +296,9 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
     if (t < 36 || t > 39) {
       EXPECT_EQ(replay.Picture().Pix, pictures[t]) << "tick " << t;
     }
-    EXPECT_EQ(Sound(replay, t), sounds[t]) << "tick " << t;
+    EXPECT_EQ(replay.Sound(t), sounds[t]) << "tick " << t;
   }
-  EXPECT_EQ(Machine(replay), end);
+  EXPECT_EQ(replay.Machine(), end);
   auto after = replay.Tick();
   ASSERT_TRUE(after.has_value());
   EXPECT_EQ(*after, Step::kTerminate) << "the recording has ended";

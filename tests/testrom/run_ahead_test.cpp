@@ -24,24 +24,6 @@ namespace {
 
 using platform::Key;
 
-// The whole machine, as a save state writes it.
-std::vector<uint8_t> Machine(const Rig& rig) {
-  board::Snapshot snapshot;
-  rig.Board().Capture(snapshot);
-  std::vector<uint8_t> bytes;
-  common::ByteWriter out(bytes);
-  board::EncodeSnapshot(snapshot, out);
-  return bytes;
-}
-
-// What the fake player pulled in tick t: 800 stereo frames.
-std::vector<uint8_t> Sound(const Rig& rig, int t) {
-  const std::vector<uint8_t>& all = rig.p.Audio.Current->Captured;
-  const size_t perTick = 800 * 4;
-  if (all.size() < (t + 1) * perTick) return {};
-  return {all.begin() + t * perTick, all.begin() + (t + 1) * perTick};
-}
-
 // The last picture without the band the toasts take at its bottom.
 std::vector<uint8_t> Shown(const Rig& rig) {
   video::Image picture = rig.Picture();
@@ -147,8 +129,8 @@ TEST(RunAhead, EverythingButThePictureIsThatOfRunAheadZero) {
   for (int t = 0; t <= kLast; t++) {
     zero.RunThrough(t);
     ahead.RunThrough(t);
-    ASSERT_TRUE(Sound(ahead, t) == Sound(zero, t)) << "tick " << t;
-    ASSERT_TRUE(Machine(ahead) == Machine(zero)) << "tick " << t;
+    ASSERT_TRUE(ahead.Sound(t) == zero.Sound(t)) << "tick " << t;
+    ASSERT_TRUE(ahead.Machine() == zero.Machine()) << "tick " << t;
     const stats::Tracker &tracker = ahead.c->Tracker(), &zeroTracker = zero.c->Tracker();
     ASSERT_EQ(tracker.Game(), zeroTracker.Game()) << "tick " << t;
     ASSERT_EQ(tracker.Life(), zeroTracker.Life()) << "tick " << t;

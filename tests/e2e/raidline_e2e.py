@@ -217,6 +217,23 @@ def wait_for(cond, what):
     raise Failure("timed out waiting for " + what)
 
 
+def press_until(p, win, key, cond, what):
+    """Presses key and waits for cond; on a machine so loaded that the X
+    server drops the press before the window has it, the key is pressed
+    again, but only while nothing has changed, so a press is never counted
+    twice."""
+    for attempt in range(3):
+        before = cond()
+        p.key(win, key)
+        deadline = time.time() + WAIT / 3
+        while time.time() < deadline:
+            if cond():
+                return
+            time.sleep(0.1)
+        check(before == cond(), "timed out waiting for " + what)
+    raise Failure("timed out waiting for " + what)
+
+
 # --- scenarios ---------------------------------------------------------------
 
 def scenario_window(ctx):
@@ -264,15 +281,17 @@ def scenario_window(ctx):
 
     # F8: run-ahead 1, kept in the settings, the game still drawn; two more
     # presses go round to none, which the file leaves out.
-    p.key(win, "F8")
-    wait_for(lambda: (p.settings() or {}).get("RunAhead") == 1, "settings.json to record run-ahead 1")
-    time.sleep(0.3)
-    s = p.shot(win, ctx.png("window-run-ahead"))
-    check(s.crop(16, 84, 768, 432).count(lit) > 10000, "no picture with run-ahead 1")
-    p.key(win, "F8")
-    wait_for(lambda: (p.settings() or {}).get("RunAhead") == 2, "settings.json to record run-ahead 2")
-    p.key(win, "F8")
-    wait_for(lambda: "RunAhead" not in (p.settings() or {"RunAhead": 2}), "settings.json to drop run-ahead 0")
+    def run_ahead():
+        st = p.settings()
+        return None if st is None else st.get("RunAhead", 0)
+
+    for frames in (1, 2, 0):
+        press_until(p, win, "F8", lambda: run_ahead() == frames, "settings.json to record run-ahead %d" % frames)
+        if frames == 1:
+            time.sleep(0.3)
+            s = p.shot(win, ctx.png("window-run-ahead"))
+            check(s.crop(16, 84, 768, 432).count(lit) > 10000, "no picture with run-ahead 1")
+    check("RunAhead" not in p.settings(), "settings.json keeps a run-ahead of 0: %r" % p.settings())
 
     p.key(win, "Escape")
     status = p.wait("Escape")

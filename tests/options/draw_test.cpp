@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "dipui/palette.h"
+#include "fake_host.h"
+#include "options/screen.h"
+#include "support/alloc_counter.h"
+#include "support/golden.h"
+
+namespace options {
+namespace {
+
+using testing::FakeHost;
+using video::Rect;
+
+constexpr int kCells = 6;
+constexpr int CellIndex(int row, Column column) { return kCells + 3 * row + static_cast<int>(column); }
+
+video::Image Drawn(const Screen& s) {
+  video::Image img(384, 216);
+  s.Draw(img);
+  return img;
+}
+
+// The smallest rectangle holding every pixel of colour c inside r; empty when none.
+Rect Bounds(const video::Image& img, Rect r, video::Color c) {
+  int x0 = r.X + r.W, y0 = r.Y + r.H, x1 = r.X - 1, y1 = r.Y - 1;
+  for (int y = r.Y; y < r.Y + r.H; ++y) {
+    for (int x = r.X; x < r.X + r.W; ++x) {
+      if (img.Get(x, y) != c) continue;
+      x0 = std::min(x0, x), x1 = std::max(x1, x);
+      y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  }
+  if (x1 < x0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// The pictures: the controls page with the focus on Fire's second key (Fire
+// holds a third key, and the recording key's name is too long for its cell);
+// the same list scrolled to its end while waiting for the fast-forward
+// joystick input; the sound page at 80 % and 70 ms with the focus on the
+// latency's ">"; the picture page at FIT and LIGHT with the focus on CLOSE.
+TEST(Draw, PagesMatchGoldenPictures) {
+  FakeHost host;
+  Screen s(host);
+  s.Open(CellIndex(4, Column::kKey2));
+  EXPECT_TRUE(testsupport::MatchesGolden(Drawn(s), "options_controls"));
+
+  s.Open(CellIndex(26, Column::kJoystick));
+  s.Open(CellIndex(23, Column::kJoystick));
+  s.Activate();
+  EXPECT_TRUE(testsupport::MatchesGolden(Drawn(s), "options_waiting"));
+
+  s.ShowPage(Page::kSound);
+  s.Open(6);
+  EXPECT_TRUE(testsupport::MatchesGolden(Drawn(s), "options_sound"));
+
+  host.scaling = 1;
+  host.scanlines = 1;
+  s.ShowPage(Page::kPicture);
+  s.Open(7);
+  EXPECT_TRUE(testsupport::MatchesGolden(Drawn(s), "options_picture"));
+}
+
+// The focus frame is drawn exactly on the focused item's area, on every page,
+// with the list scrolled or not; the title, in the same colour, is left out.
+TEST(Draw, FocusFrameIsWhereTheItemIs) {
+  FakeHost host;
+  host.more.assign(host.labels.size(), false);
+  Screen s(host);
+  // Beside the title for the items of the top line, below it for the others.
+  const auto around = [](Rect area) { return area.Y < 20 ? Rect{70, 0, 314, 216} : Rect{0, 20, 384, 196}; };
+  for (const Page page : {Page::kControls, Page::kSound, Page::kPicture}) {
+    s.ShowPage(page);
+    for (int i = 0; i < s.ItemCount(); ++i) {
+      s.Open(i);
+      EXPECT_EQ(Bounds(Drawn(s), around(s.ItemAt(i).Area), dipui::kFocus), s.ItemAt(i).Area)
+          << static_cast<int>(page) << " " << i;
+    }
+  }
+  s.ShowPage(Page::kControls);
+  s.Open();
+  const video::Image img = Drawn(s);
+  EXPECT_EQ(Bounds(img, {70, 0, 314, 20}, dipui::kFocus), Rect{});
+  EXPECT_EQ(Bounds(img, {0, 20, 384, 196}, dipui::kFocus), Rect{});
+}
+
+TEST(Draw, EmptyTextsAndNoJoystick) {
+  FakeHost host;
+  host.joystick.clear();
+  host.bindings.assign(host.labels.size(), {"", "", ""});
+  host.volume = 0;
+  Screen s(host);
+  s.Open();
+  video::Image img = Drawn(s);
+  // "NO JOYSTICK" in the dim colour, and every cell a dim "-".
+  EXPECT_EQ(Bounds(img, {14, 34, 210, 12}, dipui::kText), Rect{});
+  EXPECT_EQ(Bounds(img, {14, 34, 210, 12}, dipui::kDim), (Rect{18, 37, 43, 5}));
+  const Rect cell = Screen::CellRect(0, Column::kKey1);
+  EXPECT_EQ(Bounds(img, cell, dipui::kDim), (Rect{cell.X + 4, cell.Y + 4, 3, 1}));
+
+  // Silence leaves the volume gauge empty.
+  s.ShowPage(Page::kSound);
+  img = Drawn(s);
+  EXPECT_EQ(Bounds(img, {276, 40, 100, 18}, dipui::kFieldName), Rect{});
+}
+
+TEST(Draw, DrawingAllocatesNothing) {
+  FakeHost host;
+  Screen s(host);
+  video::Image img(384, 216);
+  s.Open(CellIndex(20, Column::kKey1));
+  s.Activate();
+  const uint64_t before = testsupport::Allocations();
+  s.Draw(img);
+  s.EndWaiting();
+  for (const Page page : {Page::kControls, Page::kSound, Page::kPicture}) {
+    s.ShowPage(page);
+    s.Draw(img);
+  }
+  EXPECT_EQ(testsupport::Allocations() - before, 0u);
+}
+
+}  // namespace
+}  // namespace options

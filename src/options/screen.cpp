@@ -39,6 +39,8 @@ void Screen::ShowPage(Page page) {
 
 int Screen::Rows() const { return std::max(0, host_->ControlCount()); }
 
+int Screen::LastFirstRow() const { return std::max(0, Rows() - kVisibleRows); }
+
 int Screen::ItemCount() const {
   // Controls: tabs, JOYSTICK, CLEAR JOYSTICK, DEFAULTS, three cells a row,
   // CLOSE. Sound and picture: tabs, "<" and ">" of two values, CLOSE.
@@ -51,6 +53,16 @@ video::Rect Screen::CloseRect() { return {316, 6, 54, 14}; }
 
 video::Rect Screen::CellRect(int slot, Column column) {
   return {104 + 88 * static_cast<int>(column), kListTop + kRowPitch * slot, 80, kRowPitch - 1};
+}
+
+video::Rect Screen::ScrollBarRect() { return {366, kListTop, 4, kVisibleRows * kRowPitch - 1}; }
+
+video::Rect Screen::ScrollThumb() const {
+  const video::Rect bar = ScrollBarRect();
+  const int rows = std::max(1, Rows());
+  const int y = bar.Y + bar.H * firstRow_ / rows;
+  const int h = std::max(4, bar.H * kVisibleRows / rows);
+  return {bar.X, y, bar.W, std::min(h, bar.Y + bar.H - y)};
 }
 
 video::Rect Screen::ValueRowRect(Value value) { return {14, 40 + 26 * LineOf(value), 356, 18}; }
@@ -184,7 +196,18 @@ void Screen::Click(const Item& item) {
 bool Screen::ClickAt(int x, int y) {
   if (waiting_) return false;
   const int i = At(x, y);
-  if (i < 0) return false;
+  if (i < 0) {
+    // The scroll bar, a little wider than drawn for a finger: a page up
+    // above the thumb, down below it.
+    video::Rect bar = ScrollBarRect();
+    bar.X -= 3;
+    bar.W += 6;
+    if (page_ != Page::kControls || LastFirstRow() == 0 || !bar.Contains(x, y)) return false;
+    const video::Rect thumb = ScrollThumb();
+    if (y >= thumb.Y && y < thumb.Y + thumb.H) return false;
+    Scroll(y < thumb.Y ? -kVisibleRows : kVisibleRows);
+    return true;
+  }
   SetFocus(i);
   Click(ItemAt(i));
   return true;
@@ -219,6 +242,14 @@ void Screen::MoveRows(int steps) {
   } else {
     SetFocus(target);
   }
+}
+
+void Screen::Scroll(int rows) {
+  if (waiting_ || page_ != Page::kControls) return;
+  firstRow_ = std::clamp(firstRow_ + rows, 0, LastFirstRow());
+  if (focus_ < kFirstCell || focus_ >= kFirstCell + 3 * Rows()) return;
+  const int row = std::clamp((focus_ - kFirstCell) / 3, firstRow_, firstRow_ + kVisibleRows - 1);
+  focus_ = kFirstCell + 3 * row + (focus_ - kFirstCell) % 3;
 }
 
 void Screen::Hover(int x, int y) {

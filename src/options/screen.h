@@ -105,7 +105,8 @@ class Screen {
 
   // Performs the action of item.
   void Click(const Item& item);
-  // Focuses and clicks the item under (x, y); false when there is none.
+  // Focuses and clicks the item under (x, y), or scrolls a page on a click
+  // in the scroll bar; false when there is neither.
   bool ClickAt(int x, int y);
   // Clicks the focused item, when there is one.
   void Activate();
@@ -116,6 +117,10 @@ class Screen {
   void MoveRows(int steps);
   // Focuses the item under (x, y); empty space keeps the focus.
   void Hover(int x, int y);
+  // Scrolls the controls list by rows (the mouse wheel; negative is up),
+  // within its ends. A focused cell scrolled out of sight gives the focus to
+  // the cell of its column on the nearest row in sight.
+  void Scroll(int rows);
 
   // Draws the whole screen into a 384 by 216 image.
   void Draw(video::Image& image) const;
@@ -125,6 +130,11 @@ class Screen {
   static video::Rect CloseRect();
   // A binding cell of a row in sight at slot (0 for the top row in sight).
   static video::Rect CellRect(int slot, Column column);
+  // The scroll bar beside the list, drawn when the rows do not all fit; a
+  // click above or below its thumb scrolls a page (ClickAt).
+  static video::Rect ScrollBarRect();
+  // The thumb of the scroll bar: the rows in sight as a part of the whole list.
+  video::Rect ScrollThumb() const;
   // The "<" (less) or ">" (more) item of a value's line.
   static video::Rect StepRect(Value value, bool more);
   // The line of a value: its label, arrows and value.
@@ -135,6 +145,8 @@ class Screen {
   static constexpr int kFirstCell = 6;
 
   int Rows() const;
+  // The last first row: the list's end at the bottom slot.
+  int LastFirstRow() const;
   // The index of item in focus order, which must be on the page shown.
   void SetFocus(int focus);
   // Steps a value of the sound or picture page, down or up.

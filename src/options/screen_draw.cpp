@@ -143,13 +143,9 @@ void DrawControls(video::Image& image, const Screen& screen, Host& host, int foc
   }
 
   if (rows > Screen::kVisibleRows) {
-    // The scroll bar: the rows in sight as a part of the whole list.
-    const int trackH = Screen::kVisibleRows * Screen::kRowPitch - 1;
-    const Rect track{kRight - 4, Screen::kListTop, 4, trackH};
-    video::Fill(image, track, dipui::kRowFill);
-    const int thumbY = track.Y + trackH * screen.FirstRow() / rows;
-    const int thumbH = std::max(4, trackH * Screen::kVisibleRows / rows);
-    video::Fill(image, {track.X, thumbY, track.W, std::min(thumbH, track.Y + trackH - thumbY)}, dipui::kDim);
+    // The scroll bar and its thumb.
+    video::Fill(image, Screen::ScrollBarRect(), dipui::kRowFill);
+    video::Fill(image, screen.ScrollThumb(), dipui::kDim);
   }
 }
 

@@ -204,6 +204,41 @@ TEST_F(ScreenTest, ScrollingKeepsTheFocusedRowInSight) {
   EXPECT_EQ(s.FirstRow(), 13);
 }
 
+TEST_F(ScreenTest, WheelAndScrollBarMoveTheListWithTheFocus) {
+  s.Open(CellIndex(2, Column::kKey2));
+  s.Scroll(5);
+  EXPECT_EQ(s.FirstRow(), 5);
+  EXPECT_EQ(s.Focus(), CellIndex(5, Column::kKey2));  // dragged along into sight
+  s.Scroll(100);
+  EXPECT_EQ(s.FirstRow(), kRows - Screen::kVisibleRows);
+  EXPECT_EQ(s.Focus(), CellIndex(13, Column::kKey2));
+  s.Scroll(-100);
+  EXPECT_EQ(s.FirstRow(), 0);
+  EXPECT_EQ(s.Focus(), CellIndex(13, Column::kKey2));  // still in sight
+  s.Open(3);
+  s.Scroll(2);
+  EXPECT_EQ(s.Focus(), 3);  // a focus outside the list stays
+
+  // A click in the bar below its thumb pages down, above it pages up; the
+  // thumb itself and the bar beside a list that fits do nothing.
+  const Rect bar = Screen::ScrollBarRect();
+  s.Scroll(-100);
+  EXPECT_FALSE(s.ClickAt(bar.X + 1, bar.Y + 1));  // the thumb at the top
+  EXPECT_TRUE(s.ClickAt(bar.X + 1, bar.Y + bar.H - 1));
+  EXPECT_EQ(s.FirstRow(), kRows - Screen::kVisibleRows);
+  EXPECT_TRUE(s.ClickAt(bar.X - 2, bar.Y + 1));
+  EXPECT_EQ(s.FirstRow(), 0);
+  EXPECT_EQ(s.Focus(), 3);
+  EXPECT_TRUE(host.calls.empty());
+
+  s.ShowPage(Page::kSound);
+  s.Scroll(5);
+  s.ShowPage(Page::kControls);
+  EXPECT_EQ(s.FirstRow(), 0);
+  host.labels.resize(Screen::kVisibleRows);
+  EXPECT_FALSE(s.ClickAt(bar.X + 1, bar.Y + bar.H - 1));
+}
+
 TEST_F(ScreenTest, FewRowsFitWithoutScrolling) {
   host.labels.resize(3);
   s.Open(0);

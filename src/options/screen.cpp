@@ -41,6 +41,9 @@ int Screen::Rows() const { return std::max(0, host_->ControlCount()); }
 
 int Screen::LastFirstRow() const { return std::max(0, Rows() - kVisibleRows); }
 
+// Within the list's ends even when the host's list shrank since it scrolled.
+int Screen::FirstRow() const { return std::min(firstRow_, LastFirstRow()); }
+
 int Screen::ItemCount() const {
   // Controls: tabs, JOYSTICK, CLEAR JOYSTICK, DEFAULTS, three cells a row,
   // CLOSE. Sound and picture: tabs, "<" and ">" of two values, CLOSE.
@@ -60,7 +63,7 @@ video::Rect Screen::ScrollBarRect() { return {366, kListTop, 4, kVisibleRows * k
 video::Rect Screen::ScrollThumb() const {
   const video::Rect bar = ScrollBarRect();
   const int rows = std::max(1, Rows());
-  const int y = bar.Y + bar.H * firstRow_ / rows;
+  const int y = bar.Y + bar.H * FirstRow() / rows;
   const int h = std::max(4, bar.H * kVisibleRows / rows);
   return {bar.X, y, bar.W, std::min(h, bar.Y + bar.H - y)};
 }
@@ -94,7 +97,7 @@ Item Screen::ItemAt(int index) const {
       break;
   }
   const Cell cell{.Row = (index - kFirstCell) / 3, .Col = static_cast<Column>((index - kFirstCell) % 3)};
-  const int slot = cell.Row - firstRow_;
+  const int slot = cell.Row - FirstRow();
   const bool inSight = slot >= 0 && slot < kVisibleRows;
   return {.Area = inSight ? CellRect(slot, cell.Col) : video::Rect{}, .Kind = ItemKind::kBinding, .Binding = cell};
 }
@@ -120,6 +123,7 @@ void Screen::SetFocus(int focus) {
   if (page_ != Page::kControls || focus < kFirstCell || focus >= kFirstCell + 3 * Rows()) return;
   // Scroll just enough to bring the focused row into sight.
   const int row = (focus - kFirstCell) / 3;
+  firstRow_ = FirstRow();
   if (row < firstRow_) firstRow_ = row;
   if (row >= firstRow_ + kVisibleRows) firstRow_ = row - kVisibleRows + 1;
 }
@@ -246,7 +250,7 @@ void Screen::MoveRows(int steps) {
 
 void Screen::Scroll(int rows) {
   if (waiting_ || page_ != Page::kControls) return;
-  firstRow_ = std::clamp(firstRow_ + rows, 0, LastFirstRow());
+  firstRow_ = std::clamp(FirstRow() + rows, 0, LastFirstRow());
   if (focus_ < kFirstCell || focus_ >= kFirstCell + 3 * Rows()) return;
   const int row = std::clamp((focus_ - kFirstCell) / 3, firstRow_, firstRow_ + kVisibleRows - 1);
   focus_ = kFirstCell + 3 * row + (focus_ - kFirstCell) % 3;

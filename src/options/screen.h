@@ -86,7 +86,7 @@ class Screen {
   // Shows page; a focus past the page's items is dropped.
   void ShowPage(Page page);
   // The first controls row in sight.
-  int FirstRow() const { return firstRow_; }
+  int FirstRow() const;
 
   // The cell waiting for its next key or joystick input, if any. While the
   // screen waits, the owner captures the input, tells its host and then calls

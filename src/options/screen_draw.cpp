@@ -217,7 +217,7 @@ void Screen::Draw(video::Image& image) const {
   }
   DrawButton(image, CloseRect(), "CLOSE", focus == items - 1, dipui::kText);
 
-  if (waiting_) {
+  if (waiting_ && waiting_->Row < host_->ControlCount()) {
     // What is waiting and for what, e.g. "FIRE, KEY 2: PRESS A KEY ...".
     int x = DrawFitted(image, 14, 24, host_->ControlLabel(waiting_->Row), kLabelW, dipui::kTitle);
     x = DrawPiece(image, x, 24, ", ", dipui::kTitle);

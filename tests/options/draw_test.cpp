@@ -107,6 +107,22 @@ TEST(Draw, EmptyTextsAndNoJoystick) {
   EXPECT_EQ(Bounds(img, {276, 40, 100, 18}, dipui::kFieldName), Rect{});
 }
 
+// The host's list shrinking under a scrolled screen that waits on a row now
+// gone: the list shows its new rows from the top and the wait draws no label.
+TEST(Draw, ListShrunkUnderTheScreen) {
+  FakeHost host;
+  Screen s(host);
+  s.Open(CellIndex(26, Column::kKey1));
+  s.Activate();
+  host.labels.resize(5);
+  EXPECT_EQ(s.FirstRow(), 0);
+  const video::Image img = Drawn(s);
+  EXPECT_EQ(Bounds(img, {0, 20, 384, 12}, dipui::kTitle), Rect{});  // no waiting line
+  EXPECT_EQ(Bounds(img, {0, Screen::kListTop, 100, 160}, dipui::kFieldName), (Rect{16, 60, 19, 49}));
+  EXPECT_EQ(Bounds(img, {100, Screen::kListTop, 284, 160}, dipui::kOutline),
+            (Rect{104, Screen::kListTop, 256, 5 * Screen::kRowPitch - 1}));
+}
+
 TEST(Draw, DrawingAllocatesNothing) {
   FakeHost host;
   Screen s(host);

@@ -118,8 +118,8 @@ TEST(Draw, ListShrunkUnderTheScreen) {
   EXPECT_EQ(s.FirstRow(), 0);
   const video::Image img = Drawn(s);
   EXPECT_EQ(Bounds(img, {0, 20, 384, 12}, dipui::kTitle), Rect{});  // no waiting line
-  EXPECT_EQ(Bounds(img, {0, Screen::kListTop, 100, 160}, dipui::kFieldName), (Rect{16, 60, 19, 49}));
-  EXPECT_EQ(Bounds(img, {100, Screen::kListTop, 284, 160}, dipui::kOutline),
+  EXPECT_EQ(Bounds(img, {0, Screen::kListTop, 100, 216 - Screen::kListTop}, dipui::kFieldName), (Rect{16, 60, 19, 49}));
+  EXPECT_EQ(Bounds(img, {100, Screen::kListTop, 284, 216 - Screen::kListTop}, dipui::kOutline),
             (Rect{104, Screen::kListTop, 256, 5 * Screen::kRowPitch - 1}));
 }
 

@@ -58,5 +58,5 @@ for page in raidline raidline-headless; do
 done
 
 echo "== lintian"
-lintian --fail-on error,warning --info "$deb" || fail "lintian found errors or warnings"
+lintian --fail-on error,warning --display-info "$deb" || fail "lintian found errors or warnings"
 echo "package test: $deb passed"

@@ -9,13 +9,16 @@
 #                                          tests but the Z80 exercisers and the window tests
 #   make lint                              clang-tidy over src/ and tools/ (not part of make test)
 #   make bench                             build and run the benchmarks
+#   make install [PREFIX=/usr/local]       build, then install the programs, the self-test ROM set,
+#                                          desktop entries, icons and manual pages under PREFIX
+#   make package                           build, then pack build/raidline_<version>_<arch>.deb
 #   make fuzz [FUZZ_SECONDS=60]            run every fuzz target for that long
 #   make soak                              an hour of play on the self-test ROM set with random input
 #   make windows                           cross-build the 64-bit Windows programs and pack
 #                                          build-windows/raidline-<version>-windows-x64.zip
 #   make test-windows                      that build's tests under wine (part of make test)
 # Which tests each run takes is said by the test presets in CMakePresets.json
-# (`ctest --list-presets`); a test's labels (zex, e2e, threads, fuzz) select it.
+# (`ctest --list-presets`); a test's labels (zex, e2e, threads, fuzz, package) select it.
 
 BUILD := build
 WINDOWS := build-windows
@@ -24,8 +27,10 @@ TSAN  := build-tsan
 FUZZ  := build-fuzz
 JOBS  := $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
+PREFIX ?= /usr/local
 
-.PHONY: all deps build run test check lint test-asan test-tsan test-fuzz test-windows windows bench fuzz soak clean
+.PHONY: all deps build run test check lint test-asan test-tsan test-fuzz test-windows windows bench fuzz soak clean \
+	install package
 
 all: build
 
@@ -47,7 +52,8 @@ test: build
 	@$(MAKE) --no-print-directory test-asan test-tsan test-fuzz test-windows
 
 # The optimised build's tests without the Z80 exercisers, which take minutes,
-# and the window tests, which need Xvfb and run one at a time.
+# the window tests, which need Xvfb and run one at a time, and the Debian
+# package's test.
 check: build
 	@ctest --preset check -j $(JOBS)
 
@@ -98,6 +104,15 @@ fuzz: deps
 lint: deps
 	@cmake --preset default >/dev/null
 	@scripts/lint.sh $(BUILD) $(JOBS)
+
+# The installation is stripped, as the package's is. The desktop entry of the
+# self-test game names the set under PREFIX.
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+# The Debian package of the optimised build (cmake/Packaging.cmake).
+package: build
+	@cd $(BUILD) && cpack
 
 bench: build
 	@set -e; for b in $(BUILD)/bench/*; do [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b"; done

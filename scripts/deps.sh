@@ -10,6 +10,9 @@ packages=(
   z80asm libstb-dev
   xvfb xdotool python3
   libz80ex-dev
+  # make package and its test: dpkg-shlibdeps, lintian, the desktop entry and
+  # AppStream validators, groff for the manual pages.
+  dpkg-dev lintian desktop-file-utils appstream groff-base
   clang-19 libclang-rt-19-dev   # libFuzzer, for the fuzz targets in fuzz/
   clang-tidy-19                 # make lint (14 reads no C++23)
   # The Windows build: mingw-w64 compilers with POSIX threads, zlib for them,

@@ -15,10 +15,17 @@ struct CommandLine {
   bool Plus = false;                  // "-plus" or "--plus": landscape view, statistics on
   std::string RecordPath;             // "--record FILE": write an input recording there; empty: none
   std::optional<int> RunAhead;        // "--run-ahead N": 0, 1 or 2 (anything else 0) for this run
+  bool Help = false;                  // "--help" or "-help": print kUsage and end, before any window
+  bool Version = false;               // "--version" or "-version": print the version and end
 };
 
+// What "raidline --help" prints: the command line, the files and where to
+// read more.
+extern const char* const kUsage;
+
 // Reads the arguments after the program's name. Flags match exactly, case
-// included; "--record" (or "-record") takes the argument after it as its
+// included; "--help" and "--version" are noted and the rest is read as
+// usual; "--record" (or "-record") takes the argument after it as its
 // file, and is ignored when it is the last, and so does "--run-ahead" (or
 // "-run-ahead") its number of frames; an empty argument and any other
 // argument starting with "-" are ignored without a word; everything else is

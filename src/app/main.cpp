@@ -1,8 +1,9 @@
-// raidline: the emulator in a window. Reads the command line, builds the
-// cabinet on the SDL platform and runs it; when the cabinet cannot be built
+// raidline: the emulator in a window. Reads the command line (--help and
+// --version answer there and end), builds the cabinet on the SDL platform and runs it; when the cabinet cannot be built
 // (no ROM set, missing ROM files, an unreadable zip, no sound output) it
 // shows the problem in a small window instead and ends with status 1.
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/args.h"
 #include "app/error_screen.h"
 #include "cabinet/cabinet.h"
+#include "common/version.h"
 #include "files/log.h"
 #include "platform/sdl/platform.h"
 #include "platform/system.h"
@@ -42,6 +44,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = platform::Arguments(argc, argv);
   std::vector<std::string_view> args(arguments.begin(), arguments.end());
   app::CommandLine commandLine = app::ParseArgs(args);
+  // Answered before anything opens a window or reads a file.
+  if (commandLine.Help) {
+    std::fputs(app::kUsage, stdout);
+    return 0;
+  }
+  if (commandLine.Version) {
+    std::printf("raidline %.*s\n", static_cast<int>(common::kVersion.size()), common::kVersion.data());
+    return 0;
+  }
 
   auto opened = Platform::Open();
   if (!opened) {

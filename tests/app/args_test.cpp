@@ -13,6 +13,7 @@ struct ArgsCase {
   bool classic, plus;
   std::string record{};
   std::optional<int> runAhead{};
+  bool help = false, version = false;
 };
 
 TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
@@ -24,10 +25,10 @@ TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
       {{"--plus"}, {}, false, true},
       {{"-classic", "-plus"}, {}, true, true},
       // Exact and case-sensitive: near misses are unknown dash arguments.
-      {{"-Classic", "---plus", "-classic=1", "-h", "--version", "-"}, {}, false, false},
+      {{"-Classic", "---plus", "-classic=1", "-h", "--Help", "--version=1", "-v", "-"}, {}, false, false},
       {{"", "roms/a.zip", ""}, {"roms/a.zip"}, false, false},
       // Paths keep their order and their text, flags may stand anywhere.
-      {{"b.zip", "-plus", "/abs/a.zip", "--help", "c d.zip"}, {"b.zip", "/abs/a.zip", "c d.zip"}, false, true},
+      {{"b.zip", "-plus", "/abs/a.zip", "--fullscreen", "c d.zip"}, {"b.zip", "/abs/a.zip", "c d.zip"}, false, true},
       // A path that merely contains a flag's text is a path.
       {{"x-classic", "plus"}, {"x-classic", "plus"}, false, false},
       // --record takes the argument after it, whatever it looks like; last, it names nothing.
@@ -41,6 +42,13 @@ TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
       {{"--run-ahead", "3", "--run-ahead", "x"}, {}, false, false, "", 0},
       {{"--run-ahead", "-plus"}, {}, false, false, "", 0},
       {{"a.zip", "--run-ahead"}, {"a.zip"}, false, false, ""},
+      // --help and --version are noted wherever they stand; main answers them
+      // before anything else. Taken as --record's file, a flag is a file name.
+      {{"--help"}, {}, false, false, "", {}, true, false},
+      {{"a.zip", "-plus", "-help"}, {"a.zip"}, false, true, "", {}, true, false},
+      {{"--version"}, {}, false, false, "", {}, false, true},
+      {{"-version", "--help", "a.zip"}, {"a.zip"}, false, false, "", {}, true, true},
+      {{"--record", "--help"}, {}, false, false, "--help", {}, false, false},
   };
   for (const auto& c : cases) {
     CommandLine cl = ParseArgs(c.args);
@@ -51,6 +59,8 @@ TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
     EXPECT_EQ(cl.Plus, c.plus) << what;
     EXPECT_EQ(cl.RecordPath, c.record) << what;
     EXPECT_EQ(cl.RunAhead, c.runAhead) << what;
+    EXPECT_EQ(cl.Help, c.help) << what;
+    EXPECT_EQ(cl.Version, c.version) << what;
   }
 }
 

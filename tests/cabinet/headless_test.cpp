@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/version.h"
 #include "support/romset.h"
 #include "video/png.h"
 
@@ -173,6 +174,9 @@ TEST(Headless, SavesAndLoadsStatesRecordsAndReplays) {
   EXPECT_NE(r.out.find("--replay FILE"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Backquote Backspace"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("--run-ahead N"), std::string::npos) << r.out;
+  r = run("--version");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "raidline-headless " + std::string(common::kVersion) + "\n");
   r = run("--replay " + tmp.Path("run.rec") + zip);
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(r.last.starts_with("6 ticks in ")) << "a replay runs to its end: " << r.last;

@@ -355,8 +355,8 @@ def scenario_args(ctx):
     roms = os.path.join(ctx.work, "set.zip")
     make_roms(roms)
 
-    # -classic wins over -plus; "--help", "-x" and "" are ignored.
-    p = ctx.start(["-plus", "--help", "", roms, "-x", "-classic"])
+    # -classic wins over -plus; "-h", "-x" and "" are ignored.
+    p = ctx.start(["-plus", "-h", "", roms, "-x", "-classic"])
     win = p.window("Raidline")
     s = p.shot(win, ctx.png("args-classic"))
     check(s.crop(0, 0, 350, 648).count(lit) == 0, "-classic did not start in the portrait view")
@@ -381,7 +381,7 @@ def scenario_args(ctx):
     # With no ROM set anywhere, an empty argument and a dash argument are not
     # paths: the program searches and reports "not found", not an archive it
     # could not open.
-    p = ctx.start_without_roms(["", "--version", "-"])
+    p = ctx.start_without_roms(["", "--fullscreen", "-"])
     p.window("Raidline - ROM problem")
     log = p.stderr()
     check("ROM set not found." in log and "Could not load" not in log, "unexpected problem text: %r" % log)

@@ -15,6 +15,7 @@
 
 #include "cabinet/cabinet.h"
 #include "common/utf8_path.h"
+#include "common/version.h"
 #include "options.h"
 #include "platform/fake/platform.h"
 #include "platform/system.h"
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
   const headless::Options& o = *parsed;
   if (o.Help) {
     std::fputs(headless::kUsage, stdout);
+    return 0;
+  }
+  if (o.Version) {
+    std::printf("raidline-headless %.*s\n", static_cast<int>(common::kVersion.size()), common::kVersion.data());
     return 0;
   }
 

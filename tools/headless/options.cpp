@@ -32,7 +32,8 @@ const char* const kUsage =
     "  --run-ahead N        show each tick the picture N frames ahead (0, 1 or 2),\n"
     "                       in place of the RunAhead of settings.json\n"
     "  --bench              print ticks per second of Update plus Draw\n"
-    "  --help               this text\n"
+    "  --help, -h           print this text and end\n"
+    "  --version            print the version and end\n"
     "Ticks are counted from 1, the first Update.\n";
 
 namespace {
@@ -95,6 +96,10 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
     }
     if (a == "--help" || a == "-h") {
       o.Help = true;
+      continue;
+    }
+    if (a == "--version") {
+      o.Version = true;
       continue;
     }
     if (i + 1 >= args.size()) return Unreadable(a + " needs a value");

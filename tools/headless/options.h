@@ -50,9 +50,10 @@ struct Options {
   std::optional<std::string> Replay;
   std::optional<std::string> Pictures;  // where F12 and F9 write; default a temporary folder
   std::optional<std::string> Mp4;       // the whole run as a video
-  std::optional<int> RunAhead;  // --run-ahead N, 0 to 2; absent: the setting's
+  std::optional<int> RunAhead;          // --run-ahead N, 0 to 2; absent: the setting's
   bool Bench = false;
   bool Help = false;              // --help: the usage, and nothing else
+  bool Version = false;           // --version: the version, and nothing else
   std::vector<std::string> Zips;  // in command-line order; empty arguments are left out
 };
 

@@ -82,10 +82,10 @@ namespace {
 // pixel at its centre, nearest-neighbour.
 int FirstShowing(int i, double scale, double offset) { return static_cast<int>(std::ceil(offset + i * scale - 0.5)); }
 
-// The opacity of the black over each scanline, and the share of a picture
-// row it covers: light darkens the last surface row of every picture row by
-// a third, strong the lower half by a little more than half.
-constexpr uint8_t kLightAlpha = 85, kStrongAlpha = 145;
+// The opacity of the black over each scanline: light darkens the last
+// surface row of every picture row by 30 %, strong the lower half of every
+// picture row by half.
+constexpr uint8_t kLightAlpha = 77, kStrongAlpha = 128;
 
 }  // namespace
 
@@ -95,6 +95,10 @@ void Cabinet::PlaceScanlines(int w, int h, int width, int height) {
   if (scanlines_ == cabinet::Scanlines::kOff || scaleY_ < 2) return;
   const bool strong = scanlines_ == cabinet::Scanlines::kStrong;
   scanAlpha_ = strong ? kStrongAlpha : kLightAlpha;
+  // One thickness for the whole picture, half a picture row rounded to
+  // whole surface rows, so that a fractional scale, whose picture rows are
+  // of two heights, still draws even lines.
+  const int thickness = strong ? std::max(1, static_cast<int>(std::lround(scaleY_ / 2))) : 1;
   const int x0 = std::max(FirstShowing(0, scaleX_, offsetX_), 0);
   const int x1 = std::min(FirstShowing(w, scaleX_, offsetX_), width);
   if (x1 <= x0) return;
@@ -103,7 +107,7 @@ void Cabinet::PlaceScanlines(int w, int h, int width, int height) {
     const int bottom = std::min(FirstShowing(row + 1, scaleY_, offsetY_), height);
     const int rows = bottom - top;
     if (rows < 2) continue;
-    const int dark = strong ? rows / 2 : 1;
+    const int dark = std::min(thickness, rows - 1);
     scanRects_.push_back({.X = x0, .Y = bottom - dark, .W = x1 - x0, .H = dark});
   }
 }

@@ -219,8 +219,8 @@ TEST(CabinetScanlines, ShadeTheWindowRowsOnlyFromAVerticalScaleOf2) {
   };
   const Case cases[] = {
       {"off", Scaling::kInteger, Scanlines::kOff, 1152, 648, 0, {}, {}, 0},
-      {"light at 3", Scaling::kInteger, Scanlines::kLight, 1152, 648, 216, {0, 2, 1152, 1}, {0, 647, 1152, 1}, 85},
-      {"strong at 3", Scaling::kInteger, Scanlines::kStrong, 1152, 648, 216, {0, 2, 1152, 1}, {0, 647, 1152, 1}, 145},
+      {"light at 3", Scaling::kInteger, Scanlines::kLight, 1152, 648, 216, {0, 2, 1152, 1}, {0, 647, 1152, 1}, 77},
+      {"strong at 3", Scaling::kInteger, Scanlines::kStrong, 1152, 648, 216, {0, 1, 1152, 2}, {0, 646, 1152, 2}, 128},
       {"strong at 4",
        Scaling::kInteger,
        Scanlines::kStrong,
@@ -229,7 +229,7 @@ TEST(CabinetScanlines, ShadeTheWindowRowsOnlyFromAVerticalScaleOf2) {
        216,
        {32, 20, 1536, 2},
        {32, 880, 1536, 2},
-       145},
+       128},
       {"light at 2, centred",
        Scaling::kInteger,
        Scanlines::kLight,
@@ -238,7 +238,7 @@ TEST(CabinetScanlines, ShadeTheWindowRowsOnlyFromAVerticalScaleOf2) {
        216,
        {116, 135, 768, 1},
        {116, 565, 768, 1},
-       85},
+       77},
       {"fit at 2.6: rows of 2 and 3",
        Scaling::kFit,
        Scanlines::kStrong,
@@ -247,7 +247,7 @@ TEST(CabinetScanlines, ShadeTheWindowRowsOnlyFromAVerticalScaleOf2) {
        216,
        {0, 70, 1000, 1},
        {0, 630, 1000, 1},
-       145},
+       128},
       {"stretch: 1.8 across, 2.3 down",
        Scaling::kStretch,
        Scanlines::kLight,
@@ -256,7 +256,7 @@ TEST(CabinetScanlines, ShadeTheWindowRowsOnlyFromAVerticalScaleOf2) {
        216,
        {0, 1, 700, 1},
        {0, 499, 700, 1},
-       85},
+       77},
       {"integer at 1", Scaling::kInteger, Scanlines::kStrong, 700, 400, 0, {}, {}, 0},
       {"fit at 1.8", Scaling::kFit, Scanlines::kStrong, 700, 400, 0, {}, {}, 0},
       {"stretch: 2.1 across, 1.9 down", Scaling::kStretch, Scanlines::kStrong, 800, 400, 0, {}, {}, 0},
@@ -310,21 +310,21 @@ TEST(CabinetScanlines, OnlyTheWindowAndItsScreenshotShowThem) {
   EXPECT_EQ(strong.composed.Pix, plain.composed.Pix);
   ASSERT_EQ(strong.shown.W, 1152);
   ASSERT_EQ(plain.shown.W, 1152);
-  // At scale 3 the third window row of every picture row is shaded.
+  // At scale 3 the lower two window rows of every picture row are shaded.
   int darker = 0, lit = 0;
   for (int y = 0; y < 648; y++) {
     for (int x = 0; x < 1152; x += 7) {
       const video::Color a = plain.shown.Get(x, y), b = strong.shown.Get(x, y);
-      if (y % 3 != 2) {
+      if (y % 3 == 0) {
         ASSERT_EQ(b, a) << x << ", " << y;
       } else if (a.R + a.G + a.B > 0) {
-        ASSERT_EQ(b.R, (a.R * 110 + 127) / 255) << x << ", " << y;
+        ASSERT_EQ(b.R, (a.R * 127 + 127) / 255) << x << ", " << y;
         darker++;
       }
       lit += a.R + a.G + a.B > 0;
     }
   }
-  EXPECT_GT(darker, lit / 6);
+  EXPECT_GT(darker, lit / 3);
 }
 
 }  // namespace

@@ -121,16 +121,18 @@ struct CabinetView {
   double Scale = 0;
   double ScaleX = 0, ScaleY = 0;
   double OffsetX = 0, OffsetY = 0;
-  bool SoundOpen = false;                                   // the audio player is there (until Close)
-  bool Paused = false;                                      // F10: the machine stands still
-  int Slot = 0;                                             // the save state slot F2 and F4 use
-  int RewindStates = 0;                                     // states the rewind buffer holds
-  int RunAhead = 0;                                         // frames the picture runs ahead of the machine
-  bool Recording = false;                                   // F9: a video recording runs
-  int Volume = kMaxVolume;                                  // the sound's volume, 0 to 100 %
-  int AudioLatencyMs = kAudioBufferMs;                      // the player's buffer
-  cabinet::Scaling Scaling = cabinet::Scaling::kInteger;    // how Draw scales the picture
-  cabinet::Scanlines Scanlines = cabinet::Scanlines::kOff;  // the window's scanlines
+  bool SoundOpen = false;  // the audio player is there (until Close)
+  bool Paused = false;     // F10: the machine stands still
+  int Slot = 0;            // the save state slot F2 and F4 use
+  int RewindStates = 0;    // states the rewind buffer holds
+  int RunAhead = 0;        // frames the picture runs ahead of the machine
+  bool Recording = false;  // F9: a video recording runs
+
+  // The choices of sound and picture (see Cabinet::SetVolume and the rest).
+  int Volume = kMaxVolume;
+  int AudioLatencyMs = kAudioBufferMs;
+  cabinet::Scaling Scaling = cabinet::Scaling::kInteger;
+  cabinet::Scanlines Scanlines = cabinet::Scanlines::kOff;
 };
 
 // The cabinet around the board: it owns the machine, its pictures, the DIP
@@ -153,8 +155,9 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // One tick: input, one board frame, its sound, the statistics. kTerminate
   // on a quit request (Escape, or Select and Start held on a pad).
   platform::UpdateResult Update() override;
-  // Composes the current presentation and scales it into target by a whole
-  // factor when it fits, centred.
+  // Composes the current presentation and scales it into target, centred,
+  // as the chosen Scaling says (by a whole factor when it fits, by default),
+  // with the chosen scanlines shaded over it.
   void Draw(platform::Screen& target) override;
   // The window's size in physical pixels.
   platform::Size Layout(int outsideW, int outsideH) override;
@@ -364,14 +367,15 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
 
   double scaleX_ = 0, scaleY_ = 0;    // of the last Draw; 0 before the first
   double offsetX_ = 0, offsetY_ = 0;  // of the picture in the last Draw
+  int mouseX_ = 0, mouseY_ = 0;       // cursor position of the previous tick
+  int idleTicks_ = 0;
+
   cabinet::Scaling scaling_ = cabinet::Scaling::kInteger;
   cabinet::Scanlines scanlines_ = cabinet::Scanlines::kOff;
   // The last Draw's scanlines and their opacity; the storage is reserved
   // once for the tallest picture.
   std::vector<platform::SurfaceRect> scanRects_;
   uint8_t scanAlpha_ = 0;
-  int mouseX_ = 0, mouseY_ = 0;  // cursor position of the previous tick
-  int idleTicks_ = 0;
 
   SettingsFile settingsFile_;
   std::string statsPath_;

@@ -37,8 +37,9 @@ enum class Scaling { kInteger, kFit, kStretch };
 enum class Scanlines { kOff, kLight, kStrong };
 
 // The user's choices that survive between runs, as "settings.json" holds them
-// (keys "View", "Plus", "DSW1", "DSW2", in this order, then "RunAhead" when
-// it is not 0; the view as 0 for landscape and 1 for portrait).
+// (keys "View", "Plus", "DSW1", "DSW2", in this order, then those of the
+// other choices that differ from their defaults; the view as 0 for landscape
+// and 1 for portrait).
 struct Settings {
   Orientation View = Orientation::kLandscape;
   bool Plus = true;  // enhanced mode ("RAIDLINE+") on
@@ -90,7 +91,8 @@ class SettingsFile {
   // The stored settings over the defaults (landscape, enhanced mode on, no
   // switch values). Keys are matched ignoring letter case; missing and
   // unknown keys are ignored, a key whose value has the wrong JSON type keeps
-  // its default while the others still apply, a null switch value is absent,
+  // its default while the others still apply (so does a volume, latency,
+  // scaling or scanlines out of range or unknown), a null switch value is absent,
   // and a file that is missing, not valid JSON, over files::kMaxConfigBytes
   // or not a regular file (a folder, a FIFO that would wait for a writer)
   // gives the defaults. A View other than 0 or 1 is landscape. Errors are not

@@ -93,7 +93,12 @@ bool settingsSeeds(const fs::path& dir) {
   return writeText(dir / "written", "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}") &&
          writeText(dir / "mixed", R"({"view":"1","PLUS":true,"dsw1":null,"Dsw2":-1,"extra":[1,{"a":2}]})") &&
          writeText(dir / "range", R"({"View":5,"DSW1":18446744073709551615,"DSW2":2.5})") &&
-         writeText(dir / "array", "[1, 2, 3]");
+         writeText(dir / "array", "[1, 2, 3]") &&
+         writeText(dir / "sound",
+                   "{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": null,\n \"DSW2\": null,\n \"Volume\": 50,\n"
+                   " \"AudioLatencyMs\": 20,\n \"Scaling\": \"stretch\",\n \"Scanlines\": \"strong\"\n}") &&
+         writeText(dir / "sound-range",
+                   R"({"volume":101,"AUDIOLATENCYMS":19.5,"Scaling":"Fit","scanlines":0,"Volume":-1})");
 }
 
 bool statsSeeds(const fs::path& dir) {

@@ -1,5 +1,6 @@
-// "settings.json" as anything at all: the loader gives a valid presentation
-// and run-ahead, and what it read, written back and read again, is the same.
+// "settings.json" as anything at all: the loader gives a valid presentation,
+// run-ahead, volume, latency, scaling and scanlines, and what it read,
+// written back and read again, is the same.
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const cabinet::Settings s = cabinet::SettingsFile(file.Path()).Load();
   if (s.View != cabinet::Orientation::kLandscape && s.View != cabinet::Orientation::kPortrait) std::abort();
   if (s.RunAhead < 0 || s.RunAhead > cabinet::kMaxRunAhead) std::abort();
+  if (s.Volume < 0 || s.Volume > cabinet::kMaxVolume) std::abort();
+  if (s.AudioLatencyMs < cabinet::kMinAudioBufferMs || s.AudioLatencyMs > cabinet::kMaxAudioBufferMs) std::abort();
+  if (s.Scaling != cabinet::Scaling::kInteger && s.Scaling != cabinet::Scaling::kFit &&
+      s.Scaling != cabinet::Scaling::kStretch) {
+    std::abort();
+  }
+  if (s.Scanlines != cabinet::Scanlines::kOff && s.Scanlines != cabinet::Scanlines::kLight &&
+      s.Scanlines != cabinet::Scanlines::kStrong) {
+    std::abort();
+  }
 
   const fuzz::MemFile again(cabinet::EncodeSettings(s));
   if (cabinet::SettingsFile(again.Path()).Load() != s) std::abort();

@@ -26,7 +26,31 @@ void PutLe16(uint8_t* p, int16_t v) {
 
 }  // namespace
 
-AudioRing::AudioRing(size_t limit) : buffer_(limit + 1), limit_(limit) {}
+AudioRing::AudioRing(size_t limit, size_t maxLimit)
+    : buffer_(std::max(limit, maxLimit) + 1), limit_(std::min(limit, buffer_.size() - 1)) {}
+
+size_t AudioRing::Limit() const {
+  std::lock_guard lock(lock_);
+  return limit_;
+}
+
+void AudioRing::SetLimit(size_t limit) {
+  std::lock_guard lock(lock_);
+  limit_ = std::min(limit, buffer_.size() - 1);
+  const size_t drop = count_ > limit_ ? ((count_ - limit_) & ~size_t{1}) : 0;
+  start_ = (start_ + drop) % buffer_.size();
+  count_ -= drop;
+}
+
+float AudioRing::Volume() const {
+  std::lock_guard lock(lock_);
+  return volume_;
+}
+
+void AudioRing::SetVolume(float gain) {
+  std::lock_guard lock(lock_);
+  volume_ = gain > 0 ? std::min(gain, 1.0f) : 0.0f;  // a NaN too is silence
+}
 
 void AudioRing::Write(std::span<const float> samples) {
   std::lock_guard lock(lock_);
@@ -59,8 +83,10 @@ size_t AudioRing::Read(std::span<uint8_t> dest) {
       start_ = (start_ + 2) % buffer_.size();
       count_ -= 2;
     }
-    PutLe16(&dest[4 * i], ToPcm(left));
-    PutLe16(&dest[4 * i + 2], ToPcm(right));
+    // At full volume the product is the value itself, exactly; at 0 it is
+    // 0 (or a NaN, which plays as 0).
+    PutLe16(&dest[4 * i], ToPcm(left * volume_));
+    PutLe16(&dest[4 * i + 2], ToPcm(right * volume_));
   }
   return 4 * frames;
 }

@@ -19,9 +19,10 @@ namespace cabinet {
 // Values are left and right interleaved, nominally -1.0 to +1.0. The player
 // receives signed 16-bit little-endian stereo: 4 bytes per frame, left first.
 //
-// lock_ is the only lock in the program and guards only the queued values.
-// The storage is sized once, when the ring is made; Write and Read allocate
-// nothing.
+// lock_ is the only lock in the program and guards only the queued values,
+// the limit and the volume. The storage is sized once, when the ring is made,
+// for the largest limit it may be given; Write, Read, SetLimit and SetVolume
+// allocate nothing.
 // A sample of the mixer as the 16-bit value the player gets.
 int16_t ToPcm(float v);
 
@@ -30,7 +31,9 @@ class AudioRing : public platform::AudioSource {
   // limit: the most values kept queued (the Cabinet uses half the output
   // rate: 24000 values, 250 ms of stereo at 48000 Hz). One value more can stay
   // queued when a write leaves an odd excess, since frames are dropped whole.
-  explicit AudioRing(size_t limit);
+  explicit AudioRing(size_t limit) : AudioRing(limit, limit) {}
+  // The same with room for a limit of up to maxLimit values, for SetLimit.
+  AudioRing(size_t limit, size_t maxLimit);
 
   AudioRing(const AudioRing&) = delete;
   AudioRing& operator=(const AudioRing&) = delete;
@@ -42,7 +45,8 @@ class AudioRing : public platform::AudioSource {
 
   // Fills dest with size/4 stereo frames, taking each frame's two values from
   // the front of the queue, or silence when fewer than two are queued. Each
-  // value is scaled by 30000 and truncated toward zero. Returns the bytes
+  // value is multiplied by the volume, then scaled by 30000 and truncated
+  // toward zero. Returns the bytes
   // written (dest's size rounded down to a multiple of 4); the rest of dest
   // is left untouched. Never blocks waiting for data and never ends the
   // stream. Audio thread.
@@ -51,18 +55,27 @@ class AudioRing : public platform::AudioSource {
   // The number of values queued now.
   size_t Queued() const;
 
-  // The most values kept queued, as given when the ring was made.
-  size_t Limit() const { return limit_; }
+  // The most values kept queued.
+  size_t Limit() const;
+  // Changes the limit (held to the largest the ring was made for) and drops
+  // the oldest whole frames over it at once.
+  void SetLimit(size_t limit);
+
+  // The gain Read applies to every value, from 0 (silence: every value
+  // reads as 0) to 1 (the values as written, exactly).
+  float Volume() const;
+  void SetVolume(float gain);
 
  private:
   mutable std::mutex lock_;
   // A circular buffer: count_ values starting at index start_, wrapping at
-  // buffer_.size(). It holds limit_ + 1 values, the most a write can leave
-  // queued.
+  // buffer_.size(). It holds the largest limit + 1 values, the most a write
+  // can leave queued.
   std::vector<float> buffer_;
   size_t start_ = 0;
   size_t count_ = 0;
   size_t limit_;
+  float volume_ = 1;  // the gain Read applies
 };
 
 }  // namespace cabinet

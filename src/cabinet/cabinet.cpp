@@ -1,5 +1,6 @@
 #include "cabinet/cabinet.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "cabinet/romsearch.h"
@@ -13,6 +14,14 @@ namespace {
 // One board frame stands for 0.0165 s of machine time but runs once per 1/60 s
 // tick; at this rate the mixer makes one tick's worth of samples per frame.
 constexpr double kBoardFramesPerSecond = 60.60606060606061;
+
+// The sound queue keeps the player's buffer and this much more, so that a
+// game loop running late loses nothing while the queue stays bounded.
+constexpr int kQueueSlackMs = 180;
+
+// The queue's limit for a buffer of ms: that and the slack, in stereo values
+// at the rate (24,000 for the 70 ms default at 48,000 Hz: 250 ms).
+size_t QueueLimit(int rate, int ms) { return static_cast<size_t>(int64_t{rate} * (ms + kQueueSlackMs) / 500); }
 
 }  // namespace
 
@@ -41,7 +50,6 @@ std::expected<std::unique_ptr<Cabinet>, common::Error> Cabinet::Create(CabinetOp
   cabinet->ApplySettings(cabinet->settingsFile_.Load(), options.View, options.RunAhead);
   cabinet->BuildDipScreen();
   if (auto begun = cabinet->BeginRecordings(options); !begun) return std::unexpected(std::move(begun.error()));
-  cabinet->sampleRate_ = cabinet->audioContext_->SampleRate();
   cabinet->BeginCapture(options);
   if (auto started = cabinet->StartSound(); !started) return std::unexpected(std::move(started.error()));
   return cabinet;
@@ -55,7 +63,11 @@ void Cabinet::BuildMachine(const assets::Roms& roms, int sampleRate) {
   tracker_ = std::make_unique<stats::Tracker>();
   if (!statsPath_.empty()) tracker_->Load(statsPath_);
   tracker_->Attach(*board_);
-  ring_ = std::make_unique<AudioRing>(static_cast<size_t>(sampleRate / 2));
+  sampleRate_ = sampleRate;
+  ring_ =
+      std::make_unique<AudioRing>(QueueLimit(sampleRate, kAudioBufferMs), QueueLimit(sampleRate, kMaxAudioBufferMs));
+  // Room for the scanlines of the tallest picture.
+  scanRects_.reserve(std::max<size_t>(board::kScreenWidth, video::kLandscapeH));
   // A frame's sound is about 800 stereo frames; room for a few ticks of
   // fast-forward keeps the hand-off from ever growing the buffer.
   samples_.reserve(16384);
@@ -84,6 +96,12 @@ void Cabinet::ApplySettings(const Settings& stored, StartView view, std::optiona
   storedAheadFrames_ = stored.RunAhead;
   aheadFrames_ = runAhead.value_or(stored.RunAhead);
   if (aheadFrames_ < 0 || aheadFrames_ > kMaxRunAhead) aheadFrames_ = 0;
+  volume_ = std::clamp(stored.Volume, 0, kMaxVolume);
+  ring_->SetVolume(static_cast<float>(volume_) / kMaxVolume);
+  latencyMs_ = std::clamp(stored.AudioLatencyMs, kMinAudioBufferMs, kMaxAudioBufferMs);
+  ring_->SetLimit(QueueLimit(sampleRate_, latencyMs_));
+  scaling_ = stored.Scaling;
+  scanlines_ = stored.Scanlines;
 }
 
 void Cabinet::BuildDipScreen() {
@@ -117,7 +135,7 @@ std::expected<void, common::Error> Cabinet::StartSound() {
   auto player = audioContext_->CreatePlayer(*ring_);
   if (!player) return std::unexpected(std::move(player.error()));
   player_ = std::move(*player);
-  player_->SetBufferSize(std::chrono::milliseconds(kAudioBufferMs));
+  player_->SetBufferSize(std::chrono::milliseconds(latencyMs_));
   player_->Play();
   return {};
 }
@@ -221,6 +239,31 @@ void Cabinet::Close() {
   StopVideo();
 }
 
+void Cabinet::SetVolume(int percent) {
+  volume_ = std::clamp(percent, 0, kMaxVolume);
+  ring_->SetVolume(static_cast<float>(volume_) / kMaxVolume);
+  SaveSettings();
+}
+
+void Cabinet::SetAudioLatency(int ms) {
+  latencyMs_ = std::clamp(ms, kMinAudioBufferMs, kMaxAudioBufferMs);
+  // The player may have to reopen its device for a new buffer; the queue
+  // only moves its limit within the storage it has.
+  if (player_) player_->SetBufferSize(std::chrono::milliseconds(latencyMs_));
+  ring_->SetLimit(QueueLimit(sampleRate_, latencyMs_));
+  SaveSettings();
+}
+
+void Cabinet::SetScaling(cabinet::Scaling scaling) {
+  scaling_ = scaling;
+  SaveSettings();
+}
+
+void Cabinet::SetScanlines(cabinet::Scanlines scanlines) {
+  scanlines_ = scanlines;
+  SaveSettings();
+}
+
 CabinetView Cabinet::Inspect() const {
   return CabinetView{
       .View = view_,
@@ -233,7 +276,9 @@ CabinetView Cabinet::Inspect() const {
       .DipButtonHover = dipButtonHover_,
       .CoinTicks = coinTicks_,
       .IdleTicks = idleTicks_,
-      .Scale = scale_,
+      .Scale = std::min(scaleX_, scaleY_),
+      .ScaleX = scaleX_,
+      .ScaleY = scaleY_,
       .OffsetX = offsetX_,
       .OffsetY = offsetY_,
       .SoundOpen = player_ != nullptr,
@@ -242,6 +287,10 @@ CabinetView Cabinet::Inspect() const {
       .RewindStates = rewind_ ? static_cast<int>(rewind_->Size()) : 0,
       .RunAhead = aheadFrames_,
       .Recording = video_ != nullptr,
+      .Volume = volume_,
+      .AudioLatencyMs = latencyMs_,
+      .Scaling = scaling_,
+      .Scanlines = scanlines_,
   };
 }
 
@@ -274,8 +323,15 @@ void Cabinet::SaveSettings() {
   // The switches of a recording being played back are the recording's, not
   // the user's.
   const std::array<uint8_t, 2> banks = replay_ ? userBanks_ : std::array<uint8_t, 2>{board_->Dsw1, board_->Dsw2};
-  (void)settingsFile_.Save(
-      Settings{.View = view_, .Plus = plus_, .Dsw1 = banks[0], .Dsw2 = banks[1], .RunAhead = storedAheadFrames_});
+  (void)settingsFile_.Save(Settings{.View = view_,
+                                    .Plus = plus_,
+                                    .Dsw1 = banks[0],
+                                    .Dsw2 = banks[1],
+                                    .RunAhead = storedAheadFrames_,
+                                    .Volume = volume_,
+                                    .AudioLatencyMs = latencyMs_,
+                                    .Scaling = scaling_,
+                                    .Scanlines = scanlines_});
 }
 
 void Cabinet::SaveStats() {

@@ -45,7 +45,6 @@ inline constexpr int kFastForwardFrames = 4;  // board frames per tick while fas
 inline constexpr int kStateSlots = 10;        // save state slots 0 to 9
 
 inline constexpr int kOutputRate = 48000;  // sample frames per second asked of the sound output
-inline constexpr int kAudioBufferMs = 70;  // the player's own buffer
 
 // The DIP-switch button on the landscape picture.
 inline constexpr video::Rect kDipButton{3, 197, 73, 16};
@@ -115,8 +114,12 @@ struct CabinetView {
   bool DipButtonHover = false;  // the mouse is over the DIP-switch button
   int CoinTicks = 0;            // ticks left of the coin pulse
   int IdleTicks = 0;            // ticks since the mouse last moved or clicked
-  // The last Draw's scale (0 before the first) and the picture's offset.
+  // The last Draw's scale (0 before the first) and the picture's offset:
+  // each picture pixel covers ScaleX by ScaleY surface pixels. Scale is
+  // their common value when they are equal (integer and fit scaling), the
+  // smaller one when stretching makes them differ.
   double Scale = 0;
+  double ScaleX = 0, ScaleY = 0;
   double OffsetX = 0, OffsetY = 0;
   bool SoundOpen = false;  // the audio player is there (until Close)
   bool Paused = false;     // F10: the machine stands still
@@ -124,6 +127,12 @@ struct CabinetView {
   int RewindStates = 0;    // states the rewind buffer holds
   int RunAhead = 0;        // frames the picture runs ahead of the machine
   bool Recording = false;  // F9: a video recording runs
+
+  // The choices of sound and picture (see Cabinet::SetVolume and the rest).
+  int Volume = kMaxVolume;
+  int AudioLatencyMs = kAudioBufferMs;
+  cabinet::Scaling Scaling = cabinet::Scaling::kInteger;
+  cabinet::Scanlines Scanlines = cabinet::Scanlines::kOff;
 };
 
 // The cabinet around the board: it owns the machine, its pictures, the DIP
@@ -146,8 +155,9 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // One tick: input, one board frame, its sound, the statistics. kTerminate
   // on a quit request (Escape, or Select and Start held on a pad).
   platform::UpdateResult Update() override;
-  // Composes the current presentation and scales it into target by a whole
-  // factor when it fits, centred.
+  // Composes the current presentation and scales it into target, centred,
+  // as the chosen Scaling says (by a whole factor when it fits, by default),
+  // with the chosen scanlines shaded over it.
   void Draw(platform::Screen& target) override;
   // The window's size in physical pixels.
   platform::Size Layout(int outsideW, int outsideH) override;
@@ -174,9 +184,29 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // The memory the rewind buffer takes once full; 0 without one.
   size_t RewindBytes() const { return rewind_ ? rewind_->Bytes() : 0; }
 
-  // The sound queue: values waiting for the player, and the most it keeps.
+  // The sound queue: values waiting for the player, and the most it keeps
+  // (the player's buffer and 180 ms more, of stereo values).
   size_t QueuedAudio() const { return ring_->Queued(); }
   size_t AudioLimit() const { return ring_->Limit(); }
+
+  // The choices of sound and picture. Each setter applies at once and saves
+  // the settings; a value out of range is held to the nearest end.
+  // The volume of the sound the player gets, 0 (silence) to 100 % (the
+  // machine's own level); a video recording keeps the machine's level.
+  void SetVolume(int percent);
+  int Volume() const { return volume_; }
+  // The player's buffer, kMinAudioBufferMs to kMaxAudioBufferMs; the queue's
+  // limit follows.
+  void SetAudioLatency(int ms);
+  int AudioLatency() const { return latencyMs_; }
+  // How Draw scales the picture onto the window, from the next Draw.
+  void SetScaling(cabinet::Scaling scaling);
+  cabinet::Scaling Scaling() const { return scaling_; }
+  // The scanlines over the picture on the window (never in a picture the
+  // program saves, except the screenshot of the window as shown), from the
+  // next Draw.
+  void SetScanlines(cabinet::Scanlines scanlines);
+  cabinet::Scanlines Scanlines() const { return scanlines_; }
 
   CabinetView Inspect() const;
   const board::Board& Board() const { return *board_; }
@@ -273,6 +303,10 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // The board's picture as the machine stands: the game upright and, in the
   // landscape view, its tile layer for the HUD strips.
   void RenderBoard();
+  // The scale and offset of a picture of w by h pixels on a surface of
+  // width by height, by the chosen scaling; then the scanlines over it.
+  void PlacePicture(int w, int h, double width, double height);
+  void PlaceScanlines(int w, int h, int width, int height);
 
   // Screenshots and video recordings (capture.cpp): the folders; F12, F9;
   // the sound of the tick, as the player gets it, for a recording; each
@@ -331,10 +365,17 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   std::array<bool, 5> dipPadNav_{};    // last pad left, right, up, down and A the DIP screen saw
   int dipMouseX_ = 0, dipMouseY_ = 0;  // last cursor position the DIP screen saw, or where it opened
 
-  double scale_ = 0;                  // of the last Draw; 0 before the first
+  double scaleX_ = 0, scaleY_ = 0;    // of the last Draw; 0 before the first
   double offsetX_ = 0, offsetY_ = 0;  // of the picture in the last Draw
   int mouseX_ = 0, mouseY_ = 0;       // cursor position of the previous tick
   int idleTicks_ = 0;
+
+  cabinet::Scaling scaling_ = cabinet::Scaling::kInteger;
+  cabinet::Scanlines scanlines_ = cabinet::Scanlines::kOff;
+  // The last Draw's scanlines and their opacity; the storage is reserved
+  // once for the tallest picture.
+  std::vector<platform::SurfaceRect> scanRects_;
+  uint8_t scanAlpha_ = 0;
 
   SettingsFile settingsFile_;
   std::string statsPath_;
@@ -363,6 +404,8 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   std::vector<int16_t> tickSound_;                 // the tick's sound for it; reused
   int sampleRate_ = kOutputRate;
 
+  int volume_ = kMaxVolume;
+  int latencyMs_ = kAudioBufferMs;
   std::unique_ptr<AudioRing> ring_;
   std::vector<float> samples_;  // one tick's sound on its way to the ring; reused
   std::unique_ptr<platform::AudioContext> audioContext_;

@@ -31,18 +31,38 @@ std::string RaidlineFolder(const std::string& given, const std::string& userFold
   return common::Utf8String(common::Utf8Path(userFolder) / "Raidline");
 }
 
-// picture as the window showed it: scaled by scale at (offsetX, offsetY)
-// into a surface of w by h, black around it, every pixel nearest-neighbour.
-video::Image AsDisplayed(const video::Image& picture, int w, int h, double scale, double offsetX, double offsetY) {
+// Where the picture went on the window and what was shaded over it.
+struct Placement {
+  double ScaleX, ScaleY, OffsetX, OffsetY;
+  std::span<const platform::SurfaceRect> Shaded;
+  uint8_t ShadeAlpha;
+};
+
+// picture as the window showed it: placed as at says into a surface of w by
+// h, black around it, every pixel nearest-neighbour, with the shading (the
+// scanlines) blended over it as the renderer does.
+video::Image AsDisplayed(const video::Image& picture, int w, int h, const Placement& at) {
   video::Image shown(std::max(w, 1), std::max(h, 1));
   for (int y = 0; y < shown.H; y++) {
-    const int sy = static_cast<int>(std::floor((y + 0.5 - offsetY) / scale));
+    const int sy = static_cast<int>(std::floor((y + 0.5 - at.OffsetY) / at.ScaleY));
     for (int x = 0; x < shown.W; x++) {
-      const int sx = static_cast<int>(std::floor((x + 0.5 - offsetX) / scale));
+      const int sx = static_cast<int>(std::floor((x + 0.5 - at.OffsetX) / at.ScaleX));
       if (sx < 0 || sy < 0 || sx >= picture.W || sy >= picture.H) {
         shown.Set(x, y, {0, 0, 0, 255});
       } else {
         shown.Set(x, y, picture.Get(sx, sy));
+      }
+    }
+  }
+  const int keep = 255 - at.ShadeAlpha;
+  for (const platform::SurfaceRect& r : at.Shaded) {
+    for (int y = std::max(r.Y, 0); y < std::min(r.Y + r.H, shown.H); y++) {
+      for (int x = std::max(r.X, 0); x < std::min(r.X + r.W, shown.W); x++) {
+        video::Color c = shown.Get(x, y);
+        c.R = static_cast<uint8_t>((c.R * keep + 127) / 255);
+        c.G = static_cast<uint8_t>((c.G * keep + 127) / 255);
+        c.B = static_cast<uint8_t>((c.B * keep + 127) / 255);
+        shown.Set(x, y, c);
       }
     }
   }
@@ -94,8 +114,8 @@ void Cabinet::CaptureDraw(const video::Image& picture, platform::Screen& target)
   if (screenshot_ != Screenshot::kNone) {
     const bool displayed = screenshot_ == Screenshot::kDisplayed;
     screenshot_ = Screenshot::kNone;
-    SaveScreenshot(displayed ? AsDisplayed(picture, target.Width(), target.Height(), scale_, offsetX_, offsetY_)
-                             : picture);
+    const Placement at{scaleX_, scaleY_, offsetX_, offsetY_, scanRects_, scanAlpha_};
+    SaveScreenshot(displayed ? AsDisplayed(picture, target.Width(), target.Height(), at) : picture);
   }
   if (video_) {
     target.FillRect(target.Width() - kMarkSize - kMarkMargin, kMarkMargin, kMarkSize, kMarkSize, 220, 0, 0);

@@ -13,8 +13,8 @@ std::array<int, 2> Cabinet::Cursor() const {
 }
 
 std::array<int, 2> Cabinet::ToPicture(int x, int y) const {
-  if (scale_ == 0) return {-1, -1};
-  return {static_cast<int>((x - offsetX_) / scale_), static_cast<int>((y - offsetY_) / scale_)};
+  if (scaleX_ == 0 || scaleY_ == 0) return {-1, -1};
+  return {static_cast<int>((x - offsetX_) / scaleX_), static_cast<int>((y - offsetY_) / scaleY_)};
 }
 
 void Cabinet::TrackMouse() {

@@ -1,5 +1,6 @@
 #include "cabinet/settings.h"
 
+#include <array>
 #include <filesystem>
 
 #include "common/ascii.h"
@@ -19,6 +20,29 @@ namespace {
 
 using common::SameIgnoringCase;
 
+// The names "settings.json" gives the choices of scaling and scanlines, in
+// the order of their enumerators.
+constexpr std::array<std::string_view, 3> kScalingNames{"integer", "fit", "stretch"};
+constexpr std::array<std::string_view, 3> kScanlinesNames{"off", "light", "strong"};
+
+// An integer from lo to hi, or nothing: another type, or out of range.
+std::optional<int> IntegerIn(const files::Json& value, int lo, int hi) {
+  const std::optional<int64_t> v = files::JsonInteger(value);
+  if (!v || *v < lo || *v > hi) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+// The enumerator a string names (any letter case), or nothing.
+template <typename E, size_t N>
+std::optional<E> Named(const files::Json& value, const std::array<std::string_view, N>& names) {
+  if (!value.is_string()) return std::nullopt;
+  const std::string& text = value.get_ref<const std::string&>();
+  for (size_t i = 0; i < N; i++) {
+    if (SameIgnoringCase(text, names[i])) return static_cast<E>(i);
+  }
+  return std::nullopt;
+}
+
 // Decodes text over s, key by key in the order the file gives them. Returns
 // whether the text was a JSON object; when not, s is left as it was.
 bool DecodeSettings(std::string_view text, Settings& s) {
@@ -37,6 +61,14 @@ bool DecodeSettings(std::string_view text, Settings& s) {
       } else if (auto v = files::JsonInteger(value)) {
         dsw = *v;
       }
+    } else if (SameIgnoringCase(key, "Volume")) {
+      if (auto v = IntegerIn(value, 0, kMaxVolume)) s.Volume = *v;
+    } else if (SameIgnoringCase(key, "AudioLatencyMs")) {
+      if (auto v = IntegerIn(value, kMinAudioBufferMs, kMaxAudioBufferMs)) s.AudioLatencyMs = *v;
+    } else if (SameIgnoringCase(key, "Scaling")) {
+      if (auto v = Named<Scaling>(value, kScalingNames)) s.Scaling = *v;
+    } else if (SameIgnoringCase(key, "Scanlines")) {
+      if (auto v = Named<Scanlines>(value, kScanlinesNames)) s.Scanlines = *v;
     } else if (SameIgnoringCase(key, "RunAhead")) {
       const std::optional<int64_t> frames = files::JsonInteger(value);
       s.RunAhead = frames && *frames >= 0 && *frames <= kMaxRunAhead ? static_cast<int>(*frames) : 0;
@@ -62,6 +94,11 @@ std::string EncodeSettings(const Settings& s) {
   doc["Plus"] = s.Plus;
   doc["DSW1"] = s.Dsw1 ? files::Json(*s.Dsw1) : files::Json(nullptr);
   doc["DSW2"] = s.Dsw2 ? files::Json(*s.Dsw2) : files::Json(nullptr);
+  const Settings defaults;
+  if (s.Volume != defaults.Volume) doc["Volume"] = s.Volume;
+  if (s.AudioLatencyMs != defaults.AudioLatencyMs) doc["AudioLatencyMs"] = s.AudioLatencyMs;
+  if (s.Scaling != defaults.Scaling) doc["Scaling"] = kScalingNames[static_cast<size_t>(s.Scaling)];
+  if (s.Scanlines != defaults.Scanlines) doc["Scanlines"] = kScanlinesNames[static_cast<size_t>(s.Scanlines)];
   if (s.RunAhead != 0) doc["RunAhead"] = s.RunAhead;
   return doc.dump(1);
 }

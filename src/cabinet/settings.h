@@ -18,9 +18,28 @@ enum class Orientation { kLandscape, kPortrait };
 // Frames of run-ahead the cabinet may be asked for: 0 (none) to 2.
 inline constexpr int kMaxRunAhead = 2;
 
+// The sound player's own buffer (the output latency), by default and at the
+// two ends of what the user may choose, in milliseconds.
+inline constexpr int kAudioBufferMs = 70;
+inline constexpr int kMinAudioBufferMs = 20;
+inline constexpr int kMaxAudioBufferMs = 250;
+// The sound's volume in percent: 0 is silence, 100 the machine's own level.
+inline constexpr int kMaxVolume = 100;
+
+// How the picture is scaled onto the window: by the largest whole factor
+// that fits (fractional only when the window is smaller than the picture),
+// by the largest factor that keeps its shape, or to fill the window.
+enum class Scaling { kInteger, kFit, kStretch };
+
+// Dark lines over the lower part of every picture row on the window, as a
+// tube's scanlines look; drawn only where a picture row is 2 or more window
+// rows high.
+enum class Scanlines { kOff, kLight, kStrong };
+
 // The user's choices that survive between runs, as "settings.json" holds them
-// (keys "View", "Plus", "DSW1", "DSW2", in this order, then "RunAhead" when
-// it is not 0; the view as 0 for landscape and 1 for portrait).
+// (keys "View", "Plus", "DSW1", "DSW2", in this order, then those of the
+// other choices that differ from their defaults; the view as 0 for landscape
+// and 1 for portrait).
 struct Settings {
   Orientation View = Orientation::kLandscape;
   bool Plus = true;  // enhanced mode ("RAIDLINE+") on
@@ -32,6 +51,15 @@ struct Settings {
   // Frames the picture runs ahead of the machine (see CabinetOptions): 0, 1
   // or 2; a stored value outside that, or not an integer, reads as 0.
   int RunAhead = 0;
+  // The sound's volume, 0 to 100 %, and the player's buffer, 20 to 250 ms; a
+  // stored value outside that, or not an integer, keeps the default.
+  int Volume = kMaxVolume;
+  int AudioLatencyMs = kAudioBufferMs;
+  // How the picture is scaled and its scanlines ("integer", "fit",
+  // "stretch"; "off", "light", "strong" in the file); another value keeps
+  // the default.
+  cabinet::Scaling Scaling = cabinet::Scaling::kInteger;
+  cabinet::Scanlines Scanlines = cabinet::Scanlines::kOff;
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -44,8 +72,10 @@ std::string ConfigFile(const std::string& configDir, std::string_view name);
 
 // The bytes of "settings.json" for s: the four keys in order, one space of
 // indentation, no line break after the closing brace. An absent switch value
-// is written as null. "RunAhead" follows only when it is not 0, so that a
-// file of a run without it reads exactly as before it existed.
+// is written as null. "Volume", "AudioLatencyMs", "Scaling", "Scanlines" and
+// "RunAhead" follow, in this order, each only when it differs from its
+// default, so that a file of a run that changed none of them reads exactly
+// as before they existed.
 std::string EncodeSettings(const Settings& s);
 
 // "settings.json" at one path: read once at the start and written on every
@@ -61,7 +91,8 @@ class SettingsFile {
   // The stored settings over the defaults (landscape, enhanced mode on, no
   // switch values). Keys are matched ignoring letter case; missing and
   // unknown keys are ignored, a key whose value has the wrong JSON type keeps
-  // its default while the others still apply, a null switch value is absent,
+  // its default while the others still apply (so does a volume, latency,
+  // scaling or scanlines out of range or unknown), a null switch value is absent,
   // and a file that is missing, not valid JSON, over files::kMaxConfigBytes
   // or not a regular file (a folder, a FIFO that would wait for a writer)
   // gives the defaults. A View other than 0 or 1 is landscape. Errors are not

@@ -29,6 +29,12 @@ struct DrawOptions {
   double TY = 0;
 };
 
+// A rectangle of whole surface pixels: W by H of them from (X, Y).
+struct SurfaceRect {
+  int X = 0, Y = 0, W = 0, H = 0;
+  friend bool operator==(const SurfaceRect&, const SurfaceRect&) = default;
+};
+
 // The drawing surface of one frame, with the size Layout asked for. The parts
 // not drawn on in a frame are black.
 class Screen {
@@ -44,6 +50,11 @@ class Screen {
   // Fills w by h surface pixels at (x, y) with one opaque colour, over what
   // is drawn: a mark of the program's own on the window, not in any picture.
   virtual void FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) = 0;
+  // Darkens every rectangle, over what is drawn, by black blended in at
+  // opacity alpha (255: black): the window's own shading, as scanlines,
+  // in no picture. Rectangles should not overlap, or their overlap darkens
+  // twice.
+  virtual void ShadeRects(std::span<const SurfaceRect> rects, uint8_t alpha) = 0;
 };
 
 }  // namespace platform

@@ -67,5 +67,22 @@ TEST(CabinetAllocations, NoneWithRunAhead) {
   EXPECT_EQ(allocationsOver(rig, 80), 0u);
 }
 
+// Scanlines over a stretched picture, at half volume.
+TEST(CabinetAllocations, NoneWithScanlinesAndSoundChoices) {
+  Rig rig(Program::Busy);
+  rig.p.Audio.Keep = false;
+  rig.p.OutsideW = 1000;
+  rig.p.OutsideH = 700;
+  Settings s;
+  s.Scaling = Scaling::kStretch;
+  s.Scanlines = Scanlines::kStrong;
+  s.Volume = 50;
+  rig.Store(s);
+  rig.Build(StartView::kPlus);
+  rig.RunThrough(10);
+  EXPECT_EQ(allocationsOver(rig, 40), 0u);
+  ASSERT_FALSE(rig.p.Screen.Shaded.empty());
+}
+
 }  // namespace
 }  // namespace cabinet::testing

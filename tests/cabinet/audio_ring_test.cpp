@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <random>
 #include <thread>
 #include <vector>
@@ -44,6 +45,54 @@ TEST(AudioRing, ReadFillsWholeFramesAndPlaysSilenceWhenDry) {
     EXPECT_EQ(std::vector<uint8_t>(dest.begin(), dest.begin() + c.head.size()), c.head);
     EXPECT_EQ(r.Queued(), c.queuedAfter);
   }
+}
+
+// The volume applies as the player reads, to values queued before the change
+// too: exact at 1, silence at 0 whatever the value (a NaN, an overload).
+TEST(AudioRing, VolumeScalesWhatIsRead) {
+  struct Case {
+    const char* name;
+    float gain;
+    std::vector<float> queued;
+    std::vector<int16_t> want;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {"full", 1, {0.99999f, -0.00002f, 1.2f, -1.0f}, {29999, 0, 32767, -30000}},
+      {"half", 0.5f, {0.5f, -0.5f, 1.0f, 0.33333f}, {7500, -7500, 15000, 4999}},
+      {"silence", 0, {1.0f, -1.0f, nan, 4.0f}, {0, 0, 0, 0}},
+      {"above 1 is held at 1", 3, {0.5f, -0.5f}, {15000, -15000}},
+      {"below 0 is silence", -1, {0.5f, -0.5f}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AudioRing r(1600);
+    r.Write(c.queued);
+    r.SetVolume(c.gain);
+    std::vector<uint8_t> dest(2 * c.want.size());
+    ASSERT_EQ(r.Read(dest), dest.size());
+    for (size_t i = 0; i < c.want.size(); i++) EXPECT_EQ(pcmAt(dest, i), c.want[i]) << i;
+  }
+}
+
+// The limit moves within the room the ring was made with, and a lower one
+// drops the oldest whole frames at once.
+TEST(AudioRing, SetLimitStaysWithinTheRoomAndDropsAtOnce) {
+  AudioRing r(8, 16);
+  EXPECT_EQ(r.Limit(), 8u);
+  r.SetLimit(100);
+  EXPECT_EQ(r.Limit(), 16u);
+  std::vector<float> values(16);
+  for (size_t i = 0; i < values.size(); i++) values[i] = static_cast<float>(i) / 100;
+  r.Write(values);
+  EXPECT_EQ(r.Queued(), 16u);
+  r.SetLimit(5);
+  EXPECT_EQ(r.Queued(), 6u) << "frames are dropped whole";
+  std::vector<uint8_t> dest(4);
+  r.Read(dest);
+  EXPECT_EQ(pcmAt(dest, 0), ToPcm(0.10f)) << "the oldest went";
+  r.Write(values);
+  EXPECT_LE(r.Queued(), 6u);
 }
 
 TEST(AudioRing, ReadOf1023BytesWrites1020AndLeavesTheRest) {

@@ -67,7 +67,7 @@ std::vector<uint8_t> Rig::Sound(int t) const {
 
 platform::Point Rig::At(int x, int y) const {
   const CabinetView v = View();
-  return {v.OffsetX + (x + 0.5) * v.Scale, v.OffsetY + (y + 0.5) * v.Scale};
+  return {v.OffsetX + (x + 0.5) * v.ScaleX, v.OffsetY + (y + 0.5) * v.ScaleY};
 }
 
 }  // namespace cabinet::testing

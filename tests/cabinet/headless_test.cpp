@@ -82,6 +82,48 @@ TEST(Headless, WritesPicturesSoundAndASummary) {
   EXPECT_TRUE(std::filesystem::exists(tmp.Path("cfg") + "/settings.json")) << "Close saves into --config";
 }
 
+// The settings of --config reach the tool's cabinet: the volume scales its
+// --wav (what the player pulled), while scaling and scanlines, which only a
+// window shows, leave --png alone.
+TEST(Headless, TakesTheVolumeAndThePictureChoicesFromItsConfiguration) {
+  TempDir tmp;
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
+  struct Run {
+    const char* name;
+    const char* settings;  // nullptr: no settings.json
+    std::vector<uint8_t> png, wav;
+  };
+  Run runs[] = {
+      {"plain", nullptr, {}, {}},
+      {"half", R"({"Volume": 50, "Scaling": "stretch", "Scanlines": "strong"})", {}, {}},
+      {"silent", R"({"Volume": 0, "AudioLatencyMs": 20, "Scanlines": "light"})", {}, {}},
+  };
+  for (Run& run_ : runs) {
+    const std::string dir = tmp.Path(run_.name);
+    std::filesystem::create_directories(dir);
+    if (run_.settings) std::ofstream(dir + "/settings.json") << run_.settings;
+    const Result r = run("--frames 30 --plus --config " + dir + " --png " + dir + "/end.png --wav " + dir +
+                         "/run.wav " + tmp.Path("roms.zip"));
+    ASSERT_EQ(r.status, 0) << run_.name << ": " << r.out;
+    run_.png = ReadFile(dir + "/end.png");
+    run_.wav = ReadFile(dir + "/run.wav");
+    ASSERT_EQ(run_.wav.size(), 44u + 30 * 800 * 4) << run_.name;
+  }
+  const Run& plain = runs[0];
+  const Run& half = runs[1];
+  const Run& silent = runs[2];
+  EXPECT_EQ(half.png, plain.png);
+  EXPECT_EQ(silent.png, plain.png);
+  int16_t peak = 0;
+  for (size_t i = 44; i + 1 < plain.wav.size(); i += 2) {
+    const auto full = static_cast<int16_t>(le16(plain.wav, i));
+    peak = std::max<int16_t>(peak, full);
+    ASSERT_LE(std::abs(static_cast<int16_t>(le16(half.wav, i)) - full / 2.0), 1.0) << "byte " << i;
+    ASSERT_EQ(le16(silent.wav, i), 0) << "byte " << i;
+  }
+  EXPECT_GT(peak, 1000);
+}
+
 TEST(Headless, ThePortraitViewIsUpright) {
   TempDir tmp;
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");

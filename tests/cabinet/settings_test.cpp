@@ -55,7 +55,7 @@ TEST(Settings, LoadTakesWhatTheFileHoldsOverTheDefaults) {
       {"null switches are absent", R"({"View": 1, "DSW1": null, "DSW2": null})", {kPortrait, true, {}, {}}},
       {"a later null clears an earlier value", R"({"DSW1": 4, "dsw1": null})", {kLandscape, true, {}, {}}},
       {"keys ignore letter case", R"({"view": 1, "PLUS": false, "dsw1": 7, "Dsw2": 8})", {kPortrait, false, 7, 8}},
-      {"unknown keys are skipped", R"({"Volume": 3, "View": 1, "Extra": {"DSW1": 5}})", {kPortrait, true, {}, {}}},
+      {"unknown keys are skipped", R"({"Brightness": 3, "View": 1, "Extra": {"DSW1": 5}})", {kPortrait, true, {}, {}}},
       {"wrong types all round", R"({"View": 1.0, "Plus": 1, "DSW1": 3.5, "DSW2": "6"})", {kLandscape, true, {}, {}}},
       {"null View and Plus keep the defaults", R"({"View": null, "Plus": null})", {kLandscape, true, {}, {}}},
       {"a switch value beyond 64 bits is ignored",
@@ -103,6 +103,85 @@ TEST(Settings, SavedBytesAreExactAndReadBack) {
   ASSERT_TRUE(SaveSettings(path, ahead));
   EXPECT_EQ(ReadText(path), "{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 255,\n \"DSW2\": 0,\n \"RunAhead\": 2\n}");
   EXPECT_EQ(LoadSettings(path), ahead);
+}
+
+// Volume, latency, scaling and scanlines: each key on its own, its range,
+// its names, and a wrong value that leaves the default while the other keys
+// still apply.
+TEST(Settings, SoundAndPictureKeysReadKeyByKey) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int volume = 100, latency = 70;
+    Scaling scaling = Scaling::kInteger;
+    Scanlines scanlines = Scanlines::kOff;
+  };
+  const Case cases[] = {
+      {"none of them", R"({"View": 0})"},
+      {"all of them", R"({"Volume": 50, "AudioLatencyMs": 20, "Scaling": "fit", "Scanlines": "strong"})", 50, 20,
+       Scaling::kFit, Scanlines::kStrong},
+      {"the ends of the ranges, any letter case",
+       R"({"volume": 0, "AUDIOLATENCYMS": 250, "scaling": "Stretch", "scanlines": "LIGHT"})", 0, 250, Scaling::kStretch,
+       Scanlines::kLight},
+      {"volume 101 and latency 19 are out of range", R"({"Volume": 101, "AudioLatencyMs": 19, "Scaling": "fit"})", 100,
+       70, Scaling::kFit},
+      {"volume -1 and latency 251 are out of range", R"({"Volume": -1, "AudioLatencyMs": 251, "Scanlines": "light"})",
+       100, 70, Scaling::kInteger, Scanlines::kLight},
+      {"wrong types", R"({"Volume": "50", "AudioLatencyMs": 70.5, "Scaling": 1, "Scanlines": true})"},
+      {"unknown names", R"({"Scaling": "zoom", "Scanlines": "", "Volume": 30})", 30},
+      {"a later bad value keeps the earlier good one",
+       R"({"Volume": 40, "volume": 400, "Scaling": "fit", "SCALING": null})", 40, 70, Scaling::kFit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const std::string path = tmp.Path("settings.json");
+    WriteText(path, c.file);
+    const Settings s = LoadSettings(path);
+    EXPECT_EQ(s.Volume, c.volume);
+    EXPECT_EQ(s.AudioLatencyMs, c.latency);
+    EXPECT_EQ(s.Scaling, c.scaling);
+    EXPECT_EQ(s.Scanlines, c.scanlines);
+  }
+}
+
+// Written after the switches and before run-ahead, each only when it is not
+// its default; a file with them all at their defaults is the old one.
+TEST(Settings, SoundAndPictureKeysAreWrittenOnlyWhenChanged) {
+  struct Case {
+    const char* name;
+    Settings s;
+    const char* tail;  // what follows "DSW2"
+  };
+  Settings defaults{kLandscape, true, 1, 2};
+  Settings volume = defaults;
+  volume.Volume = 0;
+  Settings all = defaults;
+  all.Volume = 55;
+  all.AudioLatencyMs = 250;
+  all.Scaling = Scaling::kStretch;
+  all.Scanlines = Scanlines::kLight;
+  all.RunAhead = 1;
+  Settings picture = defaults;
+  picture.Scaling = Scaling::kFit;
+  picture.Scanlines = Scanlines::kStrong;
+  const Case cases[] = {
+      {"defaults", defaults, ""},
+      {"volume 0", volume, ",\n \"Volume\": 0"},
+      {"everything", all,
+       ",\n \"Volume\": 55,\n \"AudioLatencyMs\": 250,\n \"Scaling\": \"stretch\",\n \"Scanlines\": \"light\",\n "
+       "\"RunAhead\": 1"},
+      {"picture", picture, ",\n \"Scaling\": \"fit\",\n \"Scanlines\": \"strong\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    const std::string path = tmp.Path("settings.json");
+    ASSERT_TRUE(SaveSettings(path, c.s));
+    EXPECT_EQ(ReadText(path),
+              std::string("{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 1,\n \"DSW2\": 2") + c.tail + "\n}");
+    EXPECT_EQ(LoadSettings(path), c.s);
+  }
 }
 
 TEST(Settings, SaveCreatesTheMissingFolders) {

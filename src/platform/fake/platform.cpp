@@ -8,6 +8,7 @@ UpdateResult Platform::Tick(Game& game) {
   if (!r || *r == Step::kTerminate) return r;
   const Size s = game.Layout(OutsideW, OutsideH);
   Screen.Resize(s.W, s.H);
+  Screen.Begin();
   game.Draw(Screen);
   Audio.PumpTick();
   return r;

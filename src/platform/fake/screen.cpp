@@ -40,4 +40,9 @@ void Screen::FillRect(int x, int y, int w, int h, uint8_t, uint8_t, uint8_t) {
   Fills++;
 }
 
+void Screen::ShadeRects(std::span<const SurfaceRect> rects, uint8_t alpha) {
+  Shaded.insert(Shaded.end(), rects.begin(), rects.end());
+  ShadeAlpha = alpha;
+}
+
 }  // namespace platform::fake

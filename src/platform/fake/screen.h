@@ -36,6 +36,9 @@ class Screen : public platform::Screen {
  public:
   Screen(int w, int h) : w_(w), h_(h) {}
   void Resize(int w, int h) { w_ = w, h_ = h; }
+  // Starts a frame: forgets the last frame's shading (Platform::Tick calls
+  // it before each Draw).
+  void Begin() { Shaded.clear(); }
 
   int Width() const override { return w_; }
   int Height() const override { return h_; }
@@ -43,6 +46,8 @@ class Screen : public platform::Screen {
   void DrawTexture(const platform::Texture& tex, const DrawOptions& opts) override;
   // Counted, and the last one kept; the pictures stay as they are.
   void FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) override;
+  // Kept in Shaded, with their opacity.
+  void ShadeRects(std::span<const SurfaceRect> rects, uint8_t alpha) override;
 
   // The last texture drawn, before scaling: LastW by LastH RGBA pixels, rows
   // packed. Empty until the first draw.
@@ -53,6 +58,10 @@ class Screen : public platform::Screen {
   int TexturesMade = 0;           // textures created so far
   int Fills = 0;                  // rectangles filled so far
   std::array<int, 4> LastFill{};  // x, y, w, h of the last one
+  // The rectangles shaded since Begin, and the last opacity given; the
+  // storage is reused from frame to frame.
+  std::vector<SurfaceRect> Shaded;
+  uint8_t ShadeAlpha = 0;
 
  private:
   int w_, h_;

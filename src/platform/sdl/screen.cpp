@@ -1,6 +1,7 @@
 #include "platform/sdl/screen.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -77,6 +78,26 @@ void Screen::FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t 
   const SDL_FRect rect{float(at.X), float(at.Y), float(at.W), float(at.H)};
   SDL_SetRenderDrawColor(r_, r, g, b, 255);
   SDL_RenderFillRectF(r_, &rect);
+}
+
+void Screen::ShadeRects(std::span<const SurfaceRect> rects, uint8_t alpha) {
+  // In batches through a fixed buffer, so a frame's shading allocates nothing.
+  constexpr size_t kBatch = 64;
+  std::array<SDL_FRect, kBatch> batch{};
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, alpha);
+  while (!rects.empty()) {
+    const size_t n = std::min(rects.size(), kBatch);
+    for (size_t i = 0; i < n; i++) {
+      const SurfaceRect& q = rects[i];
+      const SurfaceFit::Rect at =
+          fit_.Place(1, 1, {.ScaleX = double(q.W), .ScaleY = double(q.H), .TX = double(q.X), .TY = double(q.Y)});
+      batch[i] = SDL_FRect{float(at.X), float(at.Y), float(at.W), float(at.H)};
+    }
+    SDL_RenderFillRectsF(r_, batch.data(), int(n));
+    rects = rects.subspan(n);
+  }
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
 }
 
 }  // namespace platform::sdl

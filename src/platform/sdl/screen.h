@@ -41,6 +41,7 @@ class Screen : public platform::Screen {
   std::unique_ptr<platform::Texture> CreateTexture(int w, int h) override;
   void DrawTexture(const platform::Texture& tex, const DrawOptions& opts) override;
   void FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) override;
+  void ShadeRects(std::span<const SurfaceRect> rects, uint8_t alpha) override;
 
  private:
   SDL_Renderer* r_;

@@ -79,6 +79,9 @@ TEST_F(AudioTest, PlayerPullsSixteenBitStereoInBuffersOfTheAskedSize) {
     p.SetBufferSize(20ms);
     EXPECT_EQ(p.BufferFrames(), 960);
     EXPECT_TRUE(waitFor([&] { return src.asked == 960u * 4; }));
+    p.SetBufferSize(250ms);  // the longest the cabinet asks for
+    EXPECT_EQ(p.BufferFrames(), 12000);
+    EXPECT_TRUE(waitFor([&] { return src.asked == 12000u * 4; }));
 
     // After Close the source is never read again and may go.
     p.Close();

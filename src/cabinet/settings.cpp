@@ -37,6 +37,10 @@ bool DecodeSettings(std::string_view text, Settings& s) {
       } else if (auto v = files::JsonInteger(value)) {
         dsw = *v;
       }
+    } else if (SameIgnoringCase(key, "Bindings")) {
+      controls::DecodeKeys(value, s.Bindings);
+    } else if (SameIgnoringCase(key, "Joysticks")) {
+      controls::DecodeJoysticks(value, s.Bindings);
     } else if (SameIgnoringCase(key, "RunAhead")) {
       const std::optional<int64_t> frames = files::JsonInteger(value);
       s.RunAhead = frames && *frames >= 0 && *frames <= kMaxRunAhead ? static_cast<int>(*frames) : 0;
@@ -62,6 +66,8 @@ std::string EncodeSettings(const Settings& s) {
   doc["Plus"] = s.Plus;
   doc["DSW1"] = s.Dsw1 ? files::Json(*s.Dsw1) : files::Json(nullptr);
   doc["DSW2"] = s.Dsw2 ? files::Json(*s.Dsw2) : files::Json(nullptr);
+  if (files::Json keys = controls::EncodeKeys(s.Bindings); !keys.empty()) doc["Bindings"] = std::move(keys);
+  if (!s.Bindings.Joysticks.empty()) doc["Joysticks"] = controls::EncodeJoysticks(s.Bindings);
   if (s.RunAhead != 0) doc["RunAhead"] = s.RunAhead;
   return doc.dump(1);
 }

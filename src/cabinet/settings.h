@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "controls/bindings.h"
+
 namespace stats {
 class Tracker;
 }
@@ -19,8 +21,9 @@ enum class Orientation { kLandscape, kPortrait };
 inline constexpr int kMaxRunAhead = 2;
 
 // The user's choices that survive between runs, as "settings.json" holds them
-// (keys "View", "Plus", "DSW1", "DSW2", in this order, then "RunAhead" when
-// it is not 0; the view as 0 for landscape and 1 for portrait).
+// (keys "View", "Plus", "DSW1", "DSW2", in this order, then "Bindings",
+// "Joysticks" and "RunAhead" when they are not the default; the view as 0
+// for landscape and 1 for portrait).
 struct Settings {
   Orientation View = Orientation::kLandscape;
   bool Plus = true;  // enhanced mode ("RAIDLINE+") on
@@ -29,6 +32,9 @@ struct Settings {
   // board takes their low 8 bits (259 gives 3, -1 gives 255).
   std::optional<int64_t> Dsw1{};
   std::optional<int64_t> Dsw2{};
+  // The keys and game devices bound to each control and command
+  // ("Bindings", "Joysticks"; see controls::EncodeKeys, EncodeJoysticks).
+  controls::Bindings Bindings;
   // Frames the picture runs ahead of the machine (see CabinetOptions): 0, 1
   // or 2; a stored value outside that, or not an integer, reads as 0.
   int RunAhead = 0;
@@ -44,8 +50,10 @@ std::string ConfigFile(const std::string& configDir, std::string_view name);
 
 // The bytes of "settings.json" for s: the four keys in order, one space of
 // indentation, no line break after the closing brace. An absent switch value
-// is written as null. "RunAhead" follows only when it is not 0, so that a
-// file of a run without it reads exactly as before it existed.
+// is written as null. "Bindings" (the actions whose keys are not the
+// default), "Joysticks" (when a device has bindings of its own) and
+// "RunAhead" follow only when they are not the default, so that a file of a
+// run that changed none of them reads exactly as before they existed.
 std::string EncodeSettings(const Settings& s);
 
 // "settings.json" at one path: read once at the start and written on every

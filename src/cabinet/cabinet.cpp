@@ -282,8 +282,8 @@ void Cabinet::SaveSettings() {
                                     .Plus = plus_,
                                     .Dsw1 = banks[0],
                                     .Dsw2 = banks[1],
-                                    .Bindings = bindings_,
-                                    .RunAhead = storedAheadFrames_});
+                                    .RunAhead = storedAheadFrames_,
+                                    .Bindings = bindings_});
 }
 
 void Cabinet::SetBindings(controls::Bindings bindings) {

@@ -32,12 +32,12 @@ struct Settings {
   // board takes their low 8 bits (259 gives 3, -1 gives 255).
   std::optional<int64_t> Dsw1{};
   std::optional<int64_t> Dsw2{};
-  // The keys and game devices bound to each control and command
-  // ("Bindings", "Joysticks"; see controls::EncodeKeys, EncodeJoysticks).
-  controls::Bindings Bindings;
   // Frames the picture runs ahead of the machine (see CabinetOptions): 0, 1
   // or 2; a stored value outside that, or not an integer, reads as 0.
   int RunAhead = 0;
+  // The keys and game devices bound to each control and command
+  // ("Bindings", "Joysticks"; see controls::EncodeKeys, EncodeJoysticks).
+  controls::Bindings Bindings{};
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -93,7 +93,12 @@ bool settingsSeeds(const fs::path& dir) {
   return writeText(dir / "written", "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}") &&
          writeText(dir / "mixed", R"({"view":"1","PLUS":true,"dsw1":null,"Dsw2":-1,"extra":[1,{"a":2}]})") &&
          writeText(dir / "range", R"({"View":5,"DSW1":18446744073709551615,"DSW2":2.5})") &&
-         writeText(dir / "array", "[1, 2, 3]");
+         writeText(dir / "array", "[1, 2, 3]") &&
+         writeText(dir / "bindings",
+                   R"({"Bindings":{"Fire":["KeyA","Space","Nope",3],"coin":[],"Jump":["KeyJ"],"View":"KeyL",)"
+                   R"("Left":["ArrowLeft","Numpad4","KeyA","KeyB"]},"Joysticks":{"03000000c82d00000090000011010000":)"
+                   R"({"Fire":"Button0","Left":"Axis0-","Up":"Hat0Up","Bomb":"Button01"},)"
+                   R"("030000005E0400008E02000014010000":{},"short":{"Fire":"Button1"}},"RunAhead":1})");
 }
 
 bool statsSeeds(const fs::path& dir) {

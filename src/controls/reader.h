@@ -17,6 +17,11 @@ namespace controls {
 // edges and allocates nothing once it has seen the most pads at once.
 class ActionReader {
  public:
+  // Room for this many pads from the start.
+  static constexpr size_t kPads = 8;
+
+  ActionReader() { pads_.reserve(kPads); }
+
   void Poll(const platform::Input& input, const Bindings& bindings);
 
   // A bound key or device input is down.

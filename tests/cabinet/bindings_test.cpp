@@ -36,7 +36,7 @@ void bind(controls::Bindings& b, Action a, std::initializer_list<Key> keys) {
 
 JoyInput button(int n) { return {JoyKind::kButton, n, 0}; }
 
-TEST(Bindings, RemappedKeysThroughTheCabinet) {
+TEST(CabinetBindings, RemappedKeysThroughTheCabinet) {
   struct Case {
     const char* name;
     std::function<void(controls::Bindings&)> bindings;
@@ -99,7 +99,7 @@ TEST(Bindings, RemappedKeysThroughTheCabinet) {
   }
 }
 
-TEST(Bindings, CoinPulseFromARemappedKey) {
+TEST(CabinetBindings, CoinPulseFromARemappedKey) {
   Rig rig;
   Settings s;
   bind(s.Bindings, Action::kCoin, {Key::kC});
@@ -115,7 +115,7 @@ TEST(Bindings, CoinPulseFromARemappedKey) {
   EXPECT_EQ(rig.Board().In0 & 0x80, 0x80) << "a held key coins once";
 }
 
-TEST(Bindings, DevicesWithBindingsOfTheirOwn) {
+TEST(CabinetBindings, DevicesWithBindingsOfTheirOwn) {
   const std::string stickA = "03000000c82d00000090000011010000";
   const std::string stickB = "03000000c82d00000051060000010000";
   const std::string padOwn = "030000005e0400008e02000014010000";
@@ -164,7 +164,7 @@ TEST(Bindings, DevicesWithBindingsOfTheirOwn) {
   }
 }
 
-TEST(Bindings, ADeviceDrivesTheDipScreenWithItsOwnBindings) {
+TEST(CabinetBindings, ADeviceDrivesTheDipScreenWithItsOwnBindings) {
   const std::string stick = "03000000c82d00000090000011010000";
   Rig rig;
   Settings s;
@@ -187,7 +187,7 @@ TEST(Bindings, ADeviceDrivesTheDipScreenWithItsOwnBindings) {
   EXPECT_FALSE(rig.View().DipOpen);
 }
 
-TEST(Bindings, SetWhileRunningAppliesAtOnceAndIsSaved) {
+TEST(CabinetBindings, SetWhileRunningAppliesAtOnceAndIsSaved) {
   Rig rig;
   rig.p.Input.HoldKey(Key::kA, 1, 1);
   rig.p.Input.HoldKey(Key::kZ, 2, 2);
@@ -207,7 +207,7 @@ TEST(Bindings, SetWhileRunningAppliesAtOnceAndIsSaved) {
   EXPECT_EQ(bytes(rig), kNone);
 }
 
-TEST(Bindings, TheCaptureSeesTheNextInput) {
+TEST(CabinetBindings, TheCaptureSeesTheNextInput) {
   Rig rig;
   const int j = rig.p.Input.AddJoystick("03000000c82d00000090000011010000", "Arcade Stick", 4, 2, 0);
   rig.p.Input.HoldKey(Key::kM, 1, 1);

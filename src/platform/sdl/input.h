@@ -72,8 +72,8 @@ class Input : public platform::Input {
     SDL_JoystickID ID = -1;
     std::array<bool, SDL_CONTROLLER_BUTTON_MAX> PadPressed{};  // went down since the last tick
     std::vector<bool> Pressed;                                 // raw buttons gone down since the last tick
-    std::vector<int16_t> Peak;      // each axis's value farthest out since the last tick
-    std::vector<uint8_t> HatsSeen;  // each hat's bits seen since the last tick
+    std::vector<int16_t> Peak;                                 // each axis's value farthest out since the last tick
+    std::vector<uint8_t> HatsSeen;                             // each hat's bits seen since the last tick
   };
   struct Touch {
     float X, Y;  // 0..1 across the window

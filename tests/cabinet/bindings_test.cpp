@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "cabinet/pad_tracker.h"
 #include "harness.h"
 
 namespace cabinet::testing {
@@ -35,6 +36,16 @@ void bind(controls::Bindings& b, Action a, std::initializer_list<Key> keys) {
 }
 
 JoyInput button(int n) { return {JoyKind::kButton, n, 0}; }
+
+TEST(PadTracker, HomeIsAnEdge) {
+  PadTracker t;
+  platform::Gamepad g{.Standard = true};
+  g.Buttons[platform::kHome] = true;
+  EXPECT_TRUE(t.Poll({&g, 1}).Options);
+  EXPECT_FALSE(t.Poll({&g, 1}).Options) << "held: once";
+  g.Buttons[platform::kHome] = false;
+  EXPECT_FALSE(t.Poll({&g, 1}).Options);
+}
 
 TEST(CabinetBindings, RemappedKeysThroughTheCabinet) {
   struct Case {

@@ -98,7 +98,12 @@ bool settingsSeeds(const fs::path& dir) {
                    "{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": null,\n \"DSW2\": null,\n \"Volume\": 50,\n"
                    " \"AudioLatencyMs\": 20,\n \"Scaling\": \"stretch\",\n \"Scanlines\": \"strong\"\n}") &&
          writeText(dir / "sound-range",
-                   R"({"volume":101,"AUDIOLATENCYMS":19.5,"Scaling":"Fit","scanlines":0,"Volume":-1})");
+                   R"({"volume":101,"AUDIOLATENCYMS":19.5,"Scaling":"Fit","scanlines":0,"Volume":-1})") &&
+         writeText(dir / "bindings",
+                   R"({"Bindings":{"Fire":["KeyA","Space","Nope",3],"coin":[],"Jump":["KeyJ"],"View":"KeyL",)"
+                   R"("Left":["ArrowLeft","Numpad4","KeyA","KeyB"]},"Joysticks":{"03000000c82d00000090000011010000":)"
+                   R"({"Fire":"Button0","Left":"Axis0-","Up":"Hat0Up","Bomb":"Button01"},)"
+                   R"("030000005E0400008E02000014010000":{},"short":{"Fire":"Button1"}},"RunAhead":1})");
 }
 
 bool statsSeeds(const fs::path& dir) {

@@ -1,6 +1,7 @@
 // "settings.json" as anything at all: the loader gives a valid presentation,
-// run-ahead, volume, latency, scaling and scanlines, and what it read,
-// written back and read again, is the same.
+// run-ahead, volume, latency, scaling, scanlines and bindings (no action
+// over its keys, device GUIDs of 32 hex digits, each device once), and what
+// it read, written back and read again, is the same.
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (s.Scanlines != cabinet::Scanlines::kOff && s.Scanlines != cabinet::Scanlines::kLight &&
       s.Scanlines != cabinet::Scanlines::kStrong) {
     std::abort();
+  }
+  for (const controls::KeyList& keys : s.Bindings.Keys) {
+    if (keys.Count < 0 || keys.Count > controls::kMaxKeys) std::abort();
+  }
+  for (const controls::DeviceBindings& d : s.Bindings.Joysticks) {
+    if (!controls::IsGuid(d.Guid) || s.Bindings.Device(d.Guid) != &d) std::abort();
   }
 
   const fuzz::MemFile again(cabinet::EncodeSettings(s));

@@ -90,6 +90,7 @@ void Cabinet::ApplySettings(const Settings& stored, StartView view, std::optiona
       plus_ = stored.Plus;
       break;
   }
+  bindings_ = stored.Bindings;
   if (stored.Dsw1) board_->Dsw1 = static_cast<uint8_t>(*stored.Dsw1);
   if (stored.Dsw2) board_->Dsw2 = static_cast<uint8_t>(*stored.Dsw2);
   userBanks_ = {board_->Dsw1, board_->Dsw2};
@@ -146,20 +147,23 @@ Cabinet::~Cabinet() {
 }
 
 platform::UpdateResult Cabinet::Update() {
-  using platform::Key;
-  const PadInput pad = padTracker_.Poll(input_->Gamepads());
+  using controls::Action;
+  actions_.Poll(*input_, bindings_);
+  capture_.Poll(*input_);
+  const PadInput pad = padTracker_.Poll(actions_.StandardPads());
   if (pad.Quit) return platform::Step::kTerminate;
 
-  if (input_->KeyPressed(Key::kF11)) window_->SetFullscreen(!window_->IsFullscreen());
+  if (actions_.Pressed(Action::kOptions) || pad.Options) ToggleOptions();
+  if (actions_.Pressed(Action::kFullscreen)) window_->SetFullscreen(!window_->IsFullscreen());
   UpdateCaptureKeys();
   // A recording being played back is all that changes the machine.
-  if (!replay_ && (input_->KeyPressed(Key::kF3) || pad.ResetTap)) dip_->Reset();
+  if (!replay_ && (actions_.Pressed(Action::kReset) || pad.ResetTap)) dip_->Reset();
   TrackMouse();
 
   std::array<uint8_t, 3> inputBytes{0xFF, 0xFF, 0xFF};
   const bool controls = !dip_->IsOpen();
   if (controls) {
-    if (input_->KeyPressed(Key::kEscape)) return platform::Step::kTerminate;
+    if (input_->KeyPressed(platform::Key::kEscape)) return platform::Step::kTerminate;
     inputBytes = UpdateControls(pad);
     UpdateStateKeys();
   } else {
@@ -328,11 +332,19 @@ void Cabinet::SaveSettings() {
                                     .Dsw1 = banks[0],
                                     .Dsw2 = banks[1],
                                     .RunAhead = storedAheadFrames_,
+                                    .Bindings = bindings_,
                                     .Volume = volume_,
                                     .AudioLatencyMs = latencyMs_,
                                     .Scaling = scaling_,
                                     .Scanlines = scanlines_});
 }
+
+void Cabinet::SetBindings(controls::Bindings bindings) {
+  bindings_ = std::move(bindings);
+  SaveSettings();
+}
+
+void Cabinet::ToggleOptions() {}
 
 void Cabinet::SaveStats() {
   // Play that is only being watched again counts nothing.

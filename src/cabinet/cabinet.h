@@ -23,6 +23,8 @@
 #include "cabinet/state_file.h"
 #include "capture/video_recorder.h"
 #include "common/error.h"
+#include "controls/bindings.h"
+#include "controls/reader.h"
 #include "dipui/screen.h"
 #include "platform/audio.h"
 #include "platform/game.h"
@@ -216,6 +218,14 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // toward zero; (-1, -1) before the first Draw.
   std::array<int, 2> ToPicture(int x, int y) const;
 
+  // The keys and devices bound to the controls and commands.
+  const controls::Bindings& Bindings() const { return bindings_; }
+  // Binds them anew from the next tick on, and saves them in the settings.
+  void SetBindings(controls::Bindings bindings);
+  // Watches for the next key or device input to become active, every tick
+  // (the options screen's "press a key"); its Latest is this tick's.
+  const controls::Capture& InputCapture() const { return capture_; }
+
   // Test hook: the machine itself, for a test to set up what no input of the
   // program reaches (the game's RAM, the switch bytes).
   board::Board& BoardForTest() { return *board_; }
@@ -290,6 +300,8 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void TestDipButton();
   void ToggleView();
   void TogglePlus();
+  // F1 or the pad's home button: the options screen (not there yet).
+  void ToggleOptions();
   // The board's input bytes In0, In1, In2 for this tick; starts the coin
   // pulse, which RunFrames runs.
   std::array<uint8_t, 3> InputBytes(const PadInput& pad);
@@ -355,6 +367,9 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   bool plus_ = true;
   int coinTicks_ = 0;
   PadTracker padTracker_;
+  controls::Bindings bindings_;
+  controls::ActionReader actions_;
+  controls::Capture capture_;
   std::unique_ptr<stats::Tracker> tracker_;
   int64_t frames_ = 0;
   std::string toast_;

@@ -80,11 +80,11 @@ void Cabinet::BeginCapture(const CabinetOptions& options) {
 
 void Cabinet::UpdateCaptureKeys() {
   using platform::Key;
-  if (input_->KeyPressed(Key::kF12)) {
+  if (actions_.Pressed(controls::Action::kScreenshot)) {
     const bool shift = input_->KeyHeld(Key::kShiftLeft) || input_->KeyHeld(Key::kShiftRight);
     screenshot_ = shift ? Screenshot::kDisplayed : Screenshot::kComposed;
   }
-  if (input_->KeyPressed(Key::kF9)) videoKey_ = true;
+  if (actions_.Pressed(controls::Action::kRecording)) videoKey_ = true;
 }
 
 void Cabinet::NoteTickSound(std::span<const float> samples) {

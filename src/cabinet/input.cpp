@@ -5,6 +5,7 @@
 
 namespace cabinet {
 
+using controls::Action;
 using platform::Key;
 
 std::array<int, 2> Cabinet::Cursor() const {
@@ -30,14 +31,14 @@ void Cabinet::TrackMouse() {
 }
 
 std::array<uint8_t, 3> Cabinet::UpdateControls(const PadInput& pad) {
-  if (!replay_ && (input_->KeyPressed(Key::kTab) || pad.DipToggle)) {
+  if (!replay_ && (actions_.Pressed(Action::kDipScreen) || pad.DipToggle)) {
     OpenDips(pad.DipToggle ? 0 : -1);
     dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
   }
   TestDipButton();
-  if (input_->KeyPressed(Key::kL) || pad.ViewToggle) ToggleView();
-  if (input_->KeyPressed(Key::kP) || pad.PlusToggle) TogglePlus();
-  if (input_->KeyPressed(Key::kF8)) CycleRunAhead();
+  if (actions_.Pressed(Action::kView) || pad.ViewToggle) ToggleView();
+  if (actions_.Pressed(Action::kPlus) || pad.PlusToggle) TogglePlus();
+  if (actions_.Pressed(Action::kRunAhead)) CycleRunAhead();
   // A recording being played back brings its own input bytes.
   if (replay_) return {0xFF, 0xFF, 0xFF};
   return InputBytes(pad);
@@ -80,28 +81,29 @@ std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
   auto clear = [](uint8_t& v, int bit, bool on) {
     if (on) v &= static_cast<uint8_t>(~(1u << bit));
   };
-  auto held = [this](Key key) { return input_->KeyHeld(key); };
+  auto held = [this](Action a) { return actions_.Held(a); };
 
-  clear(in0, 5, held(Key::kArrowLeft) || pad.PadLeft);
-  clear(in0, 4, held(Key::kArrowRight) || pad.PadRight);
-  clear(in0, 3, held(Key::kZ) || held(Key::kSpace) || held(Key::kControlLeft) || pad.Fire);
-  clear(in0, 1, held(Key::kX) || held(Key::kAltLeft) || pad.Bomb);
-  clear(in0, 6, held(Key::kDigit6));
-  clear(in1, 7, held(Key::kDigit1) || pad.Start1);
-  clear(in1, 6, held(Key::kDigit2) || pad.Start2);
-  clear(in2, 4, held(Key::kArrowUp) || pad.PadUp);
-  clear(in2, 6, held(Key::kArrowDown) || pad.PadDown);
+  clear(in0, 5, held(Action::kLeft) || pad.PadLeft);
+  clear(in0, 4, held(Action::kRight) || pad.PadRight);
+  clear(in0, 3, held(Action::kFire) || pad.Fire);
+  clear(in0, 1, held(Action::kBomb) || pad.Bomb);
+  clear(in0, 6, held(Action::kService));
+  clear(in1, 7, held(Action::kStart1) || pad.Start1);
+  clear(in1, 6, held(Action::kStart2) || pad.Start2);
+  clear(in2, 4, held(Action::kUp) || pad.PadUp);
+  clear(in2, 6, held(Action::kDown) || pad.PadDown);
 
   // The coin mechanism needs the line low for a few ticks; a held key coins
   // once. The pulse counts the ticks that run the machine (RunFrames), so a
   // pause holds it.
-  if (input_->KeyPressed(Key::kDigit5) || pad.CoinTap) coinTicks_ = kCoinTicks;
+  if (actions_.Pressed(Action::kCoin) || pad.CoinTap) coinTicks_ = kCoinTicks;
   clear(in0, 7, coinTicks_ > 0);
   return {in0, in1, in2};
 }
 
 void Cabinet::UpdateDips(const PadInput& pad) {
-  if (input_->KeyPressed(Key::kEscape) || input_->KeyPressed(Key::kTab) || pad.DipToggle || pad.Back) {
+  if (input_->KeyPressed(Key::kEscape) || actions_.Pressed(Action::kDipScreen) || pad.DipToggle || pad.Back ||
+      actions_.DevicePressed(Action::kBomb)) {
     dip_->Close();
     return;
   }
@@ -121,15 +123,20 @@ void Cabinet::UpdateDips(const PadInput& pad) {
     dip_->ClickAt(tx, ty);
   }
 
+  // A device read through its own bindings moves the focus with what is
+  // bound to the stick and accepts with Fire, as a standard pad does.
+  auto device = [this](Action a) { return actions_.DevicePressed(a); };
   const auto& [wasLeft, wasRight, wasUp, wasDown, wasAccept] = dipPadNav_;
   if (input_->KeyPressed(Key::kArrowLeft) || input_->KeyPressed(Key::kArrowUp) || (pad.PadLeft && !wasLeft) ||
-      (pad.PadUp && !wasUp)) {
+      (pad.PadUp && !wasUp) || device(Action::kLeft) || device(Action::kUp)) {
     dip_->Move(-1);
   } else if (input_->KeyPressed(Key::kArrowRight) || input_->KeyPressed(Key::kArrowDown) ||
-             (pad.PadRight && !wasRight) || (pad.PadDown && !wasDown)) {
+             (pad.PadRight && !wasRight) || (pad.PadDown && !wasDown) || device(Action::kRight) ||
+             device(Action::kDown)) {
     dip_->Move(1);
   }
-  if (input_->KeyPressed(Key::kEnter) || input_->KeyPressed(Key::kSpace) || (pad.Accept && !wasAccept)) {
+  if (input_->KeyPressed(Key::kEnter) || input_->KeyPressed(Key::kSpace) || (pad.Accept && !wasAccept) ||
+      device(Action::kFire)) {
     dip_->Activate();
   }
   dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};

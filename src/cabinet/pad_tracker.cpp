@@ -15,7 +15,8 @@ bool Edge(bool now, bool& last) {
 
 PadInput PadTracker::Poll(std::span<const platform::Gamepad> pads) {
   PadInput p;
-  bool select = false, start = false, shoulderR = false, shoulderL = false, stickL = false, stickR = false, xy = false;
+  bool select = false, start = false, shoulderR = false, shoulderL = false, stickL = false, stickR = false, xy = false,
+       home = false;
   for (const platform::Gamepad& g : pads) {
     if (!g.Standard) continue;
     const auto& b = g.Buttons;
@@ -32,6 +33,7 @@ PadInput PadTracker::Poll(std::span<const platform::Gamepad> pads) {
     shoulderL |= b[platform::kShoulderLeft];
     stickL |= b[platform::kStickLeft];
     stickR |= b[platform::kStickRight];
+    home |= b[platform::kHome];
     xy |= b[platform::kButtonX] || b[platform::kButtonY];
   }
   p.Accept = p.Fire;
@@ -62,6 +64,7 @@ PadInput PadTracker::Poll(std::span<const platform::Gamepad> pads) {
   p.PlusToggle = Edge(shoulderL, lastShoulderL_);
   p.DipToggle = Edge(stickL, lastStickL_);
   p.ResetTap = Edge(stickR, lastStickR_);
+  p.Options = Edge(home, lastHome_);
 
   p.Start2 = xy && !both;
   return p;

@@ -25,6 +25,7 @@ struct PadInput {
   bool PlusToggle = false;  // left shoulder pressed
   bool DipToggle = false;   // left stick pressed in
   bool ResetTap = false;    // right stick pressed in
+  bool Options = false;     // home (guide) pressed
   bool Quit = false;        // Select and Start have just been held together for 60 ticks
 };
 
@@ -52,6 +53,7 @@ class PadTracker {
   bool lastShoulderL_ = false;  // left shoulder, last tick
   bool lastStickR_ = false;     // right stick press, last tick
   bool lastStickL_ = false;     // left stick press, last tick
+  bool lastHome_ = false;       // home, last tick
 };
 
 }  // namespace cabinet

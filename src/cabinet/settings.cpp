@@ -61,6 +61,10 @@ bool DecodeSettings(std::string_view text, Settings& s) {
       } else if (auto v = files::JsonInteger(value)) {
         dsw = *v;
       }
+    } else if (SameIgnoringCase(key, "Bindings")) {
+      controls::DecodeKeys(value, s.Bindings);
+    } else if (SameIgnoringCase(key, "Joysticks")) {
+      controls::DecodeJoysticks(value, s.Bindings);
     } else if (SameIgnoringCase(key, "Volume")) {
       if (auto v = IntegerIn(value, 0, kMaxVolume)) s.Volume = *v;
     } else if (SameIgnoringCase(key, "AudioLatencyMs")) {
@@ -94,6 +98,8 @@ std::string EncodeSettings(const Settings& s) {
   doc["Plus"] = s.Plus;
   doc["DSW1"] = s.Dsw1 ? files::Json(*s.Dsw1) : files::Json(nullptr);
   doc["DSW2"] = s.Dsw2 ? files::Json(*s.Dsw2) : files::Json(nullptr);
+  if (files::Json keys = controls::EncodeKeys(s.Bindings); !keys.empty()) doc["Bindings"] = std::move(keys);
+  if (!s.Bindings.Joysticks.empty()) doc["Joysticks"] = controls::EncodeJoysticks(s.Bindings);
   const Settings defaults;
   if (s.Volume != defaults.Volume) doc["Volume"] = s.Volume;
   if (s.AudioLatencyMs != defaults.AudioLatencyMs) doc["AudioLatencyMs"] = s.AudioLatencyMs;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "controls/bindings.h"
+
 namespace stats {
 class Tracker;
 }
@@ -51,6 +53,9 @@ struct Settings {
   // Frames the picture runs ahead of the machine (see CabinetOptions): 0, 1
   // or 2; a stored value outside that, or not an integer, reads as 0.
   int RunAhead = 0;
+  // The keys and game devices bound to each control and command
+  // ("Bindings", "Joysticks"; see controls::EncodeKeys, EncodeJoysticks).
+  controls::Bindings Bindings{};
   // The sound's volume, 0 to 100 %, and the player's buffer, 20 to 250 ms; a
   // stored value outside that, or not an integer, keeps the default.
   int Volume = kMaxVolume;
@@ -72,10 +77,11 @@ std::string ConfigFile(const std::string& configDir, std::string_view name);
 
 // The bytes of "settings.json" for s: the four keys in order, one space of
 // indentation, no line break after the closing brace. An absent switch value
-// is written as null. "Volume", "AudioLatencyMs", "Scaling", "Scanlines" and
-// "RunAhead" follow, in this order, each only when it differs from its
-// default, so that a file of a run that changed none of them reads exactly
-// as before they existed.
+// is written as null. "Bindings" (the actions whose keys are not the
+// default), "Joysticks" (when a device has bindings of its own), "Volume",
+// "AudioLatencyMs", "Scaling", "Scanlines" and "RunAhead" follow, in this
+// order, each only when it differs from its default, so that a file of a run
+// that changed none of them reads exactly as before they existed.
 std::string EncodeSettings(const Settings& s);
 
 // "settings.json" at one path: read once at the start and written on every

@@ -11,7 +11,7 @@
 
 namespace cabinet {
 
-using platform::Key;
+using controls::Action;
 
 namespace {
 
@@ -26,24 +26,24 @@ void Cabinet::UpdateStateKeys() {
   // A recording being played back may be saved, paused and stepped, but
   // nothing else may change its machine.
   const bool live = !replay_;
-  if (input_->KeyPressed(Key::kF6) || input_->KeyPressed(Key::kF7)) {
-    slot_ = (slot_ + (input_->KeyPressed(Key::kF7) ? 1 : kStateSlots - 1)) % kStateSlots;
+  if (actions_.Pressed(Action::kSlotDown) || actions_.Pressed(Action::kSlotUp)) {
+    slot_ = (slot_ + (actions_.Pressed(Action::kSlotUp) ? 1 : kStateSlots - 1)) % kStateSlots;
     Say("STATE SLOT " + SlotText(slot_));
   }
-  if (input_->KeyPressed(Key::kF2)) SaveSlot();
-  if (live && input_->KeyPressed(Key::kF4)) LoadSlot();
-  if (input_->KeyPressed(Key::kF10)) {
+  if (actions_.Pressed(Action::kSaveState)) SaveSlot();
+  if (live && actions_.Pressed(Action::kLoadState)) LoadSlot();
+  if (actions_.Pressed(Action::kPause)) {
     paused_ = !paused_;
     Say(paused_ ? "PAUSED" : "RESUMED");
   }
-  if (live && !paused_ && input_->KeyPressed(Key::kBackquote)) Say("FAST FORWARD");
+  if (live && !paused_ && actions_.Pressed(Action::kFastForward)) Say("FAST FORWARD");
 }
 
 int Cabinet::PlanTick(bool controls) {
   const bool live = controls && !replay_;
-  if (live && rewind_ && input_->KeyHeld(Key::kBackspace)) return kRewindStep;
-  if (paused_) return controls && input_->KeyPressed(Key::kK) ? 1 : 0;
-  if (live && input_->KeyHeld(Key::kBackquote)) return kFastForwardFrames;
+  if (live && rewind_ && actions_.Held(Action::kRewind)) return kRewindStep;
+  if (paused_) return controls && actions_.Pressed(Action::kFrameAdvance) ? 1 : 0;
+  if (live && actions_.Held(Action::kFastForward)) return kFastForwardFrames;
   return 1;
 }
 

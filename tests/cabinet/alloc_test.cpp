@@ -37,6 +37,32 @@ TEST(CabinetAllocations, NoneInSteadyTicks) {
   EXPECT_EQ(allocationsOver(rig, 100), 0u) << "DIP screen open";
 }
 
+// Devices read through their own bindings, beside a standard pad, and the
+// capture watching them all.
+TEST(CabinetAllocations, NoneWithBoundDevices) {
+  const std::string stick = "03000000c82d00000090000011010000";
+  Rig rig(Program::Busy);
+  rig.p.Audio.Keep = false;
+  Settings s;
+  auto& inputs = s.Bindings.DeviceOrAdd(stick).Inputs;
+  inputs[int(controls::Action::kFire)] = controls::JoyInput{controls::JoyKind::kButton, 1, 0};
+  inputs[int(controls::Action::kLeft)] = controls::JoyInput{controls::JoyKind::kAxis, 0, -1};
+  inputs[int(controls::Action::kUp)] = controls::JoyInput{controls::JoyKind::kHat, 0, platform::kHatUp};
+  rig.Store(s);
+  const int pad = rig.p.Input.AddGamepad(true);
+  const int j = rig.p.Input.AddJoystick(stick, "Arcade Stick", 8, 2, 1);
+  rig.p.Input.AddJoystick("030000005e0400008e02000014010000", "Pad", 15, 6, 1, pad);
+  rig.p.Input.HoldJoyButton(j, 1, 20, 40);
+  rig.p.Input.SetJoyAxis(j, 0, -1, 30, 50);
+  rig.p.Input.SetHat(j, 0, platform::kHatUp, 45, 55);
+  rig.p.Input.HoldJoyButton(j, 4, 35, 36);
+  rig.p.Input.HoldButton(pad, platform::kButtonA, 25, 45);
+  rig.p.Input.HoldKey(Key::kQ, 50);
+  rig.Build(StartView::kPlus);
+  rig.RunThrough(10);
+  EXPECT_EQ(allocationsOver(rig, 70), 0u);
+}
+
 // The machine's own controls are hot paths too: a paused tick, a frame
 // advance, fast-forward and rewinding, with an input recording being made.
 TEST(CabinetAllocations, NoneWhilePausedFastForwardingOrRewinding) {

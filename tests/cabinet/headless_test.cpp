@@ -177,7 +177,7 @@ TEST(Headless, ReportsWhatStopsIt) {
        "Found:\n  partial.zip\n\nbut these files are missing:\n c01s.6e"},
       {"unknown option", "--fast " + tmp.Path("partial.zip"), 2, "unknown option --fast"},
       {"unknown key", "--key Shift@3 " + tmp.Path("partial.zip"), 2, "no key named \"Shift\""},
-      {"pad button out of range", "--pad 16@3 " + tmp.Path("partial.zip"), 2, "--pad"},
+      {"pad button out of range", "--pad 17@3 " + tmp.Path("partial.zip"), 2, "--pad"},
       {"range backwards", "--key Z@9-3 " + tmp.Path("partial.zip"), 2, "--key"},
       {"save state without a tick", "--save-state a.state " + tmp.Path("partial.zip"), 2, "--save-state"},
       {"save state without a file", "--save-state 3: " + tmp.Path("partial.zip"), 2, "--save-state"},
@@ -240,6 +240,23 @@ TEST(Headless, SavesAndLoadsStatesRecordsAndReplays) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
   }
+}
+
+TEST(Headless, ReadsTheBindingsOfItsConfiguration) {
+  // View bound to Q alone: Q turns the view, L does not, and the file keeps
+  // the bindings it was given. The home button is a pad button too.
+  TempDir tmp;
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
+  const std::string cfg = tmp.Path("cfg");
+  std::filesystem::create_directories(cfg);
+  const std::string settings = cfg + "/settings.json";
+  std::ofstream(settings) << R"({"View": 0, "Bindings": {"View": ["KeyQ"]}})";
+  const Result r = run("--frames 6 --config " + cfg + " --key L@2 --key KeyQ@4 --pad 16@5 " + tmp.Path("roms.zip"));
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::vector<uint8_t> bytes = ReadFile(settings);
+  const std::string text(bytes.begin(), bytes.end());
+  EXPECT_NE(text.find("\"View\": 1"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Bindings\": {\n  \"View\": [\n   \"KeyQ\"\n  ]\n }"), std::string::npos) << text;
 }
 
 TEST(Headless, LeavesTheUsersConfigurationAlone) {

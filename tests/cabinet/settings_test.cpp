@@ -182,6 +182,46 @@ TEST(Settings, SoundAndPictureKeysAreWrittenOnlyWhenChanged) {
               std::string("{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 1,\n \"DSW2\": 2") + c.tail + "\n}");
     EXPECT_EQ(LoadSettings(path), c.s);
   }
+
+TEST(Settings, BindingsAndJoysticksBothWays) {
+  using controls::Action;
+  using platform::Key;
+  const std::string stick = "03000000c82d00000090000011010000";
+  TempDir tmp;
+  const std::string path = tmp.Path("settings.json");
+
+  // Read: each list replaces its control's keys, a device gets its own
+  // bindings, and what is unknown or of the wrong type is skipped while the
+  // rest (the other keys of the file too) still counts.
+  WriteText(path, R"({"View": 1, "bindings": {"Fire": ["KeyA", "Nope"], "Jump": ["KeyJ"], "Coin": "Digit5"},
+                      "Joysticks": {")" +
+                      stick + R"(": {"Fire": "Button2", "Bomb": "Stick"}, "xyz": {}},
+                      "Plus": false})");
+  Settings want{kPortrait, false};
+  want.Bindings.KeysOf(Action::kFire) = {};
+  want.Bindings.KeysOf(Action::kFire).Add(Key::kA);
+  want.Bindings.DeviceOrAdd(stick).Inputs[int(Action::kFire)] = controls::JoyInput{controls::JoyKind::kButton, 2, 0};
+  EXPECT_EQ(LoadSettings(path), want);
+  for (const char* wrong : {R"({"Bindings": ["KeyA"], "Joysticks": 3, "Plus": false})",
+                            R"({"Bindings": null, "Joysticks": [], "Plus": false})"}) {
+    WriteText(path, wrong);
+    EXPECT_EQ(LoadSettings(path), (Settings{kLandscape, false})) << wrong;
+  }
+
+  // Written after the switches and before run-ahead, only when not the
+  // defaults, and read back the same.
+  ASSERT_TRUE(SaveSettings(path, Settings{kLandscape, true, 1, 2}));
+  EXPECT_EQ(ReadText(path), "{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 1,\n \"DSW2\": 2\n}");
+  want.RunAhead = 1;
+  ASSERT_TRUE(SaveSettings(path, want));
+  EXPECT_EQ(ReadText(path),
+            "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": null,\n \"DSW2\": null,\n"
+            " \"Bindings\": {\n  \"Fire\": [\n   \"KeyA\"\n  ]\n },\n"
+            " \"Joysticks\": {\n  \"" +
+                stick +
+                "\": {\n   \"Fire\": \"Button2\"\n  }\n },\n"
+                " \"RunAhead\": 1\n}");
+  EXPECT_EQ(LoadSettings(path), want);
 }
 
 TEST(Settings, SaveCreatesTheMissingFolders) {

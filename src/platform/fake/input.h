@@ -2,6 +2,8 @@
 
 #include <array>
 #include <climits>
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/input.h"
@@ -25,6 +27,18 @@ class Input : public platform::Input {
   void HoldButton(int pad, int button, int from, int to);
   // Sets an axis of a pad to value over the range; 0 outside every range.
   void SetAxis(int pad, int axis, double value, int from, int to);
+  // Adds a game device in its raw numbering, returned by its index; devices
+  // are listed in the order added. `gamepad` is the index of the same
+  // device among the gamepads (AddGamepad), or -1 for a device without a
+  // standard layout.
+  int AddJoystick(std::string guid, std::string name, int buttons, int axes, int hats, int gamepad = -1);
+  // Holds raw button `button` of device `joystick` over the range.
+  void HoldJoyButton(int joystick, int button, int from, int to);
+  // Sets a raw axis of a device over the range; 0 outside every range.
+  void SetJoyAxis(int joystick, int axis, double value, int from, int to);
+  // Sets a hat of a device to a mask of platform::kHatUp and the others over
+  // the range; centred (0) outside every range.
+  void SetHat(int joystick, int hat, uint8_t mask, int from, int to);
   // The cursor stands at (x, y) from tick `at` on, until a later move.
   void MoveCursor(double x, double y, int at);
   void HoldMouse(int from, int to);
@@ -43,6 +57,7 @@ class Input : public platform::Input {
   Point Cursor() const override { return cursor_; }
   std::span<const Point> TouchesBegun() const override { return touches_; }
   std::span<const Gamepad> Gamepads() const override { return pads_; }
+  std::span<const Joystick> Joysticks() const override { return joysticks_; }
 
  private:
   struct Range {
@@ -56,6 +71,15 @@ class Input : public platform::Input {
   struct PadScript {
     std::array<std::vector<Range>, kStandardButtons> Buttons;
     std::array<std::vector<AxisRange>, 2> Axes;
+  };
+  struct HatRange {
+    Range R;
+    uint8_t Mask;
+  };
+  struct JoyScript {
+    std::vector<std::vector<Range>> Buttons;
+    std::vector<std::vector<AxisRange>> Axes;
+    std::vector<std::vector<HatRange>> Hats;
   };
   struct Move {
     int At;
@@ -80,6 +104,8 @@ class Input : public platform::Input {
   std::vector<Point> touches_;
   std::vector<PadScript> padScripts_;
   std::vector<Gamepad> pads_;
+  std::vector<JoyScript> joyScripts_;
+  std::vector<Joystick> joysticks_;
 };
 
 }  // namespace platform::fake

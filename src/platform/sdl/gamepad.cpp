@@ -26,6 +26,7 @@ constexpr ButtonPair kButtons[] = {
     {kDpadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
     {kDpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
     {kDpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {kHome, SDL_CONTROLLER_BUTTON_GUIDE},
 };
 
 }  // namespace

@@ -22,8 +22,8 @@ struct ControllerState {
 // threshold browsers use for the standard gamepad's analogue buttons.
 inline constexpr double kTriggerPressed = 30.0 / 255.0;
 
-// The controller in the W3C Standard Gamepad numbering: buttons 0 to 15
-// (triggers as buttons 6 and 7), axes 0 and 1 for the left stick in -1..1.
+// The controller in the W3C Standard Gamepad numbering: buttons 0 to 16
+// (triggers as buttons 6 and 7, the guide button as 16), axes 0 and 1 for the left stick in -1..1.
 Gamepad ToStandard(const ControllerState& s);
 
 // An SDL axis value in -1..1 (SDL's range is -32768..32767).

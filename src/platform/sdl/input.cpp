@@ -1,84 +1,121 @@
 #include "platform/sdl/input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace platform::sdl {
 
 std::optional<Key> KeyAt(SDL_Scancode sc) {
-  switch (sc) {
-    case SDL_SCANCODE_1:
-      return Key::kDigit1;
-    case SDL_SCANCODE_2:
-      return Key::kDigit2;
-    case SDL_SCANCODE_5:
-      return Key::kDigit5;
-    case SDL_SCANCODE_6:
-      return Key::kDigit6;
-    case SDL_SCANCODE_LEFT:
-      return Key::kArrowLeft;
-    case SDL_SCANCODE_RIGHT:
-      return Key::kArrowRight;
-    case SDL_SCANCODE_UP:
-      return Key::kArrowUp;
-    case SDL_SCANCODE_DOWN:
-      return Key::kArrowDown;
-    case SDL_SCANCODE_Z:
-      return Key::kZ;
-    case SDL_SCANCODE_X:
-      return Key::kX;
-    case SDL_SCANCODE_SPACE:
-      return Key::kSpace;
-    case SDL_SCANCODE_LCTRL:
-      return Key::kControlLeft;
-    case SDL_SCANCODE_LALT:
-      return Key::kAltLeft;
-    case SDL_SCANCODE_RETURN:
-      return Key::kEnter;
-    case SDL_SCANCODE_TAB:
-      return Key::kTab;
-    case SDL_SCANCODE_ESCAPE:
-      return Key::kEscape;
-    case SDL_SCANCODE_F3:
-      return Key::kF3;
-    case SDL_SCANCODE_F11:
-      return Key::kF11;
-    case SDL_SCANCODE_L:
-      return Key::kL;
-    case SDL_SCANCODE_P:
-      return Key::kP;
-    case SDL_SCANCODE_F1:
-      return Key::kF1;
-    case SDL_SCANCODE_F2:
-      return Key::kF2;
-    case SDL_SCANCODE_F4:
-      return Key::kF4;
-    case SDL_SCANCODE_F5:
-      return Key::kF5;
-    case SDL_SCANCODE_F6:
-      return Key::kF6;
-    case SDL_SCANCODE_F7:
-      return Key::kF7;
-    case SDL_SCANCODE_F8:
-      return Key::kF8;
-    case SDL_SCANCODE_F9:
-      return Key::kF9;
-    case SDL_SCANCODE_F10:
-      return Key::kF10;
-    case SDL_SCANCODE_F12:
-      return Key::kF12;
-    case SDL_SCANCODE_K:
-      return Key::kK;
-    case SDL_SCANCODE_GRAVE:
-      return Key::kBackquote;
-    case SDL_SCANCODE_BACKSPACE:
-      return Key::kBackspace;
-    case SDL_SCANCODE_LSHIFT:
-      return Key::kShiftLeft;
-    case SDL_SCANCODE_RSHIFT:
-      return Key::kShiftRight;
-    default:
-      return std::nullopt;
+  struct Pair {
+    SDL_Scancode Sdl;
+    Key Ours;
+  };
+  static constexpr Pair kKeys[] = {
+      {SDL_SCANCODE_A, Key::kA},
+      {SDL_SCANCODE_B, Key::kB},
+      {SDL_SCANCODE_C, Key::kC},
+      {SDL_SCANCODE_D, Key::kD},
+      {SDL_SCANCODE_E, Key::kE},
+      {SDL_SCANCODE_F, Key::kF},
+      {SDL_SCANCODE_G, Key::kG},
+      {SDL_SCANCODE_H, Key::kH},
+      {SDL_SCANCODE_I, Key::kI},
+      {SDL_SCANCODE_J, Key::kJ},
+      {SDL_SCANCODE_K, Key::kK},
+      {SDL_SCANCODE_L, Key::kL},
+      {SDL_SCANCODE_M, Key::kM},
+      {SDL_SCANCODE_N, Key::kN},
+      {SDL_SCANCODE_O, Key::kO},
+      {SDL_SCANCODE_P, Key::kP},
+      {SDL_SCANCODE_Q, Key::kQ},
+      {SDL_SCANCODE_R, Key::kR},
+      {SDL_SCANCODE_S, Key::kS},
+      {SDL_SCANCODE_T, Key::kT},
+      {SDL_SCANCODE_U, Key::kU},
+      {SDL_SCANCODE_V, Key::kV},
+      {SDL_SCANCODE_W, Key::kW},
+      {SDL_SCANCODE_X, Key::kX},
+      {SDL_SCANCODE_Y, Key::kY},
+      {SDL_SCANCODE_Z, Key::kZ},
+      {SDL_SCANCODE_0, Key::kDigit0},
+      {SDL_SCANCODE_1, Key::kDigit1},
+      {SDL_SCANCODE_2, Key::kDigit2},
+      {SDL_SCANCODE_3, Key::kDigit3},
+      {SDL_SCANCODE_4, Key::kDigit4},
+      {SDL_SCANCODE_5, Key::kDigit5},
+      {SDL_SCANCODE_6, Key::kDigit6},
+      {SDL_SCANCODE_7, Key::kDigit7},
+      {SDL_SCANCODE_8, Key::kDigit8},
+      {SDL_SCANCODE_9, Key::kDigit9},
+      {SDL_SCANCODE_F1, Key::kF1},
+      {SDL_SCANCODE_F2, Key::kF2},
+      {SDL_SCANCODE_F3, Key::kF3},
+      {SDL_SCANCODE_F4, Key::kF4},
+      {SDL_SCANCODE_F5, Key::kF5},
+      {SDL_SCANCODE_F6, Key::kF6},
+      {SDL_SCANCODE_F7, Key::kF7},
+      {SDL_SCANCODE_F8, Key::kF8},
+      {SDL_SCANCODE_F9, Key::kF9},
+      {SDL_SCANCODE_F10, Key::kF10},
+      {SDL_SCANCODE_F11, Key::kF11},
+      {SDL_SCANCODE_F12, Key::kF12},
+      {SDL_SCANCODE_LEFT, Key::kArrowLeft},
+      {SDL_SCANCODE_RIGHT, Key::kArrowRight},
+      {SDL_SCANCODE_UP, Key::kArrowUp},
+      {SDL_SCANCODE_DOWN, Key::kArrowDown},
+      {SDL_SCANCODE_RETURN, Key::kEnter},
+      {SDL_SCANCODE_ESCAPE, Key::kEscape},
+      {SDL_SCANCODE_BACKSPACE, Key::kBackspace},
+      {SDL_SCANCODE_TAB, Key::kTab},
+      {SDL_SCANCODE_SPACE, Key::kSpace},
+      {SDL_SCANCODE_MINUS, Key::kMinus},
+      {SDL_SCANCODE_EQUALS, Key::kEqual},
+      {SDL_SCANCODE_LEFTBRACKET, Key::kBracketLeft},
+      {SDL_SCANCODE_RIGHTBRACKET, Key::kBracketRight},
+      {SDL_SCANCODE_BACKSLASH, Key::kBackslash},
+      {SDL_SCANCODE_SEMICOLON, Key::kSemicolon},
+      {SDL_SCANCODE_APOSTROPHE, Key::kQuote},
+      {SDL_SCANCODE_GRAVE, Key::kBackquote},
+      {SDL_SCANCODE_COMMA, Key::kComma},
+      {SDL_SCANCODE_PERIOD, Key::kPeriod},
+      {SDL_SCANCODE_SLASH, Key::kSlash},
+      {SDL_SCANCODE_CAPSLOCK, Key::kCapsLock},
+      {SDL_SCANCODE_LSHIFT, Key::kShiftLeft},
+      {SDL_SCANCODE_RSHIFT, Key::kShiftRight},
+      {SDL_SCANCODE_LCTRL, Key::kControlLeft},
+      {SDL_SCANCODE_RCTRL, Key::kControlRight},
+      {SDL_SCANCODE_LALT, Key::kAltLeft},
+      {SDL_SCANCODE_RALT, Key::kAltRight},
+      {SDL_SCANCODE_LGUI, Key::kMetaLeft},
+      {SDL_SCANCODE_RGUI, Key::kMetaRight},
+      {SDL_SCANCODE_INSERT, Key::kInsert},
+      {SDL_SCANCODE_DELETE, Key::kDelete},
+      {SDL_SCANCODE_HOME, Key::kHome},
+      {SDL_SCANCODE_END, Key::kEnd},
+      {SDL_SCANCODE_PAGEUP, Key::kPageUp},
+      {SDL_SCANCODE_PAGEDOWN, Key::kPageDown},
+      {SDL_SCANCODE_KP_0, Key::kNumpad0},
+      {SDL_SCANCODE_KP_1, Key::kNumpad1},
+      {SDL_SCANCODE_KP_2, Key::kNumpad2},
+      {SDL_SCANCODE_KP_3, Key::kNumpad3},
+      {SDL_SCANCODE_KP_4, Key::kNumpad4},
+      {SDL_SCANCODE_KP_5, Key::kNumpad5},
+      {SDL_SCANCODE_KP_6, Key::kNumpad6},
+      {SDL_SCANCODE_KP_7, Key::kNumpad7},
+      {SDL_SCANCODE_KP_8, Key::kNumpad8},
+      {SDL_SCANCODE_KP_9, Key::kNumpad9},
+      {SDL_SCANCODE_KP_PLUS, Key::kNumpadAdd},
+      {SDL_SCANCODE_KP_MINUS, Key::kNumpadSubtract},
+      {SDL_SCANCODE_KP_MULTIPLY, Key::kNumpadMultiply},
+      {SDL_SCANCODE_KP_DIVIDE, Key::kNumpadDivide},
+      {SDL_SCANCODE_KP_PERIOD, Key::kNumpadDecimal},
+      {SDL_SCANCODE_KP_ENTER, Key::kNumpadEnter},
+  };
+  for (const Pair& p : kKeys) {
+    if (p.Sdl == sc) return p.Ours;
   }
+  return std::nullopt;
 }
 
 void ButtonLatch::Tick() {
@@ -93,7 +130,10 @@ void ButtonLatch::Tick() {
 }
 
 Input::~Input() {
-  for (auto& c : controllers_) SDL_GameControllerClose(c.Handle);
+  for (auto& d : devices_) {
+    if (d.Pad != nullptr) SDL_GameControllerClose(d.Pad);
+    if (d.OwnJoy) SDL_JoystickClose(d.Joy);
+  }
 }
 
 void Input::Handle(const SDL_Event& e) {
@@ -129,40 +169,103 @@ void Input::Handle(const SDL_Event& e) {
     case SDL_FINGERDOWN:
       pendingTouches_.push_back({e.tfinger.x, e.tfinger.y});
       break;
+    case SDL_JOYDEVICEADDED:
+      AddDevice(e.jdevice.which);
+      break;
     case SDL_CONTROLLERDEVICEADDED:
-      AddController(e.cdevice.which);
+      AddDevice(e.cdevice.which);
+      break;
+    case SDL_JOYDEVICEREMOVED:
+      RemoveDevice(e.jdevice.which);
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      RemoveController(e.cdevice.which);
+      RemoveDevice(e.cdevice.which);
       break;
     case SDL_CONTROLLERBUTTONDOWN:
-      for (auto& c : controllers_) {
-        if (c.ID == e.cbutton.which && e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) c.Pressed[e.cbutton.button] = true;
+      if (Device* d = Find(e.cbutton.which); d && e.cbutton.button < SDL_CONTROLLER_BUTTON_MAX) {
+        d->PadPressed[e.cbutton.button] = true;
       }
+      break;
+    case SDL_JOYBUTTONDOWN:
+      if (Device* d = Find(e.jbutton.which); d && e.jbutton.button < d->Pressed.size()) {
+        d->Pressed[e.jbutton.button] = true;
+      }
+      break;
+    case SDL_JOYAXISMOTION:
+      if (Device* d = Find(e.jaxis.which); d && e.jaxis.axis < d->Peak.size()) {
+        int16_t& peak = d->Peak[e.jaxis.axis];
+        if (std::abs(int{e.jaxis.value}) > std::abs(int{peak})) peak = e.jaxis.value;
+      }
+      break;
+    case SDL_JOYHATMOTION:
+      if (Device* d = Find(e.jhat.which); d && e.jhat.hat < d->HatsSeen.size()) d->HatsSeen[e.jhat.hat] |= e.jhat.value;
       break;
     default:
       break;
   }
 }
 
-void Input::AddController(int deviceIndex) {
-  SDL_GameController* c = SDL_GameControllerOpen(deviceIndex);
-  if (c == nullptr) return;
-  SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
-  for (const auto& have : controllers_) {
-    if (have.ID == id) {
-      SDL_GameControllerClose(c);  // told twice about the same pad
-      return;
-    }
+Input::Device* Input::Find(SDL_JoystickID id) {
+  for (auto& d : devices_) {
+    if (d.ID == id) return &d;
   }
-  controllers_.push_back({c, id, {}});
+  return nullptr;
 }
 
-void Input::RemoveController(SDL_JoystickID id) {
-  auto it = std::find_if(controllers_.begin(), controllers_.end(), [id](const Controller& c) { return c.ID == id; });
-  if (it == controllers_.end()) return;
-  SDL_GameControllerClose(it->Handle);
-  controllers_.erase(it);
+void Input::AddDevice(int deviceIndex) {
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  if (id < 0) return;
+  if (Device* have = Find(id)) {
+    // Known already; a mapping may have come since.
+    if (have->Pad == nullptr && SDL_IsGameController(deviceIndex)) {
+      have->Pad = SDL_GameControllerOpen(deviceIndex);
+      ListDevices();
+    }
+    return;
+  }
+  Device d;
+  if (SDL_IsGameController(deviceIndex)) {
+    d.Pad = SDL_GameControllerOpen(deviceIndex);
+    if (d.Pad != nullptr) d.Joy = SDL_GameControllerGetJoystick(d.Pad);
+  }
+  if (d.Joy == nullptr) {
+    d.Joy = SDL_JoystickOpen(deviceIndex);
+    d.OwnJoy = true;
+  }
+  if (d.Joy == nullptr) return;
+  d.ID = SDL_JoystickInstanceID(d.Joy);
+  d.Pressed.resize(std::max(0, SDL_JoystickNumButtons(d.Joy)));
+  d.Peak.resize(std::max(0, SDL_JoystickNumAxes(d.Joy)));
+  d.HatsSeen.resize(std::max(0, SDL_JoystickNumHats(d.Joy)));
+  devices_.push_back(std::move(d));
+  ListDevices();
+}
+
+void Input::RemoveDevice(SDL_JoystickID id) {
+  auto it = std::find_if(devices_.begin(), devices_.end(), [id](const Device& d) { return d.ID == id; });
+  if (it == devices_.end()) return;
+  if (it->Pad != nullptr) SDL_GameControllerClose(it->Pad);
+  if (it->OwnJoy) SDL_JoystickClose(it->Joy);
+  devices_.erase(it);
+  ListDevices();
+}
+
+void Input::ListDevices() {
+  joysticks_.clear();
+  int pads = 0;
+  for (const auto& d : devices_) {
+    Joystick& j = joysticks_.emplace_back();
+    std::array<char, 33> guid{};
+    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(d.Joy), guid.data(), static_cast<int>(guid.size()));
+    j.Guid = guid.data();
+    const char* name = SDL_JoystickName(d.Joy);
+    j.Name = name != nullptr ? name : "";
+    j.Buttons.resize(d.Pressed.size());
+    j.Axes.resize(d.Peak.size());
+    j.Hats.resize(d.HatsSeen.size());
+    j.Gamepad = d.Pad != nullptr ? pads++ : -1;
+  }
+  pads_.resize(pads);
 }
 
 void Input::BeginTick(const SurfaceFit& fit) {
@@ -174,18 +277,34 @@ void Input::BeginTick(const SurfaceFit& fit) {
   for (const auto& t : pendingTouches_) touches_.push_back(fit.FromWindow(t.X * fit.WinW, t.Y * fit.WinH));
   pendingTouches_.clear();
 
-  pads_.resize(controllers_.size());
-  for (size_t i = 0; i < controllers_.size(); i++) {
-    auto& c = controllers_[i];
+  for (size_t i = 0; i < devices_.size(); i++) {
+    Device& d = devices_[i];
+    Joystick& j = joysticks_[i];
+    for (size_t b = 0; b < d.Pressed.size(); b++) {
+      j.Buttons[b] = d.Pressed[b] || SDL_JoystickGetButton(d.Joy, static_cast<int>(b)) != 0;
+      d.Pressed[b] = false;
+    }
+    for (size_t a = 0; a < d.Peak.size(); a++) {
+      // A push past the latch that is already back still counts for this tick.
+      const double now = AxisValue(SDL_JoystickGetAxis(d.Joy, static_cast<int>(a)));
+      const double peak = AxisValue(d.Peak[a]);
+      j.Axes[a] = std::abs(peak) > kAxisLatch && std::abs(peak) > std::abs(now) ? peak : now;
+      d.Peak[a] = 0;
+    }
+    for (size_t h = 0; h < d.HatsSeen.size(); h++) {
+      j.Hats[h] = static_cast<uint8_t>(SDL_JoystickGetHat(d.Joy, static_cast<int>(h)) | d.HatsSeen[h]);
+      d.HatsSeen[h] = 0;
+    }
+    if (d.Pad == nullptr) continue;
     ControllerState s;
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; b++) {
-      s.Buttons[b] = c.Pressed[b] || SDL_GameControllerGetButton(c.Handle, SDL_GameControllerButton(b)) != 0;
+      s.Buttons[b] = d.PadPressed[b] || SDL_GameControllerGetButton(d.Pad, SDL_GameControllerButton(b)) != 0;
     }
     for (int a = 0; a < SDL_CONTROLLER_AXIS_MAX; a++) {
-      s.Axes[a] = SDL_GameControllerGetAxis(c.Handle, SDL_GameControllerAxis(a));
+      s.Axes[a] = SDL_GameControllerGetAxis(d.Pad, SDL_GameControllerAxis(a));
     }
-    c.Pressed.fill(false);
-    pads_[i] = ToStandard(s);
+    d.PadPressed.fill(false);
+    pads_[j.Gamepad] = ToStandard(s);
   }
 }
 

@@ -36,7 +36,11 @@ struct ButtonLatch {
   void Tick();
 };
 
-// Keyboard, mouse, touch and gamepads from SDL's events, turned into the
+// An axis event farther out than this since the last tick, and back before
+// it, still shows for that tick, as a tapped button does (see ButtonLatch).
+inline constexpr double kAxisLatch = 0.5;
+
+// Keyboard, mouse, touch and game devices from SDL's events, turned into the
 // per-tick state the game reads. The loop feeds every event to Handle and
 // calls BeginTick before each Update.
 class Input : public platform::Input {
@@ -56,19 +60,33 @@ class Input : public platform::Input {
   Point Cursor() const override { return cursor_; }
   std::span<const Point> TouchesBegun() const override { return touches_; }
   std::span<const Gamepad> Gamepads() const override { return pads_; }
+  std::span<const Joystick> Joysticks() const override { return joysticks_; }
 
  private:
-  struct Controller {
-    SDL_GameController* Handle;
-    SDL_JoystickID ID;
-    std::array<bool, SDL_CONTROLLER_BUTTON_MAX> Pressed{};  // went down since the last tick
+  // One connected device: every one is open as a joystick, and those SDL
+  // knows a standard mapping for as a game controller too.
+  struct Device {
+    SDL_Joystick* Joy = nullptr;
+    SDL_GameController* Pad = nullptr;  // none without a standard mapping
+    bool OwnJoy = false;                // Joy was opened on its own, not through Pad
+    SDL_JoystickID ID = -1;
+    std::array<bool, SDL_CONTROLLER_BUTTON_MAX> PadPressed{};  // went down since the last tick
+    std::vector<bool> Pressed;                                 // raw buttons gone down since the last tick
+    std::vector<int16_t> Peak;                                 // each axis's value farthest out since the last tick
+    std::vector<uint8_t> HatsSeen;                             // each hat's bits seen since the last tick
   };
   struct Touch {
     float X, Y;  // 0..1 across the window
   };
 
-  void AddController(int deviceIndex);
-  void RemoveController(SDL_JoystickID id);
+  // A device connected, by SDL's device index; told twice (as a joystick and
+  // as a controller), it is opened once, and a device that has gained a
+  // mapping since is opened as a controller as well.
+  void AddDevice(int deviceIndex);
+  void RemoveDevice(SDL_JoystickID id);
+  Device* Find(SDL_JoystickID id);
+  // Makes joysticks_ list the devices again, with their fixed parts.
+  void ListDevices();
 
   std::array<ButtonLatch, kKeyCount> keys_{};
   ButtonLatch mouse_;
@@ -76,8 +94,9 @@ class Input : public platform::Input {
   Point cursor_;
   std::vector<Touch> pendingTouches_;
   std::vector<Point> touches_;
-  std::vector<Controller> controllers_;  // in the order they were connected
+  std::vector<Device> devices_;  // in the order they were connected
   std::vector<Gamepad> pads_;
+  std::vector<Joystick> joysticks_;
 };
 
 }  // namespace platform::sdl

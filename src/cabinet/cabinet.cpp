@@ -108,6 +108,7 @@ void Cabinet::ApplySettings(const Settings& stored, StartView view, std::optiona
 void Cabinet::BuildDipScreen() {
   // After the settings: the screen notes the switch bytes the machine starts with.
   dip_.emplace(dipui::GameSwitchTable(), static_cast<dipui::ScreenHost*>(this));
+  options_.emplace(optionsHost_);
 }
 
 std::expected<void, common::Error> Cabinet::BeginRecordings(const CabinetOptions& options) {
@@ -153,22 +154,30 @@ platform::UpdateResult Cabinet::Update() {
   const PadInput pad = padTracker_.Poll(actions_.StandardPads());
   if (pad.Quit) return platform::Step::kTerminate;
 
-  if (actions_.Pressed(Action::kOptions) || pad.Options) ToggleOptions();
-  if (actions_.Pressed(Action::kFullscreen)) window_->SetFullscreen(!window_->IsFullscreen());
-  UpdateCaptureKeys();
-  // A recording being played back is all that changes the machine.
-  if (!replay_ && (actions_.Pressed(Action::kReset) || pad.ResetTap)) dip_->Reset();
+  // A binding cell of the options screen waiting for its input takes every
+  // key and button there is, commands included.
+  const bool commands = !options_->Waiting();
+  if (commands) {
+    if (actions_.Pressed(Action::kFullscreen)) window_->SetFullscreen(!window_->IsFullscreen());
+    UpdateCaptureKeys();
+    // A recording being played back is all that changes the machine.
+    if (!replay_ && (actions_.Pressed(Action::kReset) || pad.ResetTap)) dip_->Reset();
+  }
   TrackMouse();
 
   std::array<uint8_t, 3> inputBytes{0xFF, 0xFF, 0xFF};
-  const bool controls = !dip_->IsOpen();
-  if (controls) {
+  const bool controls = !dip_->IsOpen() && !options_->IsOpen();
+  if (options_->IsOpen()) {
+    // The board runs on behind either screen, seeing no controls.
+    UpdateOptions(pad);
+  } else if (!controls) {
+    UpdateDips(pad);
+  } else if (actions_.Pressed(Action::kOptions) || pad.Options) {
+    OpenOptions(pad);
+  } else {
     if (input_->KeyPressed(platform::Key::kEscape)) return platform::Step::kTerminate;
     inputBytes = UpdateControls(pad);
     UpdateStateKeys();
-  } else {
-    // The board runs on behind the screen, seeing no controls.
-    UpdateDips(pad);
   }
 
   const int plan = PlanTick(controls);
@@ -276,6 +285,7 @@ CabinetView Cabinet::Inspect() const {
       .Toast = toast_,
       .ToastTicks = toastTicks_,
       .DipOpen = dip_->IsOpen(),
+      .OptionsOpen = options_->IsOpen(),
       .DipFocus = dip_->Focus(),
       .DipButtonHover = dipButtonHover_,
       .CoinTicks = coinTicks_,
@@ -343,8 +353,6 @@ void Cabinet::SetBindings(controls::Bindings bindings) {
   bindings_ = std::move(bindings);
   SaveSettings();
 }
-
-void Cabinet::ToggleOptions() {}
 
 void Cabinet::SaveStats() {
   // Play that is only being watched again counts nothing.

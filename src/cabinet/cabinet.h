@@ -26,6 +26,7 @@
 #include "controls/bindings.h"
 #include "controls/reader.h"
 #include "dipui/screen.h"
+#include "options/screen.h"
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "platform/input.h"
@@ -112,6 +113,7 @@ struct CabinetView {
   std::string_view Toast;  // the last toast's text; valid until the next Update
   int ToastTicks = 0;      // ticks the toast is still shown
   bool DipOpen = false;
+  bool OptionsOpen = false;  // F1: the options screen
   int DipFocus = -1;
   bool DipButtonHover = false;  // the mouse is over the DIP-switch button
   int CoinTicks = 0;            // ticks left of the coin pulse
@@ -213,6 +215,7 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   CabinetView Inspect() const;
   const board::Board& Board() const { return *board_; }
   const dipui::Screen& DipScreen() const { return *dip_; }
+  const options::Screen& OptionsScreen() const { return *options_; }
   const stats::Tracker& Tracker() const { return *tracker_; }
   // A surface position mapped into the picture of the last Draw, truncated
   // toward zero; (-1, -1) before the first Draw.
@@ -300,8 +303,17 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void TestDipButton();
   void ToggleView();
   void TogglePlus();
-  // F1 or the pad's home button: the options screen (not there yet).
-  void ToggleOptions();
+  // The options screen (options.cpp): F1 or the pad's home button opens it
+  // while the DIP screen is closed; while it is open it takes the input as
+  // the DIP screen does, and a binding cell waiting for its input takes the
+  // next key or device input the capture sees (Escape cancels, Delete
+  // clears).
+  void OpenOptions(const PadInput& pad);
+  void UpdateOptions(const PadInput& pad);
+  // The input captured this tick into the cell the screen waits for.
+  void BindCaptured(options::Cell cell);
+  // The joystick whose bindings the screen shows; nullptr when none is connected.
+  const platform::Joystick* ShownJoystick() const;
   // The board's input bytes In0, In1, In2 for this tick; starts the coin
   // pulse, which RunFrames runs.
   std::array<uint8_t, 3> InputBytes(const PadInput& pad);
@@ -351,6 +363,34 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // Writes "stats.json" when the statistics changed since the last save.
   void SaveStats();
 
+  // The options screen's host (options.cpp): the bindings, the joysticks
+  // connected, and the sound and picture choices of its cabinet, each change
+  // applied and saved at once.
+  class OptionsHost final : public options::Host {
+   public:
+    explicit OptionsHost(Cabinet& cabinet) : cabinet_(&cabinet) {}
+    int ControlCount() override;
+    std::string_view ControlLabel(int row) override;
+    std::string_view BindingText(int row, options::Column column) override;
+    bool MoreKeys(int row) override;
+    std::string_view JoystickName() override;
+    void NextJoystick() override;
+    void ClearJoystick() override;
+    void RestoreDefaults() override;
+    int Volume() override;
+    void SetVolume(int percent) override;
+    int LatencyMs() override;
+    void SetLatencyMs(int ms) override;
+    int Scaling() override;
+    void SetScaling(int scaling) override;
+    int Scanlines() override;
+    void SetScanlines(int scanlines) override;
+
+   private:
+    Cabinet* cabinet_;
+    std::array<char, 24> text_{};  // the last binding's text
+  };
+
   platform::Input* input_;
   platform::Window* window_;
 
@@ -376,6 +416,9 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   int toastTicks_ = 0;
 
   std::optional<dipui::Screen> dip_;  // made by Create once the board is there
+  OptionsHost optionsHost_{*this};
+  std::optional<options::Screen> options_;  // made with the DIP screen
+  int shownJoystick_ = 0;                   // the joystick the options screen shows, by connection order
   bool dipButtonHover_ = false;
   std::array<bool, 5> dipPadNav_{};    // last pad left, right, up, down and A the DIP screen saw
   int dipMouseX_ = 0, dipMouseY_ = 0;  // last cursor position the DIP screen saw, or where it opened

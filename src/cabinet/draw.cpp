@@ -18,6 +18,11 @@ void Cabinet::RenderBoard() {
 }
 
 video::Image& Cabinet::Compose() {
+  // The options screen takes the DIP screen's place.
+  if (options_->IsOpen()) {
+    options_->Draw(dipPicture_);
+    return dipPicture_;
+  }
   if (dip_->IsOpen()) {
     dip_->SetFrames(frames_);  // drives the blinking warning
     dip_->Draw(dipPicture_);

@@ -20,7 +20,7 @@ std::array<int, 2> Cabinet::ToPicture(int x, int y) const {
 
 void Cabinet::TrackMouse() {
   const auto [x, y] = Cursor();
-  if (x != mouseX_ || y != mouseY_ || dip_->IsOpen() || input_->MouseLeftPressed()) {
+  if (x != mouseX_ || y != mouseY_ || dip_->IsOpen() || options_->IsOpen() || input_->MouseLeftPressed()) {
     idleTicks_ = 0;
   } else if (idleTicks_ < INT_MAX) {
     idleTicks_++;

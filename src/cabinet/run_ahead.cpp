@@ -14,8 +14,8 @@ namespace cabinet {
 
 void Cabinet::RunAhead() {
   aheadPicture_ = false;
-  // The DIP screen covers the board's picture.
-  if (aheadFrames_ == 0 || dip_->IsOpen()) return;
+  // The DIP and options screens cover the board's picture.
+  if (aheadFrames_ == 0 || dip_->IsOpen() || options_->IsOpen()) return;
   // From the machine as it stands, with the input bytes its last frame saw:
   // the controls of this tick, or, where the tick ran no frame (paused, a
   // rewind step, a state loaded), those the machine's own last frame ran

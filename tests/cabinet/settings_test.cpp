@@ -182,6 +182,7 @@ TEST(Settings, SoundAndPictureKeysAreWrittenOnlyWhenChanged) {
               std::string("{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 1,\n \"DSW2\": 2") + c.tail + "\n}");
     EXPECT_EQ(LoadSettings(path), c.s);
   }
+}
 
 TEST(Settings, BindingsAndJoysticksBothWays) {
   using controls::Action;

@@ -470,6 +470,50 @@ def scenario_states(ctx):
           "no frame advance or resume recorded after the pause")
 
 
+def scenario_options(ctx):
+    """F1: the options screen over both views, and a key bound on it with the mouse."""
+    roms = os.path.join(ctx.work, "set.zip")
+    make_roms(roms)
+    p = ctx.start([roms])
+    win = p.window("Raidline")
+    time.sleep(1)
+
+    # The screen's green background fills the window at three times 384 by
+    # 216 in either view, where the DIP-switch screen goes.
+    def green(r, g, b):
+        return abs(r - 18) < 4 and abs(g - 60) < 4 and abs(b - 34) < 4
+
+    def covered():
+        return p.display.shot().crop(*p.geometry(win)).count(green) > 300000
+
+    for view, name in ((0, "options-landscape"), (1, "options-portrait")):
+        check(not covered(), "the options screen is there before F1")
+        press_until(p, win, "F1", covered, "F1 to open the options screen")
+        s = p.shot(win, ctx.png(name))
+        check(s.crop(0, 0, 1152, 648).count(white) > 2000, "no text on the options screen")
+        p.key(win, "Escape")
+        wait_for(lambda: not covered(), "Escape to close the options screen")
+        if view == 0:
+            press_until(p, win, "l", lambda: (p.settings() or {}).get("View") == 1, "L to the portrait view")
+
+    # Fire's first key cell (104 to 184, 102 to 112 on the screen), then Q:
+    # fire is Q and Space from then on, and settings.json says so.
+    press_until(p, win, "F1", covered, "F1 to open the options screen again")
+    x, y, _, _ = p.geometry(win)
+    ctx.display.xdo("mousemove", "--sync", str(x + 144 * 3 + 1), str(y + 107 * 3 + 1))
+    ctx.display.xdo("click", "1")
+    time.sleep(0.3)
+    p.shot(win, ctx.png("options-waiting"))
+    p.key(win, "q")
+    wait_for(lambda: (p.settings() or {}).get("Bindings", {}).get("Fire") == ["KeyQ", "Space"],
+             "settings.json to bind fire to Q and Space")
+    p.key(win, "Escape")
+    wait_for(lambda: not covered(), "Escape to close the options screen")
+    p.key(win, "Escape")
+    status = p.wait("Escape")
+    check(status == 0, "status %d after Escape, not 0:\n%s" % (status, p.stderr()))
+
+
 SCENARIOS = {
     "window": scenario_window,
     "error-escape": scenario_error_escape,
@@ -477,6 +521,7 @@ SCENARIOS = {
     "game-close": scenario_game_close,
     "args": scenario_args,
     "states": scenario_states,
+    "options": scenario_options,
 }
 
 

@@ -1,0 +1,215 @@
+// The options screen in the cabinet: F1 or the pad's home button opens it,
+// it takes the input the way the DIP screen does, and its host reads and
+// changes the bindings and the sound and picture choices, each saved at once.
+
+#include <algorithm>
+#include <charconv>
+
+#include "cabinet/cabinet.h"
+
+namespace cabinet {
+
+namespace {
+
+using controls::Action;
+using platform::Key;
+
+// The rows of the options screen, in the order of controls::Action.
+constexpr std::array<std::string_view, controls::kActionCount> kActionLabels = {
+    "LEFT",       "RIGHT",   "UP",           "DOWN",          "FIRE",       "BOMB",       "COIN",
+    "START 1",    "START 2", "SERVICE",      "VIEW",          "RAIDLINE+",  "DIP SCREEN", "RESET",
+    "FULLSCREEN", "OPTIONS", "PAUSE",        "FRAME ADVANCE", "SAVE STATE", "LOAD STATE", "SLOT DOWN",
+    "SLOT UP",    "REWIND",  "FAST-FORWARD", "RUN-AHEAD",     "SCREENSHOT", "RECORDING",
+};
+
+// A key as the screen shows it: the letters and digits of the main row by
+// their character ("A", "5"), every other key by its name.
+std::string_view KeyLabel(Key k) {
+  std::string_view name = platform::KeyName(k);
+  if (name.size() == 4 && name.starts_with("Key")) name.remove_prefix(3);
+  if (name.size() == 6 && name.starts_with("Digit")) name.remove_prefix(5);
+  return name;
+}
+
+// A device input as text ("Button12", "Axis3-", "Hat0Right") written into
+// buffer, so that drawing the screen allocates nothing.
+std::string_view JoyLabel(const controls::JoyInput& in, std::array<char, 24>& buffer) {
+  static constexpr std::array<std::string_view, 3> kKinds = {"Button", "Axis", "Hat"};
+  const std::string_view kind = kKinds[static_cast<size_t>(in.Kind)];
+  char* out = std::copy(kind.begin(), kind.end(), buffer.data());
+  char* const end = buffer.data() + buffer.size();
+  out = std::to_chars(out, end - 6, in.Index).ptr;
+  std::string_view tail;
+  if (in.Kind == controls::JoyKind::kAxis) {
+    tail = in.Direction < 0 ? "-" : "+";
+  } else if (in.Kind == controls::JoyKind::kHat) {
+    tail = in.Direction == platform::kHatUp      ? "Up"
+           : in.Direction == platform::kHatRight ? "Right"
+           : in.Direction == platform::kHatDown  ? "Down"
+                                                 : "Left";
+  }
+  out = std::copy(tail.begin(), tail.end(), out);
+  return {buffer.data(), static_cast<size_t>(out - buffer.data())};
+}
+
+}  // namespace
+
+void Cabinet::OpenOptions(const PadInput& pad) {
+  options_->Open(pad.Options ? 0 : options::Screen::kNoFocus);
+  // As for the DIP screen: the cursor where it rests and the pad as it is
+  // count as seen.
+  const auto [x, y] = Cursor();
+  dipMouseX_ = x;
+  dipMouseY_ = y;
+  dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
+}
+
+void Cabinet::UpdateOptions(const PadInput& pad) {
+  if (const std::optional<options::Cell> cell = options_->Waiting()) {
+    BindCaptured(*cell);
+    return;
+  }
+  if (input_->KeyPressed(Key::kEscape) || actions_.Pressed(Action::kOptions) || pad.Options || pad.Back ||
+      actions_.DevicePressed(Action::kBomb)) {
+    options_->Close();
+    return;
+  }
+
+  const auto [cx, cy] = Cursor();
+  const auto [px, py] = ToPicture(cx, cy);
+  if (cx != dipMouseX_ || cy != dipMouseY_) {
+    dipMouseX_ = cx;
+    dipMouseY_ = cy;
+    options_->Hover(px, py);
+  }
+  if (input_->MouseLeftPressed()) options_->ClickAt(px, py);
+  for (const platform::Point& t : input_->TouchesBegun()) {
+    const auto [tx, ty] = ToPicture(static_cast<int>(t.X), static_cast<int>(t.Y));
+    options_->ClickAt(tx, ty);
+  }
+
+  // Left and right step through the items as on the DIP screen; up and down
+  // go by whole rows, so that the long list of bindings is quick to cross.
+  auto device = [this](Action a) { return actions_.DevicePressed(a); };
+  const auto& [wasLeft, wasRight, wasUp, wasDown, wasAccept] = dipPadNav_;
+  if (input_->KeyPressed(Key::kArrowLeft) || (pad.PadLeft && !wasLeft) || device(Action::kLeft)) {
+    options_->Move(-1);
+  } else if (input_->KeyPressed(Key::kArrowRight) || (pad.PadRight && !wasRight) || device(Action::kRight)) {
+    options_->Move(1);
+  } else if (input_->KeyPressed(Key::kArrowUp) || (pad.PadUp && !wasUp) || device(Action::kUp)) {
+    options_->MoveRows(-1);
+  } else if (input_->KeyPressed(Key::kArrowDown) || (pad.PadDown && !wasDown) || device(Action::kDown)) {
+    options_->MoveRows(1);
+  }
+  if (input_->KeyPressed(Key::kEnter) || input_->KeyPressed(Key::kSpace) || (pad.Accept && !wasAccept) ||
+      device(Action::kFire)) {
+    options_->Activate();
+  }
+  dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
+}
+
+void Cabinet::BindCaptured(options::Cell cell) {
+  const std::optional<controls::Captured>& captured = capture_.Latest();
+  if (!captured) return;
+  const auto action = static_cast<Action>(cell.Row);
+  const bool keyCell = cell.Col != options::Column::kJoystick;
+  const int slot = cell.Col == options::Column::kKey2 ? 1 : 0;
+  controls::Bindings bindings = bindings_;
+  if (captured->Key == Key::kEscape) {
+    options_->EndWaiting();
+    return;
+  }
+  if (captured->Key == Key::kDelete) {
+    if (keyCell) {
+      bindings.SetKey(action, slot, std::nullopt);
+    } else if (const platform::Joystick* shown = ShownJoystick()) {
+      bindings.DeviceOrAdd(shown->Guid).Inputs[cell.Row].reset();
+    }
+  } else if (captured->Key) {
+    // A joystick cell waits for a device; a key leaves it waiting.
+    if (!keyCell) return;
+    bindings.SetKey(action, slot, captured->Key);
+  } else {
+    // A device input is that device's, whichever cell waited for it; the
+    // screen then shows the device it came from.
+    bindings.DeviceOrAdd(captured->Guid).Inputs[cell.Row] = captured->Joy;
+    const auto sticks = input_->Joysticks();
+    const auto from = std::ranges::find(sticks, captured->Guid, &platform::Joystick::Guid);
+    if (from != sticks.end()) shownJoystick_ = static_cast<int>(from - sticks.begin());
+  }
+  options_->EndWaiting();
+  SetBindings(std::move(bindings));
+}
+
+const platform::Joystick* Cabinet::ShownJoystick() const {
+  const auto sticks = input_->Joysticks();
+  if (sticks.empty()) return nullptr;
+  return &sticks[static_cast<size_t>(std::clamp(shownJoystick_, 0, static_cast<int>(sticks.size()) - 1))];
+}
+
+int Cabinet::OptionsHost::ControlCount() { return controls::kActionCount; }
+
+std::string_view Cabinet::OptionsHost::ControlLabel(int row) {
+  return row >= 0 && row < controls::kActionCount ? kActionLabels[static_cast<size_t>(row)] : std::string_view{};
+}
+
+std::string_view Cabinet::OptionsHost::BindingText(int row, options::Column column) {
+  if (row < 0 || row >= controls::kActionCount) return {};
+  const auto action = static_cast<Action>(row);
+  if (column != options::Column::kJoystick) {
+    const std::span<const Key> keys = cabinet_->bindings_.KeysOf(action).Span();
+    const size_t slot = column == options::Column::kKey2 ? 1 : 0;
+    return slot < keys.size() ? KeyLabel(keys[slot]) : std::string_view{};
+  }
+  const platform::Joystick* shown = cabinet_->ShownJoystick();
+  if (!shown) return {};
+  const controls::DeviceBindings* device = cabinet_->bindings_.Device(shown->Guid);
+  if (!device || !device->Inputs[static_cast<size_t>(row)]) return {};
+  return JoyLabel(*device->Inputs[static_cast<size_t>(row)], text_);
+}
+
+bool Cabinet::OptionsHost::MoreKeys(int row) {
+  return row >= 0 && row < controls::kActionCount && cabinet_->bindings_.KeysOf(static_cast<Action>(row)).Count > 2;
+}
+
+std::string_view Cabinet::OptionsHost::JoystickName() {
+  const platform::Joystick* shown = cabinet_->ShownJoystick();
+  return shown ? std::string_view(shown->Name) : std::string_view{};
+}
+
+void Cabinet::OptionsHost::NextJoystick() {
+  const auto count = static_cast<int>(cabinet_->input_->Joysticks().size());
+  if (count > 0) cabinet_->shownJoystick_ = (std::clamp(cabinet_->shownJoystick_, 0, count - 1) + 1) % count;
+}
+
+void Cabinet::OptionsHost::ClearJoystick() {
+  const platform::Joystick* shown = cabinet_->ShownJoystick();
+  if (!shown || !cabinet_->bindings_.Device(shown->Guid)) return;
+  controls::Bindings bindings = cabinet_->bindings_;
+  bindings.RemoveDevice(shown->Guid);
+  cabinet_->SetBindings(std::move(bindings));
+  cabinet_->Say("JOYSTICK CLEARED");
+}
+
+void Cabinet::OptionsHost::RestoreDefaults() {
+  // The keys; each joystick keeps its own bindings until it is cleared.
+  controls::Bindings bindings = cabinet_->bindings_;
+  bindings.Keys = controls::DefaultKeys();
+  cabinet_->SetBindings(std::move(bindings));
+  cabinet_->Say("DEFAULT KEYS");
+}
+
+int Cabinet::OptionsHost::Volume() { return cabinet_->volume_; }
+void Cabinet::OptionsHost::SetVolume(int percent) { cabinet_->SetVolume(percent); }
+int Cabinet::OptionsHost::LatencyMs() { return cabinet_->latencyMs_; }
+void Cabinet::OptionsHost::SetLatencyMs(int ms) { cabinet_->SetAudioLatency(ms); }
+int Cabinet::OptionsHost::Scaling() { return static_cast<int>(cabinet_->scaling_); }
+void Cabinet::OptionsHost::SetScaling(int scaling) {
+  cabinet_->SetScaling(static_cast<cabinet::Scaling>(std::clamp(scaling, 0, 2)));
+}
+int Cabinet::OptionsHost::Scanlines() { return static_cast<int>(cabinet_->scanlines_); }
+void Cabinet::OptionsHost::SetScanlines(int scanlines) {
+  cabinet_->SetScanlines(static_cast<cabinet::Scanlines>(std::clamp(scanlines, 0, 2)));
+}
+
+}  // namespace cabinet

@@ -1,0 +1,192 @@
+// The options screen in the cabinet: how it opens and closes, what the board
+// sees meanwhile, a binding made on it from a key or a device input, and the
+// sound and picture choices changed with the mouse, each kept in the settings.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "controls/bindings.h"
+#include "harness.h"
+#include "options/screen.h"
+
+namespace cabinet::testing {
+namespace {
+
+using controls::Action;
+using options::Column;
+using platform::Key;
+
+constexpr char kStick[] = "03000000c82d00000090000011010000";
+
+// The middle of a region of the screen, on the window.
+platform::Point Middle(const Rig& rig, video::Rect r) { return rig.At(r.X + r.W / 2, r.Y + r.H / 2); }
+
+void ClickAt(Rig& rig, video::Rect r, int at) {
+  const platform::Point p = Middle(rig, r);
+  rig.p.Input.Click(p.X, p.Y, at);
+}
+
+TEST(CabinetOptions, OpensAndClosesAsTheDipScreenDoes) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::fake::Input&)> open, close;
+  };
+  const Case cases[] = {
+      {"F1, then Escape", [](auto& in) { in.HoldKey(Key::kF1, 1); }, [](auto& in) { in.HoldKey(Key::kEscape, 4); }},
+      {"F1, then F1", [](auto& in) { in.HoldKey(Key::kF1, 1); }, [](auto& in) { in.HoldKey(Key::kF1, 4); }},
+      {"the pad's home button, then B", [](auto& in) { in.HoldButton(0, platform::kHome, 1, 1); },
+       [](auto& in) { in.HoldButton(0, platform::kButtonB, 4, 4); }},
+      {"home, then home", [](auto& in) { in.HoldButton(0, platform::kHome, 1, 1); },
+       [](auto& in) { in.HoldButton(0, platform::kHome, 4, 4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    c.open(rig.p.Input);
+    c.close(rig.p.Input);
+    rig.p.Input.HoldKey(Key::kArrowLeft, 2, 3);
+    rig.Build();
+    rig.RunThrough(2);
+    EXPECT_TRUE(rig.View().OptionsOpen);
+    EXPECT_EQ(rig.Board().In0, 0xFF) << "the board sees no controls behind the screen";
+    rig.RunThrough(4);
+    EXPECT_FALSE(rig.View().OptionsOpen);
+  }
+}
+
+TEST(CabinetOptions, EscapeClosesTheScreenBeforeItQuits) {
+  Rig rig;
+  rig.p.Input.HoldKey(Key::kF1, 1);
+  rig.p.Input.HoldKey(Key::kEscape, 2);
+  rig.p.Input.HoldKey(Key::kEscape, 4);
+  rig.Build();
+  rig.RunThrough(3);
+  EXPECT_FALSE(rig.View().OptionsOpen);
+  EXPECT_EQ(rig.Tick().value(), platform::Step::kTerminate);
+}
+
+// A binding cell clicked in tick 3 waits; what happens in tick 5 decides.
+TEST(CabinetOptions, ABindingCellTakesTheNextInput) {
+  struct Case {
+    const char* name;
+    Column column;
+    std::function<void(platform::fake::Input&, int stick)> input;  // in tick 5
+    std::vector<Key> fireKeys;                                     // afterwards
+    std::optional<controls::JoyInput> fireJoy{};
+    bool waiting = false;  // still waiting after tick 5
+  };
+  const std::vector<Key> kDefault = {Key::kZ, Key::kSpace, Key::kControlLeft};
+  const Case cases[] = {
+      {"a key replaces the first key; the third default goes",
+       Column::kKey1,
+       [](auto& in, int) { in.HoldKey(Key::kQ, 5); },
+       {Key::kQ, Key::kSpace}},
+      {"a key replaces the second key",
+       Column::kKey2,
+       [](auto& in, int) { in.HoldKey(Key::kQ, 5); },
+       {Key::kZ, Key::kQ}},
+      {"a command's key is bound, not obeyed",
+       Column::kKey1,
+       [](auto& in, int) { in.HoldKey(Key::kL, 5); },
+       {Key::kL, Key::kSpace}},
+      {"Escape cancels", Column::kKey1, [](auto& in, int) { in.HoldKey(Key::kEscape, 5); }, kDefault},
+      {"Delete clears", Column::kKey2, [](auto& in, int) { in.HoldKey(Key::kDelete, 5); }, {Key::kZ}},
+      {"a device's button on the joystick cell", Column::kJoystick,
+       [](auto& in, int j) { in.HoldJoyButton(j, 3, 5, 5); }, kDefault,
+       controls::JoyInput{controls::JoyKind::kButton, 3, 0}},
+      {"a device's button on a key cell is the device's", Column::kKey1,
+       [](auto& in, int j) { in.HoldJoyButton(j, 2, 5, 5); }, kDefault,
+       controls::JoyInput{controls::JoyKind::kButton, 2, 0}},
+      {"a key on the joystick cell waits on", Column::kJoystick, [](auto& in, int) { in.HoldKey(Key::kQ, 5); },
+       kDefault, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig;
+    const int stick = rig.p.Input.AddJoystick(kStick, "Arcade Stick", 8, 2, 1);
+    rig.p.Input.HoldKey(Key::kF1, 1);
+    c.input(rig.p.Input, stick);
+    rig.Build();
+    rig.RunThrough(2);
+    ClickAt(rig, options::Screen::CellRect(static_cast<int>(Action::kFire), c.column), 3);
+    rig.RunThrough(4);
+    ASSERT_TRUE(rig.c->OptionsScreen().Waiting());
+    rig.RunThrough(5);
+    EXPECT_EQ(rig.c->OptionsScreen().Waiting().has_value(), c.waiting);
+    EXPECT_TRUE(rig.View().OptionsOpen);
+    EXPECT_EQ(rig.View().View, Orientation::kLandscape);
+
+    const controls::KeyList& keys = rig.c->Bindings().KeysOf(Action::kFire);
+    EXPECT_EQ(std::vector<Key>(keys.Span().begin(), keys.Span().end()), c.fireKeys);
+    const controls::DeviceBindings* device = rig.c->Bindings().Device(kStick);
+    EXPECT_EQ(device ? device->Inputs[static_cast<int>(Action::kFire)] : std::nullopt, c.fireJoy);
+    // Saved at once; nothing to save when nothing changed.
+    const std::optional<Settings> stored = rig.Stored();
+    EXPECT_EQ(stored ? stored->Bindings : controls::Bindings{}, rig.c->Bindings());
+  }
+}
+
+TEST(CabinetOptions, ABoundKeyPlaysOnceTheScreenCloses) {
+  Rig rig;
+  rig.p.Input.HoldKey(Key::kF1, 1);
+  rig.p.Input.HoldKey(Key::kQ, 5);
+  rig.p.Input.HoldKey(Key::kEscape, 6);
+  rig.p.Input.HoldKey(Key::kQ, 8);
+  rig.p.Input.HoldKey(Key::kZ, 9);
+  rig.Build();
+  rig.RunThrough(2);
+  ClickAt(rig, options::Screen::CellRect(static_cast<int>(Action::kFire), Column::kKey1), 3);
+  rig.RunThrough(8);
+  EXPECT_FALSE(rig.View().OptionsOpen);
+  EXPECT_EQ(rig.Board().In0 & 0x08, 0) << "Q fires";
+  rig.RunThrough(9);
+  EXPECT_EQ(rig.Board().In0 & 0x08, 0x08) << "Z no longer does";
+}
+
+TEST(CabinetOptions, SoundAndPictureChoicesFromTheMouse) {
+  Rig rig;
+  rig.p.Input.HoldKey(Key::kF1, 1);
+  rig.Build();
+  rig.RunThrough(2);
+  // A click each other tick: the button is let go in between.
+  ClickAt(rig, options::Screen::TabRect(options::Page::kSound), 3);
+  ClickAt(rig, options::Screen::StepRect(options::Value::kVolume, false), 5);
+  ClickAt(rig, options::Screen::StepRect(options::Value::kLatency, false), 7);
+  ClickAt(rig, options::Screen::TabRect(options::Page::kPicture), 9);
+  ClickAt(rig, options::Screen::StepRect(options::Value::kScaling, true), 11);
+  ClickAt(rig, options::Screen::StepRect(options::Value::kScanlines, true), 13);
+  rig.RunThrough(13);
+  const CabinetView v = rig.View();
+  EXPECT_EQ(v.Volume, 90);
+  EXPECT_EQ(v.AudioLatencyMs, 50);
+  EXPECT_EQ(v.Scaling, Scaling::kFit);
+  EXPECT_EQ(v.Scanlines, Scanlines::kLight);
+  const std::optional<Settings> stored = rig.Stored();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->Volume, 90);
+  EXPECT_EQ(stored->AudioLatencyMs, 50);
+  EXPECT_EQ(stored->Scaling, Scaling::kFit);
+  EXPECT_EQ(stored->Scanlines, Scanlines::kLight);
+}
+
+// In both views the screen is the DIP screen's size, and closing it gives the
+// view's own picture back.
+TEST(CabinetOptions, TakesTheDipScreensPlaceInBothViews) {
+  for (StartView view : {StartView::kPlus, StartView::kClassic}) {
+    Rig rig;
+    rig.p.Input.HoldKey(Key::kF1, 1);
+    rig.p.Input.HoldKey(Key::kF1, 3);
+    rig.Build(view);
+    rig.RunThrough(1);
+    EXPECT_EQ(rig.Picture().W, video::kLandscapeW);
+    EXPECT_EQ(rig.Picture().H, video::kLandscapeH);
+    rig.RunThrough(3);
+    EXPECT_EQ(rig.Picture().W, view == StartView::kPlus ? video::kLandscapeW : board::kScreenHeight);
+  }
+}
+
+}  // namespace
+}  // namespace cabinet::testing

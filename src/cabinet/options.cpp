@@ -83,6 +83,7 @@ void Cabinet::UpdateOptions(const PadInput& pad) {
     options_->Hover(px, py);
   }
   if (input_->MouseLeftPressed()) options_->ClickAt(px, py);
+  if (input_->WheelSteps() != 0) options_->Scroll(input_->WheelSteps());
   for (const platform::Point& t : input_->TouchesBegun()) {
     const auto [tx, ty] = ToPicture(static_cast<int>(t.X), static_cast<int>(t.Y));
     options_->ClickAt(tx, ty);

@@ -193,6 +193,9 @@ class Input {
   virtual int KeyDuration(Key k) const = 0;
   // The same for the left mouse button.
   virtual int MouseLeftDuration() const = 0;
+  // Steps the mouse wheel turned in this tick: positive toward the user
+  // (down a list), negative away from them.
+  virtual int WheelSteps() const = 0;
   virtual Point Cursor() const = 0;
   // Touch points that began in this tick, in the platform's order.
   virtual std::span<const Point> TouchesBegun() const = 0;

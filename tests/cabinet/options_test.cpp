@@ -172,6 +172,18 @@ TEST(CabinetOptions, SoundAndPictureChoicesFromTheMouse) {
   EXPECT_EQ(stored->Scanlines, Scanlines::kLight);
 }
 
+TEST(CabinetOptions, TheWheelScrollsTheList) {
+  Rig rig;
+  rig.p.Input.HoldKey(Key::kF1, 1);
+  rig.p.Input.TurnWheel(5, 2);
+  rig.p.Input.TurnWheel(-2, 3);
+  rig.Build();
+  rig.RunThrough(2);
+  EXPECT_EQ(rig.c->OptionsScreen().FirstRow(), 5);
+  rig.RunThrough(3);
+  EXPECT_EQ(rig.c->OptionsScreen().FirstRow(), 3);
+}
+
 // In both views the screen is the DIP screen's size, and closing it gives the
 // view's own picture back.
 TEST(CabinetOptions, TakesTheDipScreensPlaceInBothViews) {

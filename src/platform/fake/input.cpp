@@ -79,6 +79,10 @@ void Input::Next() {
   now_++;
   for (int k = 0; k < kKeyCount; k++) keyDur_[k] = Held(keys_[k], now_) ? keyDur_[k] + 1 : 0;
   mouseDur_ = Held(mouse_, now_) ? mouseDur_ + 1 : 0;
+  wheelSteps_ = 0;
+  for (const Turn& t : wheel_) {
+    if (t.At == now_) wheelSteps_ += t.Steps;
+  }
 
   // The latest move at or before now wins; among moves for the same tick, the
   // one scripted last.

@@ -46,6 +46,8 @@ class Input : public platform::Input {
   void Click(double x, double y, int at);
   // A touch that begins at (x, y) in tick `at`.
   void Touch(double x, double y, int at);
+  // The wheel turned by steps in tick `at` (positive toward the user).
+  void TurnWheel(int steps, int at) { wheel_.push_back({at, steps}); }
 
   // Steps to the next tick (the first call enters tick 0).
   void Next();
@@ -54,6 +56,7 @@ class Input : public platform::Input {
 
   int KeyDuration(Key k) const override { return keyDur_[static_cast<int>(k)]; }
   int MouseLeftDuration() const override { return mouseDur_; }
+  int WheelSteps() const override { return wheelSteps_; }
   Point Cursor() const override { return cursor_; }
   std::span<const Point> TouchesBegun() const override { return touches_; }
   std::span<const Gamepad> Gamepads() const override { return pads_; }
@@ -98,6 +101,11 @@ class Input : public platform::Input {
   std::array<int, kKeyCount> keyDur_{};
   std::vector<Range> mouse_;
   int mouseDur_ = 0;
+  struct Turn {
+    int At, Steps;
+  };
+  std::vector<Turn> wheel_;
+  int wheelSteps_ = 0;
   std::vector<Move> moves_;
   Point cursor_;
   std::vector<Tap> taps_;

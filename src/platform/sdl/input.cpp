@@ -166,6 +166,11 @@ void Input::Handle(const SDL_Event& e) {
         mouse_.Release();
       }
       break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      // SDL counts away from the user as positive, unless the system flips it.
+      pendingWheel_ += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? e.wheel.y : -e.wheel.y;
+      break;
     case SDL_FINGERDOWN:
       pendingTouches_.push_back({e.tfinger.x, e.tfinger.y});
       break;
@@ -271,6 +276,8 @@ void Input::ListDevices() {
 void Input::BeginTick(const SurfaceFit& fit) {
   for (auto& k : keys_) k.Tick();
   mouse_.Tick();
+  wheelSteps_ = pendingWheel_;
+  pendingWheel_ = 0;
   cursor_ = fit.FromWindow(winX_, winY_);
 
   touches_.clear();

@@ -57,6 +57,7 @@ class Input : public platform::Input {
 
   int KeyDuration(Key k) const override { return keys_[static_cast<int>(k)].Duration; }
   int MouseLeftDuration() const override { return mouse_.Duration; }
+  int WheelSteps() const override { return wheelSteps_; }
   Point Cursor() const override { return cursor_; }
   std::span<const Point> TouchesBegun() const override { return touches_; }
   std::span<const Gamepad> Gamepads() const override { return pads_; }
@@ -90,6 +91,8 @@ class Input : public platform::Input {
 
   std::array<ButtonLatch, kKeyCount> keys_{};
   ButtonLatch mouse_;
+  int pendingWheel_ = 0;  // steps turned since the last tick
+  int wheelSteps_ = 0;
   double winX_ = 0, winY_ = 0;  // the cursor in window points
   Point cursor_;
   std::vector<Touch> pendingTouches_;

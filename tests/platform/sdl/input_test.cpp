@@ -209,6 +209,33 @@ TEST(Input, MouseButtonAndCursorOnTheSurface) {
   EXPECT_DOUBLE_EQ(in.Cursor().X, 600);
 }
 
+// Wheel steps toward the user count up, away from them down, summed over the
+// events between two ticks; a flipped wheel is turned back; for one tick only.
+TEST(Input, WheelStepsOfATick) {
+  Input in;
+  auto fit = SurfaceFit::Make(960, 720, 960, 720, {320, 240});
+  auto wheel = [&](int y, uint32_t direction) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = y;
+    e.wheel.direction = direction;
+    in.Handle(e);
+  };
+  wheel(-1, SDL_MOUSEWHEEL_NORMAL);
+  wheel(-2, SDL_MOUSEWHEEL_NORMAL);
+  in.BeginTick(fit);
+  EXPECT_EQ(in.WheelSteps(), 3);
+  wheel(1, SDL_MOUSEWHEEL_NORMAL);
+  wheel(1, SDL_MOUSEWHEEL_FLIPPED);
+  in.BeginTick(fit);
+  EXPECT_EQ(in.WheelSteps(), 0);
+  wheel(1, SDL_MOUSEWHEEL_NORMAL);
+  in.BeginTick(fit);
+  EXPECT_EQ(in.WheelSteps(), -1);
+  in.BeginTick(fit);
+  EXPECT_EQ(in.WheelSteps(), 0);
+}
+
 TEST(Input, TouchesBegunShowForOneTick) {
   Input in;
   // The error screen's layout: a 320 by 240 surface three times enlarged.

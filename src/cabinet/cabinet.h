@@ -300,6 +300,11 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // Opens the DIP screen with the given focus (-1 for none). The cursor's
   // present position counts as seen, so only a later movement moves the focus.
   void OpenDips(int focus);
+  // The mouse and touch on an open screen (the DIP or the options screen):
+  // the focus follows the cursor when it moves, a click or a touch clicks
+  // where it lands.
+  template <typename ScreenType>
+  void PointAtScreen(ScreenType& screen);
   void TestDipButton();
   void ToggleView();
   void TogglePlus();

@@ -101,13 +101,8 @@ std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
   return {in0, in1, in2};
 }
 
-void Cabinet::UpdateDips(const PadInput& pad) {
-  if (input_->KeyPressed(Key::kEscape) || actions_.Pressed(Action::kDipScreen) || pad.DipToggle || pad.Back ||
-      actions_.DevicePressed(Action::kBomb)) {
-    dip_->Close();
-    return;
-  }
-
+template <typename ScreenType>
+void Cabinet::PointAtScreen(ScreenType& screen) {
   const auto [cx, cy] = Cursor();
   const auto [px, py] = ToPicture(cx, cy);
   // The focus follows the mouse only when it moves, so a resting cursor does
@@ -115,13 +110,25 @@ void Cabinet::UpdateDips(const PadInput& pad) {
   if (cx != dipMouseX_ || cy != dipMouseY_) {
     dipMouseX_ = cx;
     dipMouseY_ = cy;
-    dip_->Hover(px, py);
+    screen.Hover(px, py);
   }
-  if (input_->MouseLeftPressed()) dip_->ClickAt(px, py);
+  if (input_->MouseLeftPressed()) screen.ClickAt(px, py);
   for (const platform::Point& t : input_->TouchesBegun()) {
     const auto [tx, ty] = ToPicture(static_cast<int>(t.X), static_cast<int>(t.Y));
-    dip_->ClickAt(tx, ty);
+    screen.ClickAt(tx, ty);
   }
+}
+template void Cabinet::PointAtScreen(dipui::Screen& screen);
+template void Cabinet::PointAtScreen(options::Screen& screen);
+
+void Cabinet::UpdateDips(const PadInput& pad) {
+  if (input_->KeyPressed(Key::kEscape) || actions_.Pressed(Action::kDipScreen) || pad.DipToggle || pad.Back ||
+      actions_.DevicePressed(Action::kBomb)) {
+    dip_->Close();
+    return;
+  }
+
+  PointAtScreen(*dip_);
 
   // A device read through its own bindings moves the focus with what is
   // bound to the stick and accepts with Fire, as a standard pad does.

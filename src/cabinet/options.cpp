@@ -75,19 +75,8 @@ void Cabinet::UpdateOptions(const PadInput& pad) {
     return;
   }
 
-  const auto [cx, cy] = Cursor();
-  const auto [px, py] = ToPicture(cx, cy);
-  if (cx != dipMouseX_ || cy != dipMouseY_) {
-    dipMouseX_ = cx;
-    dipMouseY_ = cy;
-    options_->Hover(px, py);
-  }
-  if (input_->MouseLeftPressed()) options_->ClickAt(px, py);
+  PointAtScreen(*options_);
   if (input_->WheelSteps() != 0) options_->Scroll(input_->WheelSteps());
-  for (const platform::Point& t : input_->TouchesBegun()) {
-    const auto [tx, ty] = ToPicture(static_cast<int>(t.X), static_cast<int>(t.Y));
-    options_->ClickAt(tx, ty);
-  }
 
   // Left and right step through the items as on the DIP screen; up and down
   // go by whole rows, so that the long list of bindings is quick to cross.

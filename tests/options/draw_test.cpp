@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "../dipui/art.h"
 #include "dipui/palette.h"
 #include "fake_host.h"
 #include "options/screen.h"
@@ -11,6 +12,7 @@
 namespace options {
 namespace {
 
+using dipui::testing::Bounds;
 using testing::FakeHost;
 using video::Rect;
 
@@ -21,20 +23,6 @@ video::Image Drawn(const Screen& s) {
   video::Image img(384, 216);
   s.Draw(img);
   return img;
-}
-
-// The smallest rectangle holding every pixel of colour c inside r; empty when none.
-Rect Bounds(const video::Image& img, Rect r, video::Color c) {
-  int x0 = r.X + r.W, y0 = r.Y + r.H, x1 = r.X - 1, y1 = r.Y - 1;
-  for (int y = r.Y; y < r.Y + r.H; ++y) {
-    for (int x = r.X; x < r.X + r.W; ++x) {
-      if (img.Get(x, y) != c) continue;
-      x0 = std::min(x0, x), x1 = std::max(x1, x);
-      y0 = std::min(y0, y), y1 = std::max(y1, y);
-    }
-  }
-  if (x1 < x0) return {};
-  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 // The pictures: the controls page with the focus on Fire's second key (Fire

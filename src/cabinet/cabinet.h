@@ -393,7 +393,7 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
 
    private:
     Cabinet* cabinet_;
-    std::array<char, 24> text_{};  // the last binding's text
+    controls::InputText text_{};  // the last binding's text
   };
 
   platform::Input* input_;

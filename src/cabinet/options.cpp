@@ -3,7 +3,6 @@
 // changes the bindings and the sound and picture choices, each saved at once.
 
 #include <algorithm>
-#include <charconv>
 
 #include "cabinet/cabinet.h"
 
@@ -29,27 +28,6 @@ std::string_view KeyLabel(Key k) {
   if (name.size() == 4 && name.starts_with("Key")) name.remove_prefix(3);
   if (name.size() == 6 && name.starts_with("Digit")) name.remove_prefix(5);
   return name;
-}
-
-// A device input as text ("Button12", "Axis3-", "Hat0Right") written into
-// buffer, so that drawing the screen allocates nothing.
-std::string_view JoyLabel(const controls::JoyInput& in, std::array<char, 24>& buffer) {
-  static constexpr std::array<std::string_view, 3> kKinds = {"Button", "Axis", "Hat"};
-  const std::string_view kind = kKinds[static_cast<size_t>(in.Kind)];
-  char* out = std::copy(kind.begin(), kind.end(), buffer.data());
-  char* const end = buffer.data() + buffer.size();
-  out = std::to_chars(out, end - 6, in.Index).ptr;
-  std::string_view tail;
-  if (in.Kind == controls::JoyKind::kAxis) {
-    tail = in.Direction < 0 ? "-" : "+";
-  } else if (in.Kind == controls::JoyKind::kHat) {
-    tail = in.Direction == platform::kHatUp      ? "Up"
-           : in.Direction == platform::kHatRight ? "Right"
-           : in.Direction == platform::kHatDown  ? "Down"
-                                                 : "Left";
-  }
-  out = std::copy(tail.begin(), tail.end(), out);
-  return {buffer.data(), static_cast<size_t>(out - buffer.data())};
 }
 
 }  // namespace
@@ -155,7 +133,7 @@ std::string_view Cabinet::OptionsHost::BindingText(int row, options::Column colu
   if (!shown) return {};
   const controls::DeviceBindings* device = cabinet_->bindings_.Device(shown->Guid);
   if (!device || !device->Inputs[static_cast<size_t>(row)]) return {};
-  return JoyLabel(*device->Inputs[static_cast<size_t>(row)], text_);
+  return controls::Format(*device->Inputs[static_cast<size_t>(row)], text_);
 }
 
 bool Cabinet::OptionsHost::MoreKeys(int row) {

@@ -71,20 +71,26 @@ bool JoyInput::On(const platform::Joystick& j) const {
   return false;
 }
 
-std::string Format(const JoyInput& in) {
-  std::string text;
-  switch (in.Kind) {
-    case JoyKind::kButton:
-      return "Button" + std::to_string(in.Index);
-    case JoyKind::kAxis:
-      return "Axis" + std::to_string(in.Index) + (in.Direction > 0 ? "+" : "-");
-    case JoyKind::kHat:
-      for (const HatName& h : kHatNames) {
-        if (h.Bit == in.Direction) return "Hat" + std::to_string(in.Index) + std::string(h.Name);
-      }
-      break;
+std::string_view Format(const JoyInput& in, InputText& buffer) {
+  static constexpr std::string_view kKinds[] = {"Button", "Axis", "Hat"};
+  std::string_view tail;
+  if (in.Kind == JoyKind::kAxis) tail = in.Direction > 0 ? "+" : "-";
+  if (in.Kind == JoyKind::kHat) {
+    const auto* h = std::ranges::find(kHatNames, in.Direction, &HatName::Bit);
+    if (h == std::end(kHatNames)) return {};
+    tail = h->Name;
   }
-  return text;
+  const std::string_view kind = kKinds[static_cast<int>(in.Kind)];
+  char* const end = buffer.data() + buffer.size();
+  char* out = std::ranges::copy(kind, buffer.data()).out;
+  out = std::to_chars(out, end - tail.size(), in.Index).ptr;
+  out = std::ranges::copy(tail, out).out;
+  return {buffer.data(), static_cast<size_t>(out - buffer.data())};
+}
+
+std::string Format(const JoyInput& in) {
+  InputText buffer;
+  return std::string(Format(in, buffer));
 }
 
 std::optional<JoyInput> ParseJoyInput(std::string_view text) {

@@ -77,8 +77,11 @@ struct JoyInput {
 };
 
 // The input as text: "Button3", "Axis1+", "Axis0-", "Hat0Up", "Hat0Right",
-// "Hat0Down", "Hat0Left".
+// "Hat0Down", "Hat0Left"; empty for a hat direction that is none of those.
 std::string Format(const JoyInput& in);
+// The same written into buffer, without allocating; the view points into it.
+using InputText = std::array<char, 24>;
+std::string_view Format(const JoyInput& in, InputText& buffer);
 // The input a text names, exactly as Format writes it (an index of at most
 // 255, without leading zeros); nothing for anything else.
 std::optional<JoyInput> ParseJoyInput(std::string_view text);

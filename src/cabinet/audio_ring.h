@@ -28,9 +28,10 @@ int16_t ToPcm(float v);
 
 class AudioRing : public platform::AudioSource {
  public:
-  // limit: the most values kept queued (the Cabinet uses half the output
-  // rate: 24000 values, 250 ms of stereo at 48000 Hz). One value more can stay
-  // queued when a write leaves an odd excess, since frames are dropped whole.
+  // limit: the most values kept queued (the Cabinet keeps the player's buffer
+  // and 180 ms more: by default 24000 values, 250 ms of stereo at 48000 Hz).
+  // One value more can stay queued when a write leaves an odd excess, since
+  // frames are dropped whole.
   explicit AudioRing(size_t limit) : AudioRing(limit, limit) {}
   // The same with room for a limit of up to maxLimit values, for SetLimit.
   AudioRing(size_t limit, size_t maxLimit);
@@ -46,10 +47,9 @@ class AudioRing : public platform::AudioSource {
   // Fills dest with size/4 stereo frames, taking each frame's two values from
   // the front of the queue, or silence when fewer than two are queued. Each
   // value is multiplied by the volume, then scaled by 30000 and truncated
-  // toward zero. Returns the bytes
-  // written (dest's size rounded down to a multiple of 4); the rest of dest
-  // is left untouched. Never blocks waiting for data and never ends the
-  // stream. Audio thread.
+  // toward zero. Returns the bytes written (dest's size rounded down to a
+  // multiple of 4); the rest of dest is left untouched. Never blocks waiting
+  // for data and never ends the stream. Audio thread.
   size_t Read(std::span<uint8_t> dest) override;
 
   // The number of values queued now.

@@ -97,10 +97,8 @@ void Cabinet::ApplySettings(const Settings& stored, StartView view, std::optiona
   storedAheadFrames_ = stored.RunAhead;
   aheadFrames_ = runAhead.value_or(stored.RunAhead);
   if (aheadFrames_ < 0 || aheadFrames_ > kMaxRunAhead) aheadFrames_ = 0;
-  volume_ = std::clamp(stored.Volume, 0, kMaxVolume);
-  ring_->SetVolume(static_cast<float>(volume_) / kMaxVolume);
-  latencyMs_ = std::clamp(stored.AudioLatencyMs, kMinAudioBufferMs, kMaxAudioBufferMs);
-  ring_->SetLimit(QueueLimit(sampleRate_, latencyMs_));
+  UseVolume(stored.Volume);
+  UseAudioLatency(stored.AudioLatencyMs);
   scaling_ = stored.Scaling;
   scanlines_ = stored.Scanlines;
 }
@@ -149,6 +147,7 @@ Cabinet::~Cabinet() {
 
 platform::UpdateResult Cabinet::Update() {
   using controls::Action;
+  shown_ = nullptr;
   actions_.Poll(*input_, bindings_);
   capture_.Poll(*input_);
   const PadInput pad = padTracker_.Poll(actions_.StandardPads());
@@ -252,18 +251,27 @@ void Cabinet::Close() {
   StopVideo();
 }
 
-void Cabinet::SetVolume(int percent) {
+void Cabinet::UseVolume(int percent) {
   volume_ = std::clamp(percent, 0, kMaxVolume);
   ring_->SetVolume(static_cast<float>(volume_) / kMaxVolume);
+}
+
+void Cabinet::UseAudioLatency(int ms) {
+  latencyMs_ = std::clamp(ms, kMinAudioBufferMs, kMaxAudioBufferMs);
+  // The player may have to reopen its device for a new buffer (before the
+  // sound starts there is none yet: StartSound gives it this one); the queue
+  // only moves its limit within the storage it has.
+  if (player_) player_->SetBufferSize(std::chrono::milliseconds(latencyMs_));
+  ring_->SetLimit(QueueLimit(sampleRate_, latencyMs_));
+}
+
+void Cabinet::SetVolume(int percent) {
+  UseVolume(percent);
   SaveSettings();
 }
 
 void Cabinet::SetAudioLatency(int ms) {
-  latencyMs_ = std::clamp(ms, kMinAudioBufferMs, kMaxAudioBufferMs);
-  // The player may have to reopen its device for a new buffer; the queue
-  // only moves its limit within the storage it has.
-  if (player_) player_->SetBufferSize(std::chrono::milliseconds(latencyMs_));
-  ring_->SetLimit(QueueLimit(sampleRate_, latencyMs_));
+  UseAudioLatency(ms);
   SaveSettings();
 }
 
@@ -328,6 +336,7 @@ void Cabinet::SwitchesChanged() {
 }
 
 void Cabinet::Say(std::string_view text) {
+  shown_ = nullptr;
   toast_.assign(text);
   toastTicks_ = kToastTicks;
   if (recorder_) recorder_->Say(text);

@@ -231,7 +231,10 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
 
   // Test hook: the machine itself, for a test to set up what no input of the
   // program reaches (the game's RAM, the switch bytes).
-  board::Board& BoardForTest() { return *board_; }
+  board::Board& BoardForTest() {
+    shown_ = nullptr;
+    return *board_;
+  }
 
  private:
   Cabinet(Devices devices, const std::string& configDir);
@@ -242,6 +245,10 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // and the rewind buffer; the player.
   void BuildMachine(const assets::Roms& roms, int sampleRate);
   void ApplySettings(const Settings& stored, StartView view, std::optional<int> runAhead);
+  // The volume and the player's buffer held to their ranges and put to
+  // use, without a word to the settings file (SetVolume, SetAudioLatency).
+  void UseVolume(int percent);
+  void UseAudioLatency(int ms);
   void BuildDipScreen();
   // The recording to play back, the rewind buffer and the recording to make,
   // each from the machine as it then stands.
@@ -326,7 +333,8 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   std::array<int, 2> Cursor() const;
 
   // The picture of the chosen presentation, composed for this frame; and
-  // with the toast on it, as Draw shows it.
+  // with the toast on it, as Draw shows it, composed once for a tick
+  // however often the recording and Draw ask for it (shown_).
   video::Image& Compose();
   video::Image& ComposeShown();
   // The board's picture as the machine stands: the game upright and, in the
@@ -406,7 +414,10 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   video::Image hudPicture_{board::kScreenHeight, board::kScreenWidth};      // the tile layer alone, upright
   video::Image dipPicture_{video::kLandscapeW, video::kLandscapeH};         // the DIP screen
   video::Image landscape_{video::kLandscapeW, video::kLandscapeH};          // the landscape composition
-  std::unique_ptr<platform::Texture> texture_;                              // what the chosen picture is uploaded to
+  // The picture ComposeShown made since the machine, the screens or the
+  // toast last changed; nullptr until it makes one again.
+  video::Image* shown_ = nullptr;
+  std::unique_ptr<platform::Texture> texture_;  // what the chosen picture is uploaded to
 
   Orientation view_ = Orientation::kLandscape;
   bool plus_ = true;

@@ -39,8 +39,10 @@ video::Image& Cabinet::Compose() {
 }
 
 video::Image& Cabinet::ComposeShown() {
+  if (shown_) return *shown_;
   video::Image& picture = Compose();
   if (toastTicks_ > 0) stats::DrawToast(picture, toast_);
+  shown_ = &picture;
   return picture;
 }
 

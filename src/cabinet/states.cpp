@@ -101,6 +101,7 @@ void Cabinet::CaptureState(CabinetState& state) const {
 }
 
 void Cabinet::ApplyState(const CabinetState& state, stats::Restoring what) {
+  shown_ = nullptr;
   board_->Restore(state.Machine);
   tracker_->Restore(state.Statistics, what);
   coinTicks_ = state.CoinTicks;

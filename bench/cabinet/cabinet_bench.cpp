@@ -6,43 +6,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include "cabinet/cabinet.h"
-#include "platform/fake/platform.h"
-#include "support/romset.h"
+#include "bench_cabinet.h"
 
 namespace {
-
-using cabinet::testing::Program;
-using cabinet::testing::TempDir;
-using cabinet::testing::WriteROMSet;
 
 enum Presentation { kLandscapePlus, kPortrait, kDipScreen };
 
 void BM_Tick(benchmark::State& state, Presentation presentation, bool rewind = true, int runAhead = 0) {
-  TempDir tmp;
-  if (auto err = WriteROMSet(tmp.Path("roms.zip"), Program::Busy); !err.empty()) {
-    state.SkipWithError(err.c_str());
+  cabinet::bench::BenchCabinet b;
+  if (presentation == kDipScreen) b.P.Input.HoldKey(platform::Key::kTab, 0);
+  if (!b.Build(state, {.View = presentation == kPortrait ? cabinet::StartView::kClassic : cabinet::StartView::kPlus,
+                       .Rewind = rewind,
+                       .RunAhead = runAhead})) {
     return;
   }
-  platform::fake::Platform p;
-  p.Audio.Keep = false;
-  if (presentation == kDipScreen) p.Input.HoldKey(platform::Key::kTab, 0);
-  auto c =
-      cabinet::Cabinet::Create(cabinet::CabinetOptions{.ZipPaths = {tmp.Path("roms.zip")},
-                                                       .View = presentation == kPortrait ? cabinet::StartView::kClassic
-                                                                                         : cabinet::StartView::kPlus,
-                                                       .ConfigDir = tmp.Path(""),
-                                                       .Rewind = rewind,
-                                                       .RunAhead = runAhead},
-                               {p.Input, p.Window, p.Audio});
-  if (!c) {
-    state.SkipWithError(c.error().Message.c_str());
-    return;
-  }
-  p.Tick(**c);  // the first tick, which opens the DIP screen when it is wanted
-  for (auto _ : state) p.Tick(**c);
+  b.Tick();  // the first tick, which opens the DIP screen when it is wanted
+  for (auto _ : state) b.Tick();
   state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["rewind MB"] = static_cast<double>((*c)->RewindBytes()) / (1 << 20);
+  state.counters["rewind MB"] = static_cast<double>(b.C->RewindBytes()) / (1 << 20);
 }
 BENCHMARK_CAPTURE(BM_Tick, landscape_plus, kLandscapePlus);
 // The two rewind cases one after the other, twice, so that a machine that

@@ -9,15 +9,9 @@
 #include <chrono>
 #include <ctime>
 
-#include "cabinet/cabinet.h"
-#include "platform/fake/platform.h"
-#include "support/romset.h"
+#include "bench_cabinet.h"
 
 namespace {
-
-using cabinet::testing::Program;
-using cabinet::testing::TempDir;
-using cabinet::testing::WriteROMSet;
 
 double Seconds(clockid_t clock) {
   timespec ts{};
@@ -26,34 +20,22 @@ double Seconds(clockid_t clock) {
 }
 
 void BM_Recording(benchmark::State& state, bool recording) {
-  TempDir tmp;
-  if (auto err = WriteROMSet(tmp.Path("roms.zip"), Program::Busy); !err.empty()) {
-    state.SkipWithError(err.c_str());
+  cabinet::bench::BenchCabinet b;
+  if (!b.Build(state,
+               {.View = cabinet::StartView::kPlus, .VideoPath = recording ? b.Tmp.Path("run.mp4") : std::string()})) {
     return;
   }
-  platform::fake::Platform p;
-  p.Audio.Keep = false;
-  auto c =
-      cabinet::Cabinet::Create(cabinet::CabinetOptions{.ZipPaths = {tmp.Path("roms.zip")},
-                                                       .View = cabinet::StartView::kPlus,
-                                                       .ConfigDir = tmp.Path(""),
-                                                       .VideoPath = recording ? tmp.Path("run.mp4") : std::string()},
-                               {p.Input, p.Window, p.Audio});
-  if (!c) {
-    state.SkipWithError(c.error().Message.c_str());
-    return;
-  }
-  p.Tick(**c);  // the first tick starts the recording
+  b.Tick();  // the first tick starts the recording
   const auto wall = std::chrono::steady_clock::now();
   const double process = Seconds(CLOCK_PROCESS_CPUTIME_ID), thread = Seconds(CLOCK_THREAD_CPUTIME_ID);
-  for (auto _ : state) p.Tick(**c);
+  for (auto _ : state) b.Tick();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
   const double game = Seconds(CLOCK_THREAD_CPUTIME_ID) - thread;
   const double others = Seconds(CLOCK_PROCESS_CPUTIME_ID) - process - game;
   state.counters["ticks/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["game CPU %"] = 100 * game / seconds;
   state.counters["encoder CPU %"] = 100 * others / seconds;
-  (*c)->Close();
+  b.C->Close();
 }
 BENCHMARK_CAPTURE(BM_Recording, off, false)->Unit(benchmark::kMicrosecond)->MinTime(2)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Recording, on, true)->Unit(benchmark::kMicrosecond)->MinTime(2)->UseRealTime();

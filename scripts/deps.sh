@@ -4,8 +4,10 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libzip-dev nlohmann-json3-dev
+  # Video recording: FFmpeg's codec, container, scaling and resampling libraries.
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   z80asm libstb-dev
   xvfb xdotool python3

@@ -79,8 +79,8 @@ void Cabinet::UpdateOptions(const PadInput& pad) {
 }
 
 void Cabinet::BindCaptured(options::Cell cell) {
-  // The keys that are never bound there, and a pad's home button (which a
-  // keyboardless player has for Escape), cancel the wait.
+  // Escape and F1, which a cell never takes, and a pad's home button (a
+  // player without a keyboard has it for Escape) cancel the wait.
   if (input_->KeyPressed(controls::kQuitKey) || input_->KeyPressed(controls::kOptionsKey) || actions_.HomePressed()) {
     options_->EndWaiting();
     return;

@@ -101,7 +101,8 @@ bool settingsSeeds(const fs::path& dir) {
                    R"({"volume":101,"AUDIOLATENCYMS":19.5,"Scaling":"Fit","scanlines":0,"Volume":-1})") &&
          writeText(dir / "bindings",
                    R"({"Bindings":{"Fire":["KeyA","Space","Nope",3],"coin":[],"Jump":["KeyJ"],"View":"KeyL",)"
-                   R"("Left":["ArrowLeft","Numpad4","KeyA","KeyB"]},"Joysticks":{"03000000c82d00000090000011010000":)"
+                   R"("Left":["ArrowLeft","Numpad4","KeyA","KeyB"],"Options":["Escape"],"Pause":["f1","space"]},)"
+                   R"("Joysticks":{"03000000c82d00000090000011010000":)"
                    R"({"Fire":"Button0","Left":"Axis0-","Up":"Hat0Up","Bomb":"Button01"},)"
                    R"("030000005E0400008E02000014010000":{},"short":{"Fire":"Button1"}},"RunAhead":1})");
 }

@@ -1,7 +1,8 @@
 // "settings.json" as anything at all: the loader gives a valid presentation,
 // run-ahead, volume, latency, scaling, scanlines and bindings (no action
-// over its keys, device GUIDs of 32 hex digits, each device once), and what
-// it read, written back and read again, is the same.
+// over its keys, no key where it may not be bound, device GUIDs of 32 hex
+// digits, each device once and with an input), and what it read, written
+// back and read again, is the same.
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,11 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       s.Scanlines != cabinet::Scanlines::kStrong) {
     std::abort();
   }
-  for (const controls::KeyList& keys : s.Bindings.Keys) {
+  for (int a = 0; a < controls::kActionCount; a++) {
+    const controls::KeyList& keys = s.Bindings.Keys[a];
     if (keys.Count < 0 || keys.Count > controls::kMaxKeys) std::abort();
+    for (platform::Key k : keys.Span()) {
+      if (!controls::Bindable(static_cast<controls::Action>(a), k)) std::abort();
+    }
   }
   for (const controls::DeviceBindings& d : s.Bindings.Joysticks) {
-    if (!controls::IsGuid(d.Guid) || s.Bindings.Device(d.Guid) != &d) std::abort();
+    if (!controls::IsGuid(d.Guid) || s.Bindings.Device(d.Guid) != &d || d.Empty()) std::abort();
   }
 
   const fuzz::MemFile again(cabinet::EncodeSettings(s));

@@ -315,11 +315,11 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void TestDipButton();
   void ToggleView();
   void TogglePlus();
-  // The options screen (options.cpp): F1 or the pad's home button opens it
+  // The options screen (options.cpp): F1 or a pad's home button opens it
   // while the DIP screen is closed; while it is open it takes the input as
   // the DIP screen does, and a binding cell waiting for its input takes the
-  // next key or device input the capture sees (Escape cancels, Delete
-  // clears).
+  // next key or device input the capture sees (Escape, F1 or home cancels,
+  // Delete clears).
   void OpenOptions(const PadInput& pad);
   void UpdateOptions(const PadInput& pad);
   // The input captured this tick into the cell the screen waits for.

@@ -1,6 +1,7 @@
-// The options screen in the cabinet: F1 or the pad's home button opens it,
-// it takes the input the way the DIP screen does, and its host reads and
-// changes the bindings and the sound and picture choices, each saved at once.
+// The options screen in the cabinet: F1 or a pad's home button opens it,
+// whatever the bindings say; it takes the input the way the DIP screen does,
+// and its host reads and changes the bindings and the sound and picture
+// choices, each saved at once.
 
 #include <algorithm>
 
@@ -33,7 +34,8 @@ std::string_view KeyLabel(Key k) {
 }  // namespace
 
 void Cabinet::OpenOptions(const PadInput& pad) {
-  options_->Open(pad.Options ? 0 : options::Screen::kNoFocus);
+  // Opened from a pad, the screen starts with a focus to move from.
+  options_->Open(actions_.HomePressed() ? 0 : options::Screen::kNoFocus);
   // As for the DIP screen: the cursor where it rests and the pad as it is
   // count as seen.
   const auto [x, y] = Cursor();
@@ -77,21 +79,25 @@ void Cabinet::UpdateOptions(const PadInput& pad) {
 }
 
 void Cabinet::BindCaptured(options::Cell cell) {
+  // Escape and F1, which a cell never takes, and a pad's home button (a
+  // player without a keyboard has it for Escape) cancel the wait.
+  if (input_->KeyPressed(controls::kQuitKey) || input_->KeyPressed(controls::kOptionsKey) || actions_.HomePressed()) {
+    options_->EndWaiting();
+    return;
+  }
   const std::optional<controls::Captured>& captured = capture_.Latest();
   if (!captured) return;
   const auto action = static_cast<Action>(cell.Row);
   const bool keyCell = cell.Col != options::Column::kJoystick;
   const int slot = cell.Col == options::Column::kKey2 ? 1 : 0;
   controls::Bindings bindings = bindings_;
-  if (captured->Key == Key::kEscape) {
-    options_->EndWaiting();
-    return;
-  }
   if (captured->Key == Key::kDelete) {
     if (keyCell) {
       bindings.SetKey(action, slot, std::nullopt);
     } else if (const platform::Joystick* shown = ShownJoystick()) {
-      bindings.DeviceOrAdd(shown->Guid).Inputs[cell.Row].reset();
+      // An empty cell stays as it is; the device's last input gone, it is
+      // read as before it had any (a standard pad the standard way).
+      bindings.ClearInput(shown->Guid, action);
     }
   } else if (captured->Key) {
     // A joystick cell waits for a device; a key leaves it waiting.
@@ -106,7 +112,7 @@ void Cabinet::BindCaptured(options::Cell cell) {
     if (from != sticks.end()) shownJoystick_ = static_cast<int>(from - sticks.begin());
   }
   options_->EndWaiting();
-  SetBindings(std::move(bindings));
+  if (bindings != bindings_) SetBindings(std::move(bindings));
 }
 
 const platform::Joystick* Cabinet::ShownJoystick() const {

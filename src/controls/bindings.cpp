@@ -110,6 +110,12 @@ std::optional<JoyInput> ParseJoyInput(std::string_view text) {
   return std::nullopt;
 }
 
+bool Bindable(Action a, Key k) { return k != kQuitKey && (k != kOptionsKey || a == Action::kOptions); }
+
+bool DeviceBindings::Empty() const {
+  return std::ranges::none_of(Inputs, [](const std::optional<JoyInput>& in) { return in.has_value(); });
+}
+
 bool KeyList::Has(Key k) const { return std::find(Keys.begin(), Keys.begin() + Count, k) != Keys.begin() + Count; }
 
 bool KeyList::Add(Key k) {
@@ -121,7 +127,7 @@ bool KeyList::Add(Key k) {
 bool operator==(const KeyList& a, const KeyList& b) { return std::ranges::equal(a.Span(), b.Span()); }
 
 void Bindings::SetKey(Action a, int slot, std::optional<Key> k) {
-  if (slot < 0 || slot > 1) return;
+  if (slot < 0 || slot > 1 || (k && !Bindable(a, *k))) return;
   const KeyList old = KeysOf(a);
   std::array<std::optional<Key>, 2> slots{};
   for (int i = 0; i < 2 && i < old.Count; i++) slots[i] = old.Keys[i];
@@ -150,6 +156,15 @@ DeviceBindings& Bindings::DeviceOrAdd(std::string_view guid) {
 
 void Bindings::RemoveDevice(std::string_view guid) {
   std::erase_if(Joysticks, [guid](const DeviceBindings& d) { return common::SameIgnoringCase(d.Guid, guid); });
+}
+
+bool Bindings::ClearInput(std::string_view guid, Action a) {
+  const auto found = std::ranges::find_if(
+      Joysticks, [guid](const DeviceBindings& d) { return common::SameIgnoringCase(d.Guid, guid); });
+  if (found == Joysticks.end() || !found->Inputs[static_cast<int>(a)]) return false;
+  found->Inputs[static_cast<int>(a)].reset();
+  if (found->Empty()) Joysticks.erase(found);
+  return true;
 }
 
 std::array<KeyList, kActionCount> DefaultKeys() {
@@ -217,7 +232,8 @@ void DecodeKeys(const files::Json& value, Bindings& b) {
     KeyList keys;
     for (const files::Json& item : list) {
       if (!item.is_string()) continue;
-      if (auto k = platform::KeyByName(item.get_ref<const std::string&>())) keys.Add(*k);
+      const std::optional<Key> k = platform::KeyByName(item.get_ref<const std::string&>());
+      if (k && Bindable(*a, *k)) keys.Add(*k);
     }
     // A list of nothing known is a mistake, not a wish to unbind.
     if (keys.Count == 0 && !list.empty()) continue;
@@ -241,12 +257,18 @@ void DecodeJoysticks(const files::Json& value, Bindings& b) {
   if (!value.is_object()) return;
   for (const auto& [guid, inputs] : value.items()) {
     if (!IsGuid(guid) || !inputs.is_object()) continue;
-    DeviceBindings& d = b.DeviceOrAdd(guid);
-    d.Inputs = {};
+    DeviceBindings read;
     for (const auto& [name, text] : inputs.items()) {
       const std::optional<Action> a = ActionByName(name);
       if (!a || !text.is_string()) continue;
-      if (auto in = ParseJoyInput(text.get_ref<const std::string&>())) d.Inputs[static_cast<int>(*a)] = *in;
+      if (auto in = ParseJoyInput(text.get_ref<const std::string&>())) read.Inputs[static_cast<int>(*a)] = *in;
+    }
+    // An entry of nothing would leave the device dead, a standard pad too:
+    // the device is read as if it were not listed.
+    if (read.Empty()) {
+      b.RemoveDevice(guid);
+    } else {
+      b.DeviceOrAdd(guid).Inputs = read.Inputs;
     }
   }
 }

@@ -15,8 +15,8 @@ namespace controls {
 
 // What a key or a device input can be bound to: the game's controls (the
 // cabinet's joystick, buttons, coin slot and service switch), then the
-// program's commands. Escape (quit) and the DIP screen's own navigation are
-// fixed and not among them.
+// program's commands. Quit and the DIP screen's own navigation are fixed and
+// not among them.
 enum class Action {
   kLeft,
   kRight,
@@ -89,6 +89,15 @@ std::optional<JoyInput> ParseJoyInput(std::string_view text);
 // The most keys an action holds: Fire has three by default.
 inline constexpr int kMaxKeys = 3;
 
+// The fixed keys, which bindings add to and never take away: Escape always
+// quits and F1 always opens (and closes) the options screen, as a standard
+// pad's home button does.
+inline constexpr platform::Key kQuitKey = platform::Key::kEscape;
+inline constexpr platform::Key kOptionsKey = platform::Key::kF1;
+// Whether k may be bound to a: Escape to nothing, F1 to Options alone (so
+// that neither ever does two things), any other key to anything.
+bool Bindable(Action a, platform::Key k);
+
 // An action's keys, in the order given, without repeats.
 struct KeyList {
   std::array<platform::Key, kMaxKeys> Keys{};
@@ -109,6 +118,9 @@ struct DeviceBindings {
   std::string Guid;
   std::array<std::optional<JoyInput>, kActionCount> Inputs{};
 
+  // No input is bound.
+  bool Empty() const;
+
   friend bool operator==(const DeviceBindings&, const DeviceBindings&) = default;
 };
 
@@ -116,10 +128,11 @@ struct DeviceBindings {
 std::array<KeyList, kActionCount> DefaultKeys();
 
 // Every binding of the program: each action's keys (the defaults unless
-// told otherwise), and the devices that have bindings of their own. A device listed in Joysticks, even with no
-// input bound, is read through its bindings alone; a standard-layout pad
-// that is not listed is read the standard way (the cabinet's PadTracker),
-// and any other device is ignored.
+// told otherwise), and the devices that have bindings of their own. A device
+// listed in Joysticks is read through its bindings alone, so one is listed
+// only while it has an input bound (a listed device without any would be
+// dead); a standard-layout pad that is not listed is read the standard way
+// (the cabinet's PadTracker), and any other device is ignored.
 struct Bindings {
   std::array<KeyList, kActionCount> Keys = DefaultKeys();
   std::vector<DeviceBindings> Joysticks{};
@@ -128,7 +141,8 @@ struct Bindings {
   KeyList& KeysOf(Action a) { return Keys[static_cast<int>(a)]; }
   // The options screen's edit of key slot 0 or 1 of an action: the slot
   // takes k (nothing clears it), and the action keeps its first two slots
-  // only. A key already in the other slot moves to this one.
+  // only. A key already in the other slot moves to this one. A key that is
+  // not Bindable to a changes nothing.
   void SetKey(Action a, int slot, std::optional<platform::Key> k);
   // The bindings of a device model, matched ignoring case; nullptr when it
   // has none of its own.
@@ -137,6 +151,9 @@ struct Bindings {
   DeviceBindings& DeviceOrAdd(std::string_view guid);
   // Forgets a device model's bindings, so it is read as before it had any.
   void RemoveDevice(std::string_view guid);
+  // Unbinds a device model's input for a; a device left without any input
+  // is forgotten. Whether there was an input to unbind.
+  bool ClearInput(std::string_view guid, Action a);
 
   friend bool operator==(const Bindings&, const Bindings&) = default;
 };
@@ -155,11 +172,11 @@ bool IsGuid(std::string_view text);
 // of key names (an empty list: unbound). Empty when none differ.
 files::Json EncodeKeys(const Bindings& b);
 // Reads a "Bindings" value over b: each list replaces that action's keys.
-// Names of actions are matched ignoring case; unknown actions, entries that
-// are not lists, and list items that are not known key names are skipped;
-// a list keeps its first kMaxKeys keys. A non-empty list without one known
-// key leaves the action as it was. A value that is not an object changes
-// nothing.
+// Names of actions and keys are matched ignoring case; unknown actions,
+// entries that are not lists, and list items that are not known key names
+// or not Bindable to the action are skipped; a list keeps its first kMaxKeys
+// keys. A non-empty list without one such key leaves the action as it was.
+// A value that is not an object changes nothing.
 void DecodeKeys(const files::Json& value, Bindings& b);
 
 // The value of "Joysticks": GUID -> { action name -> input text }, each
@@ -167,8 +184,9 @@ void DecodeKeys(const files::Json& value, Bindings& b);
 files::Json EncodeJoysticks(const Bindings& b);
 // Reads a "Joysticks" value over b: each entry whose name is a GUID and
 // whose value is an object gives that device its bindings, replacing any it
-// had; unknown actions and texts that are no input are skipped. A value that
-// is not an object changes nothing.
+// had; unknown actions and texts that are no input are skipped, and an entry
+// left without an input forgets the device. A value that is not an object
+// changes nothing.
 void DecodeJoysticks(const files::Json& value, Bindings& b);
 
 }  // namespace controls

@@ -1,5 +1,7 @@
 #include "controls/reader.h"
 
+#include <algorithm>
+
 namespace controls {
 
 namespace {
@@ -42,6 +44,9 @@ void ActionReader::Poll(const platform::Input& input, const Bindings& bindings) 
       keyPressed_[i] = keyPressed_[i] || input.KeyPressed(k);
     }
   }
+  const int options = Index(Action::kOptions);
+  keyHeld_[options] = keyHeld_[options] || input.KeyHeld(kOptionsKey);
+  keyPressed_[options] = keyPressed_[options] || input.KeyPressed(kOptionsKey);
 
   const std::span<const platform::Joystick> joysticks = input.Joysticks();
   for (const platform::Joystick& j : joysticks) {
@@ -52,9 +57,14 @@ void ActionReader::Poll(const platform::Input& input, const Bindings& bindings) 
     }
   }
 
+  const std::span<const platform::Gamepad> pads = input.Gamepads();
+  lastHome_ = home_;
+  home_ =
+      std::ranges::any_of(pads, [](const platform::Gamepad& g) { return g.Standard && g.Buttons[platform::kHome]; });
+  joyHeld_[options] = joyHeld_[options] || home_;
+
   // A pad whose device has bindings of its own is read through them alone.
   pads_.clear();
-  const std::span<const platform::Gamepad> pads = input.Gamepads();
   for (int p = 0; p < static_cast<int>(pads.size()); p++) {
     bool own = false;
     for (const platform::Joystick& j : joysticks) own = own || (j.Gamepad == p && bindings.Device(j.Guid) != nullptr);

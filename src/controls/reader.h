@@ -13,6 +13,8 @@ namespace controls {
 
 // Each action's state in one tick, from the keys and the devices that have
 // bindings of their own, and the gamepads left to the standard reading.
+// Options also has its fixed inputs, which no binding takes away: the F1 key
+// and the home button of every standard-layout pad, its own bindings or not.
 // Polled once per tick; it keeps the last tick's device state for the
 // edges and allocates nothing once it has seen the most pads at once.
 class ActionReader {
@@ -31,6 +33,9 @@ class ActionReader {
   bool Pressed(Action a) const { return keyPressed_[Index(a)] || DevicePressed(a); }
   // The same for the devices alone.
   bool DevicePressed(Action a) const { return joyHeld_[Index(a)] && !lastJoy_[Index(a)]; }
+  // The home button of a standard-layout pad went down this tick (no other
+  // pad's was held in the last one).
+  bool HomePressed() const { return home_ && !lastHome_; }
   // The gamepads of this tick whose device has no bindings of its own, for
   // the standard reading; valid until the next Poll.
   std::span<const platform::Gamepad> StandardPads() const { return pads_; }
@@ -42,6 +47,8 @@ class ActionReader {
   std::array<bool, kActionCount> keyPressed_{};
   std::array<bool, kActionCount> joyHeld_{};
   std::array<bool, kActionCount> lastJoy_{};
+  bool home_ = false;
+  bool lastHome_ = false;
   std::vector<platform::Gamepad> pads_;
 };
 

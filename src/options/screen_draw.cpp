@@ -21,10 +21,11 @@ using video::Rect;
 constexpr std::string_view kTitle = "OPTIONS";
 constexpr std::array<std::string_view, 3> kTabNames = {"CONTROLS", "SOUND", "PICTURE"};
 constexpr std::array<std::string_view, 3> kColumnNames = {"KEY 1", "KEY 2", "JOYSTICK"};
+// The keys named here are the fixed ones, which work whatever the bindings.
 constexpr std::string_view kControlsHelp =
-    "CHOOSE A CELL, THEN PRESS THE KEY OR JOYSTICK INPUT FOR IT. ESC, F1 OR B CLOSES.";
-constexpr std::string_view kValuesHelp = "ARROWS / D-PAD MOVE, ENTER / A CHANGES. ESC, F1 OR B CLOSES.";
-constexpr std::string_view kWaitingHelp = "PRESS A KEY OR JOYSTICK INPUT - ESC CANCELS, DELETE CLEARS";
+    "CHOOSE A CELL, THEN PRESS THE KEY OR JOYSTICK INPUT FOR IT. ESC, F1, HOME OR B CLOSES.";
+constexpr std::string_view kValuesHelp = "ARROWS / D-PAD MOVE, ENTER / A CHANGES. ESC, F1, HOME OR B CLOSES.";
+constexpr std::string_view kWaitingHelp = "PRESS A KEY OR JOYSTICK INPUT - ESC/HOME CANCELS, DELETE CLEARS";
 constexpr std::string_view kSoundNote =
     "LOWER CAN CRACKLE, HIGHER DELAYS THE SOUND. 70 MS SUITS MOST MACHINES. 100% IS THE BOARD'S OWN LEVEL.";
 constexpr std::string_view kPictureNote =

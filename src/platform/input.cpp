@@ -1,5 +1,7 @@
 #include "platform/input.h"
 
+#include "common/ascii.h"
+
 namespace platform {
 
 namespace {
@@ -115,11 +117,11 @@ std::string_view KeyName(Key k) {
 
 std::optional<Key> KeyByName(std::string_view name) {
   for (int i = 0; i < kKeyCount; i++) {
-    if (kKeyNames[i] == name) return static_cast<Key>(i);
+    if (common::SameIgnoringCase(kKeyNames[i], name)) return static_cast<Key>(i);
   }
-  // A bare letter: "Z" is "KeyZ".
-  if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z')
-    return static_cast<Key>(static_cast<int>(Key::kA) + (name[0] - 'A'));
+  // A bare letter: "Z" (or "z") is "KeyZ".
+  const char letter = name.size() == 1 ? common::FoldCase(name[0]) : '\0';
+  if (letter >= 'a' && letter <= 'z') return static_cast<Key>(static_cast<int>(Key::kA) + (letter - 'a'));
   return std::nullopt;
 }
 

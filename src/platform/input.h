@@ -120,8 +120,9 @@ inline constexpr int kKeyCount = static_cast<int>(Key::kNumpadEnter) + 1;
 // The key's name as KeyboardEvent.code gives it: "KeyA", "Digit5", "F11",
 // "ArrowLeft", "Backquote", "Numpad0", "NumpadEnter".
 std::string_view KeyName(Key k);
-// The key with that exact name, if any; a letter also goes by its bare
-// letter ("K" is "KeyK"), as older command lines name it.
+// The key of that name, matched ignoring ASCII letter case ("keyz" and
+// "SPACE" are keys too), if any; a letter also goes by its bare letter ("K"
+// or "k" is "KeyK"), as older command lines name it.
 std::optional<Key> KeyByName(std::string_view name);
 
 // Buttons of the W3C Standard Gamepad layout.

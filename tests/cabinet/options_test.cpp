@@ -11,6 +11,7 @@
 #include "controls/bindings.h"
 #include "harness.h"
 #include "options/screen.h"
+#include "support/files.h"
 
 namespace cabinet::testing {
 namespace {
@@ -20,6 +21,7 @@ using options::Column;
 using platform::Key;
 
 constexpr char kStick[] = "03000000c82d00000090000011010000";
+constexpr char kPad[] = "030000005e0400008e02000014010000";
 
 // The middle of a region of the screen, on the window.
 platform::Point Middle(const Rig& rig, video::Rect r) { return rig.At(r.X + r.W / 2, r.Y + r.H / 2); }
@@ -33,6 +35,7 @@ TEST(CabinetOptions, OpensAndClosesAsTheDipScreenDoes) {
   struct Case {
     const char* name;
     std::function<void(platform::fake::Input&)> open, close;
+    std::string settings{};  // "settings.json" as the user wrote it
   };
   const Case cases[] = {
       {"F1, then Escape", [](auto& in) { in.HoldKey(Key::kF1, 1); }, [](auto& in) { in.HoldKey(Key::kEscape, 4); }},
@@ -41,10 +44,24 @@ TEST(CabinetOptions, OpensAndClosesAsTheDipScreenDoes) {
        [](auto& in) { in.HoldButton(0, platform::kButtonB, 4, 4); }},
       {"home, then home", [](auto& in) { in.HoldButton(0, platform::kHome, 1, 1); },
        [](auto& in) { in.HoldButton(0, platform::kHome, 4, 4); }},
+      {"F1 and F1 with the options command unbound", [](auto& in) { in.HoldKey(Key::kF1, 1); },
+       [](auto& in) { in.HoldKey(Key::kF1, 4); }, R"({"Bindings": {"Options": []}})"},
+      {"F1, then a key of the options command's own", [](auto& in) { in.HoldKey(Key::kF1, 1); },
+       [](auto& in) { in.HoldKey(Key::kO, 4); }, R"({"Bindings": {"options": ["keyo"]}})"},
+      {"Escape bound to the options command: F1 and Escape all the same", [](auto& in) { in.HoldKey(Key::kF1, 1); },
+       [](auto& in) { in.HoldKey(Key::kEscape, 4); }, R"({"Bindings": {"Options": ["Escape"], "Pause": ["Escape"]}})"},
+      {"home and home on a pad read through bindings of its own",
+       [](auto& in) {
+         in.AddJoystick(kPad, "Pad", 17, 6, 1, in.AddGamepad(true));
+         in.HoldButton(0, platform::kHome, 1, 1);
+       },
+       [](auto& in) { in.HoldButton(0, platform::kHome, 4, 4); },
+       std::string(R"({"Joysticks": {")") + kPad + R"(": {"Fire": "Button0"}}})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig;
+    if (!c.settings.empty()) testsupport::WriteText(rig.config + "/settings.json", c.settings);
     c.open(rig.p.Input);
     c.close(rig.p.Input);
     rig.p.Input.HoldKey(Key::kArrowLeft, 2, 3);
@@ -54,6 +71,7 @@ TEST(CabinetOptions, OpensAndClosesAsTheDipScreenDoes) {
     EXPECT_EQ(rig.Board().In0, 0xFF) << "the board sees no controls behind the screen";
     rig.RunThrough(4);
     EXPECT_FALSE(rig.View().OptionsOpen);
+    EXPECT_FALSE(rig.View().Paused);
   }
 }
 
@@ -68,6 +86,18 @@ TEST(CabinetOptions, EscapeClosesTheScreenBeforeItQuits) {
   EXPECT_EQ(rig.Tick().value(), platform::Step::kTerminate);
 }
 
+TEST(CabinetOptions, EscapeQuitsWhateverTheFileBinds) {
+  Rig rig;
+  testsupport::WriteText(rig.config + "/settings.json",
+                         R"({"Bindings": {"Options": ["Escape"], "Pause": ["Escape"]}})");
+  rig.p.Input.HoldKey(Key::kEscape, 1);
+  rig.Build();
+  rig.RunThrough(0);
+  EXPECT_EQ(rig.Tick().value(), platform::Step::kTerminate);
+  EXPECT_FALSE(rig.View().OptionsOpen);
+  EXPECT_FALSE(rig.View().Paused);
+}
+
 // A binding cell clicked in tick 3 waits; what happens in tick 5 decides.
 TEST(CabinetOptions, ABindingCellTakesTheNextInput) {
   struct Case {
@@ -76,7 +106,8 @@ TEST(CabinetOptions, ABindingCellTakesTheNextInput) {
     std::function<void(platform::fake::Input&, int stick)> input;  // in tick 5
     std::vector<Key> fireKeys;                                     // afterwards
     std::optional<controls::JoyInput> fireJoy{};
-    bool waiting = false;  // still waiting after tick 5
+    bool waiting = false;                                       // still waiting after tick 5
+    std::function<void(controls::Bindings&)> before = nullptr;  // the bindings the run starts with
   };
   const std::vector<Key> kDefault = {Key::kZ, Key::kSpace, Key::kControlLeft};
   const Case cases[] = {
@@ -93,6 +124,14 @@ TEST(CabinetOptions, ABindingCellTakesTheNextInput) {
        [](auto& in, int) { in.HoldKey(Key::kL, 5); },
        {Key::kL, Key::kSpace}},
       {"Escape cancels", Column::kKey1, [](auto& in, int) { in.HoldKey(Key::kEscape, 5); }, kDefault},
+      {"F1 cancels", Column::kKey2, [](auto& in, int) { in.HoldKey(Key::kF1, 5); }, kDefault},
+      {"a pad's home button cancels, though its device sees a button", Column::kJoystick,
+       [](auto& in, int) {
+         const int raw = in.AddJoystick(kPad, "Pad", 17, 6, 1, in.AddGamepad(true));
+         in.HoldButton(0, platform::kHome, 5, 5);
+         in.HoldJoyButton(raw, 10, 5, 5);
+       },
+       kDefault},
       {"Delete clears", Column::kKey2, [](auto& in, int) { in.HoldKey(Key::kDelete, 5); }, {Key::kZ}},
       {"a device's button on the joystick cell", Column::kJoystick,
        [](auto& in, int j) { in.HoldJoyButton(j, 3, 5, 5); }, kDefault,
@@ -102,10 +141,26 @@ TEST(CabinetOptions, ABindingCellTakesTheNextInput) {
        controls::JoyInput{controls::JoyKind::kButton, 2, 0}},
       {"a key on the joystick cell waits on", Column::kJoystick, [](auto& in, int) { in.HoldKey(Key::kQ, 5); },
        kDefault, std::nullopt, true},
+      {"Delete on an empty joystick cell makes no entry", Column::kJoystick,
+       [](auto& in, int) { in.HoldKey(Key::kDelete, 5); }, kDefault},
+      {"Delete on a device's last input forgets the device", Column::kJoystick,
+       [](auto& in, int) { in.HoldKey(Key::kDelete, 5); }, kDefault, std::nullopt, false,
+       [](auto& b) { b.DeviceOrAdd(kStick).Inputs[static_cast<int>(Action::kFire)] = controls::JoyInput{}; }},
+      {"Delete on one of a device's inputs keeps the others", Column::kJoystick,
+       [](auto& in, int) { in.HoldKey(Key::kDelete, 5); }, kDefault, std::nullopt, false,
+       [](auto& b) {
+         b.DeviceOrAdd(kStick).Inputs[static_cast<int>(Action::kFire)] = controls::JoyInput{};
+         b.DeviceOrAdd(kStick).Inputs[static_cast<int>(Action::kBomb)] = controls::JoyInput{};
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig;
+    controls::Bindings before;
+    if (c.before) {
+      c.before(before);
+      rig.Store(Settings{.Bindings = before});
+    }
     const int stick = rig.p.Input.AddJoystick(kStick, "Arcade Stick", 8, 2, 1);
     rig.p.Input.HoldKey(Key::kF1, 1);
     c.input(rig.p.Input, stick);
@@ -123,6 +178,9 @@ TEST(CabinetOptions, ABindingCellTakesTheNextInput) {
     EXPECT_EQ(std::vector<Key>(keys.Span().begin(), keys.Span().end()), c.fireKeys);
     const controls::DeviceBindings* device = rig.c->Bindings().Device(kStick);
     EXPECT_EQ(device ? device->Inputs[static_cast<int>(Action::kFire)] : std::nullopt, c.fireJoy);
+    // A device is listed only while it has an input; the other rows as they were.
+    const bool bomb = before.Device(kStick) && before.Device(kStick)->Inputs[static_cast<int>(Action::kBomb)];
+    EXPECT_EQ(rig.c->Bindings().Joysticks.size(), c.fireJoy || bomb ? 1u : 0u);
     // Saved at once; nothing to save when nothing changed.
     const std::optional<Settings> stored = rig.Stored();
     EXPECT_EQ(stored ? stored->Bindings : controls::Bindings{}, rig.c->Bindings());

@@ -45,8 +45,13 @@ TEST(Names, ActionsAndKeysGoBothWays) {
       {"Quote", Key::kQuote},
       {"MetaRight", Key::kMetaRight},
       {"F12", Key::kF12},
-      {"z", std::nullopt},
-      {"keya", std::nullopt},
+      {"z", Key::kZ},
+      {"keya", Key::kA},
+      {"space", Key::kSpace},
+      {"ARROWLEFT", Key::kArrowLeft},
+      {"f1", Key::kF1},
+      {"numpadenter", Key::kNumpadEnter},
+      {"1", std::nullopt},
       {"KeyAA", std::nullopt},
       {"Digit", std::nullopt},
       {"F13", std::nullopt},
@@ -94,6 +99,10 @@ TEST(Bindings, TheOptionsScreenEditsTwoSlots) {
       {"a second key for Coin", Action::kCoin, 1, Key::kC, {Key::kDigit5, Key::kC}},
       {"Coin's only key cleared", Action::kCoin, 0, std::nullopt, {}},
       {"a slot past the second changes nothing", Action::kCoin, 2, Key::kC, {Key::kDigit5}},
+      {"Escape is never bound", Action::kCoin, 0, Key::kEscape, {Key::kDigit5}},
+      {"nor is it to Options", Action::kOptions, 1, Key::kEscape, {Key::kF1}},
+      {"F1 is not bound to another command", Action::kPause, 1, Key::kF1, {Key::kF10}},
+      {"a second key for Options", Action::kOptions, 1, Key::kO, {Key::kF1, Key::kO}},
   };
   for (const Case& c : cases) {
     Bindings b;
@@ -136,6 +145,12 @@ TEST(Bindings, KeysFromJson) {
       {"unknown actions do not stop the rest", R"({"Jump": ["KeyJ"], "Coin": ["KeyC"]})", Action::kCoin, {Key::kC}},
       {"the last of two lists", R"({"Coin": ["KeyC"], "coin": ["KeyV"]})", Action::kCoin, {Key::kV}},
       {"the bare letters of old command lines", R"({"Coin": ["C"]})", Action::kCoin, {Key::kC}},
+      {"key names ignore case", R"({"Fire": ["keya", "SPACE", "b"]})", Action::kFire, {Key::kA, Key::kSpace, Key::kB}},
+      {"Escape is skipped", R"({"Fire": ["Escape", "KeyA"]})", Action::kFire, {Key::kA}},
+      {"Escape alone keeps the defaults", R"({"Options": ["escape"]})", Action::kOptions, {Key::kF1}},
+      {"F1 is skipped but for Options", R"({"Pause": ["F1", "KeyP"]})", Action::kPause, {Key::kP}},
+      {"Options with a key of its own", R"({"Options": ["KeyO", "F1"]})", Action::kOptions, {Key::kO, Key::kF1}},
+      {"Options unbound: F1 still opens the screen", R"({"Options": []})", Action::kOptions, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +189,7 @@ TEST(Bindings, JoysticksFromAndToJson) {
       "03000000c82d00000090000011010002": "Button1"})";
   Bindings b;
   DecodeJoysticks(files::Json::parse(json), b);
-  ASSERT_EQ(b.Joysticks.size(), 3u);
+  ASSERT_EQ(b.Joysticks.size(), 2u);
   const DeviceBindings* stick = b.Device(kStick);
   ASSERT_NE(stick, nullptr);
   EXPECT_EQ(stick->Inputs[int(Action::kFire)], (JoyInput{JoyKind::kButton, 0, 0}));
@@ -182,18 +197,17 @@ TEST(Bindings, JoysticksFromAndToJson) {
   EXPECT_EQ(stick->Inputs[int(Action::kUp)], (JoyInput{JoyKind::kHat, 0, platform::kHatUp}));
   EXPECT_EQ(stick->Inputs[int(Action::kBomb)], std::nullopt);
   EXPECT_EQ(stick->Inputs[int(Action::kCoin)], std::nullopt);
-  const DeviceBindings* pad = b.Device(kPad);
-  ASSERT_NE(pad, nullptr) << "an empty entry is a device with bindings of its own";
-  EXPECT_EQ(*pad, DeviceBindings{.Guid = std::string(kPad)});
+  EXPECT_EQ(b.Device(kPad), nullptr) << "an empty entry would leave the pad dead";
   // GUIDs are kept in lowercase and found in any case.
-  EXPECT_EQ(b.Joysticks[2].Guid, "03000000c82d00000090000011010001");
+  EXPECT_EQ(b.Joysticks[1].Guid, "03000000c82d00000090000011010001");
   EXPECT_NE(b.Device("03000000C82D00000090000011010001"), nullptr);
   EXPECT_EQ(b.Device("03000000c82d00000090000011010002"), nullptr);
   EXPECT_EQ(keysOf(b, Action::kFire), keysOf(Bindings{}, Action::kFire)) << "the keys are another value's";
 
-  EXPECT_EQ(EncodeJoysticks(b).dump(),
-            R"({")" + std::string(kStick) + R"(":{"Left":"Axis0-","Up":"Hat0Up","Fire":"Button0"},")" +
-                std::string(kPad) + R"(":{},"03000000c82d00000090000011010001":{"Start1":"Button9"}})");
+  EXPECT_EQ(
+      EncodeJoysticks(b).dump(),
+      R"({")" + std::string(kStick) +
+          R"(":{"Left":"Axis0-","Up":"Hat0Up","Fire":"Button0"},"03000000c82d00000090000011010001":{"Start1":"Button9"}})");
   Bindings again;
   DecodeJoysticks(EncodeJoysticks(b), again);
   EXPECT_EQ(again, b);
@@ -205,7 +219,26 @@ TEST(Bindings, JoysticksFromAndToJson) {
   EXPECT_EQ(b.Device(kStick)->Inputs[int(Action::kBomb)], (JoyInput{JoyKind::kButton, 3, 0}));
   b.RemoveDevice("03000000C82D00000090000011010000");
   EXPECT_EQ(b.Device(kStick), nullptr);
-  EXPECT_EQ(b.Joysticks.size(), 2u);
+  EXPECT_EQ(b.Joysticks.size(), 1u);
+
+  // A later entry of nothing readable forgets the device, as an empty one does.
+  DecodeJoysticks(files::Json::parse(R"({"03000000c82d00000090000011010001": {"Jump": "Button1"}})"), b);
+  EXPECT_TRUE(b.Joysticks.empty());
+}
+
+TEST(Bindings, ClearingADevicesLastInputForgetsIt) {
+  Bindings b;
+  b.DeviceOrAdd(kPad).Inputs[int(Action::kFire)] = JoyInput{JoyKind::kButton, 0, 0};
+  b.DeviceOrAdd(kPad).Inputs[int(Action::kBomb)] = JoyInput{JoyKind::kButton, 1, 0};
+  const Bindings before = b;
+  EXPECT_FALSE(b.ClearInput(kPad, Action::kCoin)) << "an empty cell";
+  EXPECT_FALSE(b.ClearInput(kStick, Action::kFire)) << "a device without bindings";
+  EXPECT_EQ(b, before) << "nothing made on the way";
+  EXPECT_TRUE(b.ClearInput("030000005E0400008E02000014010000", Action::kFire));
+  ASSERT_NE(b.Device(kPad), nullptr);
+  EXPECT_EQ(b.Device(kPad)->Inputs[int(Action::kBomb)], (JoyInput{JoyKind::kButton, 1, 0}));
+  EXPECT_TRUE(b.ClearInput(kPad, Action::kBomb));
+  EXPECT_TRUE(b.Joysticks.empty()) << "the pad is read the standard way again";
 }
 
 }  // namespace

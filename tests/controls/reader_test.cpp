@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/fake/input.h"
 
 namespace controls {
@@ -108,6 +110,65 @@ TEST(ActionReader, EachDeviceModelHasItsOwnAndOnlyPadsWithoutAreStandard) {
     EXPECT_EQ(r.Held(Action::kFire), fire[t]) << "tick " << t;
     ASSERT_EQ(r.StandardPads().size(), 1u) << "the pad with bindings of its own is left out";
     EXPECT_EQ(r.StandardPads()[0].Buttons[platform::kButtonA], t == 3);
+  }
+}
+
+// F1 and a standard pad's home button open the options screen whatever is
+// bound; every case holds its input in ticks 1 and 2.
+TEST(ActionReader, OptionsKeepsItsFixedInputs) {
+  struct Case {
+    const char* name;
+    std::function<void(platform::fake::Input&, Bindings&)> setup;
+    bool options = true;  // Options held, pressed in tick 1
+    bool home = false;    // HomePressed in tick 1
+  };
+  const Case cases[] = {
+      {"F1 with Options unbound",
+       [](auto& in, auto& b) {
+         b.KeysOf(Action::kOptions) = {};
+         in.HoldKey(Key::kF1, 1, 2);
+       }},
+      {"F1 beside a key of Options' own",
+       [](auto& in, auto& b) {
+         b.KeysOf(Action::kOptions) = {};
+         b.KeysOf(Action::kOptions).Add(Key::kO);
+         in.HoldKey(Key::kF1, 1, 2);
+       }},
+      {"the key of Options' own",
+       [](auto& in, auto& b) {
+         b.KeysOf(Action::kOptions).Add(Key::kO);
+         in.HoldKey(Key::kO, 1, 2);
+       }},
+      {"home on a standard pad", [](auto& in, auto&) { in.HoldButton(0, platform::kHome, 1, 2); }, true, true},
+      {"home on a standard pad with bindings of its own",
+       [](auto& in, auto& b) {
+         const int pad = in.AddGamepad(true);
+         in.AddJoystick(kOther, "Pad with bindings", 15, 6, 1, pad);
+         b.DeviceOrAdd(kOther).Inputs[int(Action::kFire)] = button(0);
+         in.HoldButton(pad, platform::kHome, 1, 2);
+       },
+       true, true},
+      {"home on a pad without the standard layout",
+       [](auto& in, auto&) {
+         const int pad = in.AddGamepad(false);
+         in.HoldButton(pad, platform::kHome, 1, 2);
+       },
+       false},
+      {"another command's key", [](auto& in, auto&) { in.HoldKey(Key::kF10, 1, 2); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::fake::Input in;
+    Bindings b;
+    c.setup(in, b);
+    ActionReader r;
+    for (int t = 0; t < 4; t++) {
+      in.Next();
+      r.Poll(in, b);
+      EXPECT_EQ(r.Held(Action::kOptions), c.options && (t == 1 || t == 2)) << "tick " << t;
+      EXPECT_EQ(r.Pressed(Action::kOptions), c.options && t == 1) << "tick " << t;
+      EXPECT_EQ(r.HomePressed(), c.home && t == 1) << "tick " << t;
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // Input recordings as anything at all. The first byte says how the rest is
-// used, as for the state target: the whole file, or (bit 0 set) the data
-// of a version-1 recording in a good envelope. A recording that is read is
+// used, as for the state target: the whole file (of either version), or
+// (bit 0 set) the data of a version-1 recording in a good envelope. A recording that is read is
 // played on a small machine, its first eight ticks' frames included: every
 // event it gives back must be one the checks let through.
 
@@ -16,7 +16,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   const std::span<const uint8_t> rest(data + 1, size - 1);
-  std::vector<uint8_t> file = (data[0] & 1) ? files::WrapFile(cabinet::kRecordingFormat, fuzz::kRomSet, rest)
+  std::vector<uint8_t> file = (data[0] & 1) ? files::WrapFile(cabinet::kRecordingFormatV1, fuzz::kRomSet, rest)
                                             : std::vector<uint8_t>(rest.begin(), rest.end());
 
   auto replay = cabinet::Replay::FromBytes(std::move(file), fuzz::kRomSet);
@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         machine.Board->Restore(replay->Loaded().Machine);
         break;
       case cabinet::RecordedKind::kSay:
+      case cabinet::RecordedKind::kSayAtTickEnd:
         if (event.Text.size() > cabinet::kMaxRecordedText) std::abort();
         break;
       case cabinet::RecordedKind::kFrames:

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -227,23 +228,46 @@ bool stateSeeds(const fs::path& dir) {
          writeFile(dir / "file", input(0, cabinet::StateFile(state, fuzz::kRomSet)));
 }
 
+// A recording of version 2 as the program writes it, with a toast at a
+// tick's end, and the data of its chunks wrapped as version 1 (without that
+// toast, which version 1 has no record for).
 bool recordingSeeds(const fs::path& dir) {
   const cabinet::CabinetState state = someState();
-  cabinet::Recorder recorder(fuzz::kRomSet, state);
-  recorder.Frames(1, {0xFF, 0xFF, 0xFF});
-  recorder.Bank(0, 3);
-  recorder.Say("STATE SLOT 1");
-  recorder.Frames(4, {0x7F, 0xFF, 0xFF});
-  recorder.Reset();
-  recorder.Frames(0, {});
-  recorder.Load(1, state);
-  recorder.Rewind();
-  recorder.Frames(1, {0xFF, 0x7F, 0xFF});
-  const Bytes file = recorder.File();
-  const auto unwrapped = files::UnwrapFile(cabinet::kRecordingFormat, file, fuzz::kRomSet);
-  if (!unwrapped) return false;
-  return writeFile(dir / "file", input(0, file)) &&
-         writeFile(dir / "data", input(1, Bytes(unwrapped->Data.begin(), unwrapped->Data.end())));
+  const fs::path path = dir / "recording.rec";
+  for (bool late : {true, false}) {
+    auto recorder = cabinet::Recorder::Create(path.string(), fuzz::kRomSet, state);
+    if (!recorder) return false;
+    cabinet::Recorder& r = **recorder;
+    r.Frames(1, {0xFF, 0xFF, 0xFF});
+    if (late) r.Say("RECORDING");
+    (void)r.EndTick();
+    r.Bank(0, 3);
+    r.Say("STATE SLOT 1");
+    r.Frames(4, {0x7F, 0xFF, 0xFF});
+    (void)r.EndTick();
+    r.Reset();
+    r.Frames(0, {});
+    (void)r.EndTick();
+    r.Load(1, state);
+    r.Rewind();
+    (void)r.EndTick();
+    r.Frames(1, {0xFF, 0x7F, 0xFF});
+    if (!r.Finish()) return false;
+    std::ifstream in(path, std::ios::binary);
+    const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (late) {
+      if (!writeFile(dir / "file", input(0, file))) return false;
+      continue;
+    }
+    const auto chunked = files::UnwrapChunks(cabinet::kRecordingFormat, file, fuzz::kRomSet);
+    if (!chunked) return false;
+    Bytes data;
+    for (const auto chunk : chunked->Chunks) data.insert(data.end(), chunk.begin(), chunk.end());
+    if (!writeFile(dir / "data", input(1, data))) return false;
+  }
+  std::error_code ec;
+  fs::remove(path, ec);
+  return true;
 }
 
 }  // namespace

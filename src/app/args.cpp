@@ -9,7 +9,7 @@ const char* const kUsage =
     "for in the working folder, beside the program and in the home folder.\n"
     "  -classic, --classic  start in the portrait view, statistics off\n"
     "  -plus, --plus        start in the landscape view with the statistics (RAIDLINE+)\n"
-    "  --record FILE        write an input recording of the session to FILE at the end\n"
+    "  --record FILE        write an input recording of the session to FILE as it goes\n"
     "  --run-ahead N        run 0, 1 or 2 frames ahead for this session\n"
     "  --help               print this text and end\n"
     "  --version            print the version and end\n"

@@ -114,6 +114,11 @@ std::expected<void, common::Error> Cabinet::BeginRecordings(const CabinetOptions
     auto replay = Replay::Read(options.ReplayPath, romSet_);
     if (!replay) return std::unexpected(std::move(replay.error()));
     replay_ = std::make_unique<Replay>(std::move(*replay));
+    if (replay_->CutBytes() > 0) {
+      files::Log(options.ReplayPath + " was cut off as it was written: it plays up to its last whole chunk (" +
+                 std::to_string(replay_->Ticks()) + " ticks; " + std::to_string(replay_->CutBytes()) +
+                 " bytes left out)");
+    }
     // The lifetime counters too, so that the panels show what they showed.
     ApplyState(replay_->Start(), stats::Restoring::kGameAndLifetime);
     dip_->Snapshot();
@@ -125,8 +130,9 @@ std::expected<void, common::Error> Cabinet::BeginRecordings(const CabinetOptions
   if (!options.RecordPath.empty()) {
     CabinetState start;
     CaptureState(start);
-    recorder_ = std::make_unique<Recorder>(romSet_, start);
-    recordPath_ = options.RecordPath;
+    auto recorder = Recorder::Create(options.RecordPath, romSet_, start);
+    if (!recorder) return std::unexpected(std::move(recorder.error()));
+    recorder_ = std::move(*recorder);
   }
   return {};
 }
@@ -190,7 +196,10 @@ platform::UpdateResult Cabinet::Update() {
   }
   EndTick();
   RunAhead();
+  // What was said at the end of the tick played back, where it was said.
+  if (replay_ && plan > 0) ReplayTickEnd();
   CaptureTick();
+  EndRecordedTick();
   return platform::Step::kContinue;
 }
 

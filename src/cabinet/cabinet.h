@@ -73,7 +73,9 @@ struct CabinetOptions {
   // "raidline" in the user's configuration folder (see ConfigFile). Save
   // states go into its folder "states".
   std::string ConfigDir{};
-  // Where to write an input recording of the run, at Close; empty: none.
+  // Where to write an input recording of the run, as it is played (a second
+  // at a time) and finished at Close; empty: none. Create fails, naming the
+  // file and the reason, when it cannot be written.
   std::string RecordPath{};
   // An input recording to play back: the machine then runs from the
   // recording's start state on what it recorded, not on the controls, and
@@ -165,8 +167,8 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void Draw(platform::Screen& target) override;
   // The window's size in physical pixels.
   platform::Size Layout(int outsideW, int outsideH) override;
-  // Stops the sound, saves the statistics and settings and writes the input
-  // recording, if one is made (a failure goes to the log). Called once,
+  // Stops the sound, saves the statistics and settings and finishes the
+  // input recording, if one is made (a failure goes to the log). Called once,
   // after the loop has ended.
   void Close();
 
@@ -177,8 +179,8 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // of another ROM set) leaves the machine as it was, and the error says
   // what is wrong, with a files::FileProblem code or the system's.
   std::expected<void, common::Error> LoadState(const std::string& path);
-  // Writes the input recording now and ends it (Close does it otherwise);
-  // nothing to do without one.
+  // Writes the rest of the input recording now, flushes it to the disk and
+  // ends it (Close does it otherwise); nothing to do without one.
   std::expected<void, common::Error> SaveRecording();
   // The save state file of a slot: "<identity>-<slot>.state" in the folder
   // "states" of the configuration folder; empty when there is none.
@@ -278,6 +280,11 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void RewindStep();
   // One tick of a recording being played back; false when it has ended.
   bool ReplayTick();
+  // The toasts said at the end of that tick, at the same point of this one.
+  void ReplayTickEnd();
+  // The last step of a tick: the recording being made, if any, takes its
+  // end (and writes a chunk once a second); a failure to write ends it.
+  void EndRecordedTick();
   // The host's share of every tick: the rewind buffer, the toast's time,
   // the periodic statistics save.
   void EndTick();
@@ -462,7 +469,6 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   bool machineChanged_ = false;           // this tick changed the machine: the rewind buffer takes it
   std::unique_ptr<RewindBuffer> rewind_;  // none when rewinding is off
   std::unique_ptr<Recorder> recorder_;    // the recording being made, if any
-  std::string recordPath_;                // where it goes
   std::unique_ptr<Replay> replay_;        // the recording being played back, if any
   int aheadFrames_ = 0;                   // run-ahead in use: hidden frames per tick
   int storedAheadFrames_ = 0;             // run-ahead as "settings.json" keeps it

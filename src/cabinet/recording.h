@@ -4,20 +4,36 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cabinet/state_file.h"
 #include "common/error.h"
+#include "files/chunked_file.h"
 #include "files/versioned_file.h"
 
 namespace cabinet {
 
 // Input recordings: everything that changed the machine, tick by tick, from
 // a state it started in, so that playing it back on the same ROM set gives
-// the same pictures and sound. The envelope of files/versioned_file.h with
-// this magic; the data of version 1:
+// the same pictures and sound, with this magic.
+//
+// Version 2 is in the chunked envelope of files/chunked_file.h, written as
+// play goes: the first chunk holds the start state, each later one the
+// records of whole ticks (a second of play, or what was left at the end).
+// The data of the chunks, one after the other, is a stream of records as in
+// version 1, and one more kind of record:
+//     0x05 n text         a toast said at the end of the tick before it,
+//                         after its frames ran (a video recording started or
+//                         ended), in the same form as 0x04
+// A file cut off plays up to its last whole chunk.
+//
+// Version 1 is in the envelope of files/versioned_file.h (its size first and
+// its checksum last), written whole when the program ended; it is still read.
+// Its data:
 //
 //   u32 n, then n bytes   the state the recording starts from (EncodeState)
 //   records, in the order things happened, each a kind byte and its fields:
@@ -34,44 +50,67 @@ namespace cabinet {
 //
 // What is left out changes nothing in the machine: the view, RAIDLINE+, the
 // DIP screen's own state, the window.
-inline constexpr files::FileFormat kRecordingFormat{.Magic = "RAIDRECD", .Version = 1, .Noun = "recording"};
+inline constexpr files::FileFormat kRecordingFormat{.Magic = "RAIDRECD", .Version = 2, .Noun = "recording"};
+// Version 1, whose files are one whole envelope.
+inline constexpr files::FileFormat kRecordingFormatV1{.Magic = "RAIDRECD", .Version = 1, .Noun = "recording"};
 
 // The longest toast text a recording keeps.
 inline constexpr size_t kMaxRecordedText = 64;
+// Ticks of records in a chunk: at least once a second the file gets what
+// was played.
+inline constexpr int kChunkTicks = 60;
 
-// Gathers a recording in memory, as it happens, and writes it at the end.
-// Room for about an hour of play is reserved at the start; beyond that the
-// buffer grows now and then.
+// Writes a recording as it happens: the start at once, then a chunk of
+// records every kChunkTicks ticks, each handed to the system with a plain
+// write (no flush to the disk on the tick's path), so that a crash, a kill
+// or a power cut loses a second of play at most.
 class Recorder {
  public:
-  Recorder(uint64_t romSet, const CabinetState& start);
+  // Creates the file at path (and its folder) and writes the start. Refused
+  // when it cannot be written: the error names the file and the reason.
+  static std::expected<std::unique_ptr<Recorder>, common::Error> Create(const std::string& path, uint64_t romSet,
+                                                                        const CabinetState& start);
 
   void Bank(int bank, uint8_t value);
   void Reset();
   // slot -1 for a state loaded from a file named on the command line.
   void Load(int slot, const CabinetState& state);
+  // A toast; one said after the tick's Frames or Rewind is recorded as said
+  // at the tick's end.
   void Say(std::string_view text);
   void Frames(int count, const std::array<uint8_t, 3>& input);
   void Rewind();
+  // The tick is over: every kChunkTicks ticks its records go to the file.
+  // Allocates nothing. An error: the file could not be written, and the
+  // recording has ended with the chunks written before.
+  std::expected<void, common::Error> EndTick();
+  // Writes the records still held, flushes the file to the disk and closes
+  // it; nothing more goes into it.
+  std::expected<void, common::Error> Finish();
 
   size_t Ticks() const { return ticks_; }
-  // The whole file.
-  std::vector<uint8_t> File() const;
+  const std::string& Path() const { return file_->Path(); }
 
  private:
-  uint64_t romSet_;
-  std::vector<uint8_t> data_;
+  explicit Recorder(std::unique_ptr<files::ChunkedWriter> file);
+  std::expected<void, common::Error> WriteChunk();
+
+  std::unique_ptr<files::ChunkedWriter> file_;
+  std::vector<uint8_t> chunk_;  // the records since the last chunk; room reserved once
+  int chunkTicks_ = 0;          // ticks in chunk_
+  bool tickEnded_ = false;      // the tick's Frames or Rewind is recorded
   size_t ticks_ = 0;
 };
 
 // One thing that happened, as a recording gives it back.
-enum class RecordedKind { kBank, kReset, kLoad, kSay, kFrames, kRewind };
+// kSayAtTickEnd is a toast said after the frames of the tick before it.
+enum class RecordedKind { kBank, kReset, kLoad, kSay, kSayAtTickEnd, kFrames, kRewind };
 struct RecordedEvent {
   RecordedKind Kind = RecordedKind::kFrames;
   int Bank = 0;                                    // kBank: 0 or 1
   uint8_t Value = 0;                               // kBank
   int Slot = -1;                                   // kLoad: 0-9, or -1 for a file
-  std::string_view Text;                           // kSay: valid while the Replay lives
+  std::string_view Text;                           // kSay, kSayAtTickEnd: valid while the Replay lives
   int Frames = 0;                                  // kFrames: board frames the tick ran
   std::array<uint8_t, 3> Input{0xFF, 0xFF, 0xFF};  // kFrames: In0, In1, In2
 };
@@ -80,9 +119,11 @@ struct RecordedEvent {
 class Replay {
  public:
   // Reads and checks the file at path for the ROM set romSet: its envelope,
-  // the start state, every record and every state loaded in it. The error
-  // says what is wrong and has a files::FileProblem code (or the system's
-  // when the file cannot be read).
+  // the start state, every record and every state loaded in it. A file of
+  // version 2 cut off as it was written plays up to its last whole chunk
+  // (CutBytes says how much is left out). The error says what is wrong and
+  // has a files::FileProblem code (or the system's when the file cannot be
+  // read).
   static std::expected<Replay, common::Error> Read(const std::string& path, uint64_t romSet);
   // The same for the bytes of a whole file.
   static std::expected<Replay, common::Error> FromBytes(std::vector<uint8_t> file, uint64_t romSet);
@@ -90,11 +131,16 @@ class Replay {
   const CabinetState& Start() const { return start_; }
   // Ticks in the whole recording.
   size_t Ticks() const { return ticks_; }
+  // Bytes after the last whole chunk, left out: the file was cut off.
+  size_t CutBytes() const { return cutBytes_; }
 
   // The next event, false after the last. For kLoad the state is Loaded()
   // until the next call. Allocates nothing once the states loaded fit the
   // room of the first one.
   bool Next(RecordedEvent& event);
+  // The next event when it is a toast said at the end of the tick just
+  // played (kSayAtTickEnd), false otherwise.
+  bool NextAtTickEnd(RecordedEvent& event);
   const CabinetState& Loaded() const { return loaded_; }
 
  private:
@@ -103,7 +149,13 @@ class Replay {
   // with it.
   std::expected<void, common::Error> ReadEvent(common::ByteReader& in, RecordedEvent& event);
 
+  // The records of a version 2 file, its chunks' data moved together to the
+  // front of file_; their offsets.
+  std::expected<std::span<const uint8_t>, common::Error> JoinChunks(uint64_t romSet);
+
   std::vector<uint8_t> file_;
+  uint32_t version_ = 0;
+  size_t cutBytes_ = 0;
   size_t at_ = 0;   // the next record's offset in file_
   size_t end_ = 0;  // where the records end in file_
   size_t ticks_ = 0;

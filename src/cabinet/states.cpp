@@ -73,6 +73,21 @@ bool Cabinet::ReplayTick() {
   return false;
 }
 
+void Cabinet::ReplayTickEnd() {
+  RecordedEvent event;
+  while (replay_->NextAtTickEnd(event)) Say(event.Text);
+}
+
+void Cabinet::EndRecordedTick() {
+  if (!recorder_) return;
+  if (auto written = recorder_->EndTick(); !written) {
+    // The file keeps the chunks written before, and plays up to there.
+    recorder_.reset();
+    files::Log("the input recording stopped: " + written.error().Message);
+    Say("INPUT RECORDING FAILED");
+  }
+}
+
 void Cabinet::ReplayEvent(const RecordedEvent& event) {
   switch (event.Kind) {
     case RecordedKind::kBank:
@@ -87,6 +102,7 @@ void Cabinet::ReplayEvent(const RecordedEvent& event) {
       LoadedState(replay_->Loaded(), event.Slot);
       break;
     case RecordedKind::kSay:
+    case RecordedKind::kSayAtTickEnd:
       Say(event.Text);
       break;
     default:
@@ -191,9 +207,9 @@ void Cabinet::LoadSlot() {
 
 std::expected<void, common::Error> Cabinet::SaveRecording() {
   if (!recorder_) return {};
-  const std::vector<uint8_t> file = recorder_->File();
+  auto finished = recorder_->Finish();
   recorder_.reset();  // complete: nothing more goes into it
-  return WriteBinaryFile(recordPath_, file);
+  return finished;
 }
 
 }  // namespace cabinet

@@ -10,8 +10,10 @@ namespace common {
 // CRC-32 as zip archives and PNG files use it (reflected polynomial
 // 0xEDB88320, initial value and final XOR 0xFFFFFFFF): what the program's
 // binary files end with, so that a damaged or cut file is told from a good
-// one. "123456789" gives 0xCBF43926.
-inline uint32_t Crc32(std::span<const uint8_t> bytes) {
+// one. "123456789" gives 0xCBF43926. Continued from `crc`, the value of the
+// bytes before these, several pieces make the value of them all:
+// Crc32(b, Crc32(a)) is the CRC-32 of a and b together.
+inline uint32_t Crc32(std::span<const uint8_t> bytes, uint32_t crc = 0) {
   static constexpr std::array<uint32_t, 256> kTable = [] {
     std::array<uint32_t, 256> table{};
     for (uint32_t n = 0; n < 256; n++) {
@@ -21,7 +23,7 @@ inline uint32_t Crc32(std::span<const uint8_t> bytes) {
     }
     return table;
   }();
-  uint32_t crc = 0xFFFFFFFFu;
+  crc ^= 0xFFFFFFFFu;
   for (uint8_t b : bytes) crc = kTable[(crc ^ b) & 0xFF] ^ (crc >> 8);
   return crc ^ 0xFFFFFFFFu;
 }

@@ -1,5 +1,3 @@
-#include "files/atomic_file.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "files/atomic_file.h"
 #include "files/log.h"
 
 namespace files {

@@ -52,9 +52,7 @@ common::Error Fail(std::string_view op, const std::string& path, std::error_code
   return common::Error{.Message = std::string(op) + " " + path + ": " + code.message(), .Code = code};
 }
 
-common::Error Fail(std::string_view op, const std::string& path, DWORD err) {
-  return Fail(op, path, ErrorCode(err));
-}
+common::Error Fail(std::string_view op, const std::string& path, DWORD err) { return Fail(op, path, ErrorCode(err)); }
 
 std::wstring Wide(const std::string& path) { return common::Utf8Path(path).wstring(); }
 
@@ -74,8 +72,8 @@ std::optional<std::pair<const char*, DWORD>> WriteAndFlush(HANDLE file, std::str
 // Rewrites the existing file at path itself, for a folder that takes no new
 // file.
 std::expected<void, common::Error> WriteInPlace(const std::string& path, std::string_view bytes) {
-  const HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::unexpected(Fail("open", path, GetLastError()));
   const auto failed = WriteAndFlush(file, bytes);
   const bool closed = CloseHandle(file);

@@ -46,9 +46,9 @@ std::optional<std::string> ReadUpTo(size_t size, size_t limit, ReadFn read) {
 std::optional<std::string> ReadSmallFile(const std::string& path, size_t limit) {
   // A folder does not open this way, and a pipe or device is refused by its
   // type.
-  const HANDLE file = CreateFileW(common::Utf8Path(path).c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(common::Utf8Path(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return std::nullopt;
   LARGE_INTEGER size{};
   std::optional<std::string> text;

@@ -26,7 +26,8 @@ namespace files {
 //       24     n  data, in the kind's own layout for that version
 //     24+n     4  CRC-32 (common::Crc32) of bytes 0 to 24+n-1
 //
-// The header's layout is the same in every version, so a later program can
+// The header's layout (its first 20 bytes) is the same in every version and
+// in the chunked envelope of files/chunked_file.h, so a later program can
 // always tell an older file, and this one a newer file, by its version.
 
 // One kind of file: its magic, the newest version this program writes and
@@ -37,6 +38,7 @@ struct FileFormat {
   std::string_view Noun;
 };
 
+inline constexpr size_t kHeaderBytes = 20;  // magic, version, ROM set
 inline constexpr size_t kEnvelopeHeaderBytes = 24;
 inline constexpr size_t kEnvelopeBytes = kEnvelopeHeaderBytes + 4;
 
@@ -53,6 +55,24 @@ const std::error_category& ProblemCategory();
 std::error_code ProblemCode(FileProblem problem);
 // An error with that code and message.
 common::Error Problem(FileProblem problem, std::string message);
+
+// The magic, version and ROM set that begin a file of either envelope.
+struct FileHeader {
+  uint32_t Version = 0;
+  uint64_t RomSet = 0;
+};
+
+// Reads the header of file and checks its magic (kForeign, however short the
+// file) and its version (kNewer, or kDamaged for 0); a file too short for it
+// is kTruncated, the message giving `smallest`, the fewest bytes a whole file
+// of its envelope holds. The ROM set is left to the caller, to compare once
+// the checksum has vouched for it.
+std::expected<FileHeader, common::Error> ReadHeader(const FileFormat& format, std::span<const uint8_t> file,
+                                                    size_t smallest);
+// The errors of a file of size bytes that needed `needed`, and of one made on
+// another ROM set, as UnwrapFile words them.
+common::Error CutShort(const FileFormat& format, size_t size, size_t needed);
+common::Error OtherRomSet(const FileFormat& format, uint64_t fileRomSet, uint64_t romSet);
 
 // The whole file for data.
 std::vector<uint8_t> WrapFile(const FileFormat& format, uint64_t romSet, std::span<const uint8_t> data);

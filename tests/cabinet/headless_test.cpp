@@ -226,13 +226,15 @@ TEST(Headless, SavesAndLoadsStatesRecordsAndReplays) {
   struct Case {
     const char* name;
     std::string args;
-    const char* says;
+    std::string says;
   };
   const Case cases[] = {
       {"no such state", "--load-state " + tmp.Path("none.state") + zip, "cannot load the state"},
       {"a state of another ROM set", "--load-state " + tmp.Path("end.state") + other, "made on another ROM set"},
       {"a recording of another ROM set", "--replay " + tmp.Path("run.rec") + other, "made on another ROM set"},
       {"a recording that is a state", "--replay " + tmp.Path("end.state") + zip, "not a Raidline recording file"},
+      {"a recording that cannot be written", "--record " + tmp.Path("end.state") + "/run.rec" + zip,
+       "cannot write the input recording: create " + tmp.Path("end.state") + "/run.rec"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -273,15 +273,22 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
   in.HoldKey(Key::kArrowRight, 37);
   in.HoldKey(Key::kEnter, 38);
   in.HoldKey(Key::kTab, 40);
+  // A video recording's toasts are said at the end of their ticks, after the
+  // frames ran.
+  in.HoldKey(Key::kF9, 1);
+  in.HoldKey(Key::kF9, 7);
   constexpr int kLast = 45;
-  live.Build(CabinetOptions{.RecordPath = path});
+  live.Build(CabinetOptions{.RecordPath = path, .VideosDir = live.tmp.Path("videos")});
   const uint8_t banks = live.Board().Dsw1;
   std::vector<std::vector<uint8_t>> pictures, sounds;
+  std::vector<std::pair<std::string, int>> toasts;
   for (int t = 0; t <= kLast; t++) {
     live.RunThrough(t);
     pictures.push_back(live.Picture().Pix);
     sounds.push_back(live.Sound(t));
+    toasts.emplace_back(live.View().Toast, live.View().ToastTicks);
   }
+  ASSERT_NE(toasts[1].first, "") << "F9 said something";
   ASSERT_NE(live.Board().Dsw1, banks) << "the switch was flipped";
   const std::vector<uint8_t> end = live.Machine();
   live.c->Close();
@@ -297,6 +304,7 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
       EXPECT_EQ(replay.Picture().Pix, pictures[t]) << "tick " << t;
     }
     EXPECT_EQ(replay.Sound(t), sounds[t]) << "tick " << t;
+    EXPECT_EQ(std::make_pair(std::string(replay.View().Toast), replay.View().ToastTicks), toasts[t]) << "tick " << t;
   }
   EXPECT_EQ(replay.Machine(), end);
   auto after = replay.Tick();
@@ -318,12 +326,25 @@ TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
   ASSERT_TRUE(rig.c->SaveState(rig.c->SlotPath(0)).has_value());
   const uint64_t romSet = rig.c->RomSet();
   const std::vector<uint8_t> file = testsupport::ReadFile(good);
-  auto withData = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
-    auto unwrapped = files::UnwrapFile(kRecordingFormat, file, romSet);
-    std::vector<uint8_t> data(unwrapped->Data.begin(), unwrapped->Data.end());
+  // The records of the file, changed, as one chunk of version 2 or as the
+  // data of version 1.
+  auto records = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
+    auto chunked = files::UnwrapChunks(kRecordingFormat, file, romSet);
+    std::vector<uint8_t> data;
+    for (const auto chunk : chunked->Chunks) data.insert(data.end(), chunk.begin(), chunk.end());
     change(data);
-    return files::WrapFile(kRecordingFormat, romSet, data);
+    return data;
   };
+  auto withData = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
+    const std::string path = rig.tmp.Path("changed.rec");
+    auto writer = files::ChunkedWriter::Create(path, kRecordingFormat, romSet);
+    EXPECT_TRUE(writer.has_value() && (*writer)->Write(records(change)) && (*writer)->Finish());
+    return testsupport::ReadFile(path);
+  };
+  auto asVersion1 = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
+    return files::WrapFile(kRecordingFormatV1, romSet, records(change));
+  };
+  const std::vector<uint8_t> toastAtTickEnd = {0x05, 1, 'A'};
 
   struct Case {
     const char* name;
@@ -332,7 +353,14 @@ TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
   };
   const Case cases[] = {
       {"another ROM set", testsupport::ReadFile(other.tmp.Path("other.rec")), "made on another ROM set"},
-      {"cut short", std::vector<uint8_t>(file.begin(), file.end() - 10), "cut short"},
+      {"cut within its start", std::vector<uint8_t>(file.begin(), file.begin() + 30), "cut short"},
+      {"a changed byte",
+       [&] {
+         auto f = file;
+         f[40] ^= 1;
+         return f;
+       }(),
+       "the checksum of its chunk 1 does not match"},
       {"a state file", testsupport::ReadFile(rig.c->SlotPath(0)), "not a Raidline recording file"},
       {"an unknown record", withData([](auto& d) { d.push_back(0x7F); }), "an unknown record 127"},
       {"a tick of five frames", withData([](auto& d) { d.push_back(0x15); }), "an unknown record 21"},
@@ -342,6 +370,21 @@ TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
        }),
        "names bank 2"},
       {"a start state cut short", withData([](auto& d) { d[0] -= 1; }), "damaged: its start"},
+      {"a toast of a tick's end before any tick", withData([&](auto& d) {
+         const size_t start = 4 + d[0] + (d[1] << 8) + (d[2] << 16);
+         d.insert(d.begin() + static_cast<std::ptrdiff_t>(start), toastAtTickEnd.begin(), toastAtTickEnd.end());
+       }),
+       "a toast of a tick's end follows no tick"},
+      {"version 1 with a toast of a tick's end",
+       asVersion1([&](auto& d) { d.insert(d.end(), toastAtTickEnd.begin(), toastAtTickEnd.end()); }),
+       "an unknown record 5"},
+      {"version 1 cut short",
+       [&] {
+         auto f = asVersion1([](auto&) {});
+         f.pop_back();
+         return f;
+       }(),
+       "cut short"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -353,6 +396,63 @@ TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
     ASSERT_FALSE(built.has_value());
     EXPECT_NE(built.error().Message.find(c.says), std::string::npos) << built.error().Message;
   }
+}
+
+// The recording reaches its file a second at a time while the game runs, so
+// that one cut off by a crash or a kill plays back up to its last whole chunk.
+TEST(Recording, IsWrittenAsPlayGoesAndACutFilePlaysUpToItsLastChunk) {
+  Rig live(Program::Busy);
+  const std::string path = live.tmp.Path("run.rec");
+  live.p.Input.HoldKey(Key::kDigit5, 3);
+  live.p.Input.HoldKey(Key::kZ, 5, 100);
+  live.Build(CabinetOptions{.RecordPath = path});
+  std::vector<std::vector<uint8_t>> pictures;
+  for (int t = 0; t < 2 * kChunkTicks + 10; t++) {
+    live.RunThrough(t);
+    pictures.push_back(live.Picture().Pix);
+  }
+  // No Close: as after a crash, the file holds what went out by now.
+  const std::vector<uint8_t> file = testsupport::ReadFile(path);
+
+  struct Case {
+    const char* name;
+    size_t cut;  // bytes kept
+    int ticks;   // ticks it plays
+  };
+  const Case cases[] = {
+      {"as it stands", file.size(), 2 * kChunkTicks},
+      {"cut within its last chunk", file.size() - 1, kChunkTicks},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig replay(Program::Busy);
+    const std::string cut = replay.tmp.Path("cut.rec");
+    WriteBytes(cut, std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.cut)));
+    replay.Build(CabinetOptions{.ReplayPath = cut});
+    replay.RunThrough(c.ticks - 1);
+    EXPECT_EQ(replay.Picture().Pix, pictures[c.ticks - 1]);
+    auto after = replay.Tick();
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(*after, Step::kTerminate);
+  }
+
+  // Finished, the file has every tick.
+  ASSERT_TRUE(live.c->SaveRecording().has_value());
+  auto whole = Replay::Read(path, live.c->RomSet());
+  ASSERT_TRUE(whole.has_value()) << whole.error().Message;
+  EXPECT_EQ(whole->Ticks(), 2u * kChunkTicks + 10);
+  EXPECT_EQ(whole->CutBytes(), 0u);
+}
+
+TEST(Recording, AFileThatCannotBeWrittenIsRefusedAtTheStart) {
+  Rig rig;
+  testsupport::WriteFile(rig.tmp.Path("plain"), {1});
+  const std::string path = rig.tmp.Path("plain/run.rec");
+  auto built = Cabinet::Create(CabinetOptions{.ZipPaths = {rig.zip}, .ConfigDir = rig.config, .RecordPath = path},
+                               {rig.p.Input, rig.p.Window, rig.p.Audio});
+  ASSERT_FALSE(built.has_value());
+  EXPECT_TRUE(built.error().Message.starts_with("cannot write the input recording: create " + path + ": "))
+      << built.error().Message;
 }
 
 // Files of format version 1, kept as they were first written: the tests' ROM

@@ -20,6 +20,7 @@ std::span<const uint8_t> Text(std::string_view s) { return {reinterpret_cast<con
 TEST(Checksums, KnownValues) {
   EXPECT_EQ(Crc32(Text("123456789")), 0xCBF43926u);
   EXPECT_EQ(Crc32({}), 0u);
+  EXPECT_EQ(Crc32(Text("56789"), Crc32(Text("1234"))), 0xCBF43926u) << "continued from its first part";
   EXPECT_EQ(Fnv1a64({}), kFnvOffset);
   EXPECT_EQ(Fnv1a64(Text("a")), 0xAF63DC4C8601EC8Cu);
   // Pieces hashed one after the other give the hash of the whole.

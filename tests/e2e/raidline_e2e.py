@@ -388,14 +388,21 @@ def scenario_args(ctx):
 
 
 def recorded_ticks(path):
-    """The kinds of the tick records of an input recording: the frames each
-    tick ran, or "rewind"."""
+    """The kinds of the tick records of an input recording (version 2: its
+    chunks' data one after the other): the frames each tick ran, or
+    "rewind"."""
     with open(path, "rb") as f:
         data = f.read()
     check(data[:8] == b"RAIDRECD", "not a recording: %r" % data[:8])
-    size = int.from_bytes(data[20:24], "little")
-    check(len(data) == 24 + size + 4, "the recording's length does not match its header")
-    body = data[24:24 + size]
+    check(int.from_bytes(data[8:12], "little") == 2, "not a recording of version 2")
+    body = b""
+    at = 20
+    while at + 8 <= len(data):
+        size = int.from_bytes(data[at:at + 4], "little")
+        check(at + 8 + size <= len(data), "a chunk is cut off in a finished recording")
+        body += data[at + 4:at + 4 + size]
+        at += 8 + size
+    check(at == len(data), "bytes after the last chunk of a finished recording")
     at = 4 + int.from_bytes(body[:4], "little")  # past the start state
     ticks = []
     while at < len(body):
@@ -406,7 +413,7 @@ def recorded_ticks(path):
             at += 1
         elif kind == 0x03:
             at += 6 + int.from_bytes(body[at + 2:at + 6], "little")
-        elif kind == 0x04:
+        elif kind in (0x04, 0x05):
             at += 2 + body[at + 1]
         elif kind == 0x20:
             ticks.append("rewind")
@@ -423,9 +430,20 @@ def scenario_states(ctx):
     roms = os.path.join(ctx.work, "set.zip")
     make_roms(roms)
     recording = os.path.join(ctx.work, "run.rec")
+
+    # A recording that cannot be written is refused at the start, in the
+    # window that shows why.
+    p = ctx.start(["--record", os.path.join(roms, "run.rec"), roms])
+    win = p.window("Raidline - ROM problem")
+    check("cannot write the input recording" in p.stderr(), "no word of the recording: %r" % p.stderr())
+    p.key(win, "Escape")
+    check(p.wait("Escape") == 1, "status not 1 after a recording that cannot be written")
+
     p = ctx.start(["--record", recording, roms])
     win = p.window("Raidline")
     time.sleep(0.5)
+    # Written as play goes: the start is there at once, and a chunk a second.
+    wait_for(lambda: os.path.getsize(recording) > 20 + 8 + 1000, "the recording's start in its file")
 
     # F7 chooses slot 1, F2 saves into it.
     states = os.path.join(p.config, "raidline", "states")
@@ -460,7 +478,7 @@ def scenario_states(ctx):
     status = p.wait("Escape")
     check(status == 0, "status %d after Escape, not 0:\n%s" % (status, p.stderr()))
 
-    # The recording, written at the end, saw every one of those keys.
+    # The recording, finished at the end, saw every one of those keys.
     ticks = recorded_ticks(recording)
     check(0 in ticks, "no paused tick recorded")
     check(4 in ticks, "no fast-forward tick recorded")

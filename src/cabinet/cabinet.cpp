@@ -257,7 +257,8 @@ void Cabinet::Close() {
   SaveStats();
   SaveSettings();
   if (auto saved = SaveRecording(); !saved) files::Log("cannot save the input recording: " + saved.error().Message);
-  StopVideo();
+  StopVideo(video_);
+  StopVideo(runVideo_);
 }
 
 void Cabinet::UseVolume(int percent) {
@@ -317,7 +318,8 @@ CabinetView Cabinet::Inspect() const {
       .Slot = slot_,
       .RewindStates = rewind_ ? static_cast<int>(rewind_->Size()) : 0,
       .RunAhead = aheadFrames_,
-      .Recording = video_ != nullptr,
+      .Recording = video_ != nullptr || runVideo_ != nullptr,
+      .CaptureFailures = captureFailures_,
       .Volume = volume_,
       .AudioLatencyMs = latencyMs_,
       .Scaling = scaling_,

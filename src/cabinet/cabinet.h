@@ -95,8 +95,14 @@ struct CabinetOptions {
   std::string PicturesDir{};
   std::string VideosDir{};
   // Record the whole run as an MP4 video into this file, from the first
-  // Draw to Close; empty: only F9 records.
+  // tick to Close, waiting for the encoder rather than dropping a tick;
+  // empty: only F9 records. F9's recordings go to VideosDir beside it under
+  // their own names, and never touch this file.
   std::string VideoPath{};
+  // F9's recordings wait for their encoder too, rather than end when it
+  // falls two seconds behind: for a run faster than real time that nobody
+  // plays (raidline-headless).
+  bool VideoWaits = false;
 };
 
 // The platform services the cabinet runs on; they outlive it.
@@ -132,7 +138,10 @@ struct CabinetView {
   int Slot = 0;            // the save state slot F2 and F4 use
   int RewindStates = 0;    // states the rewind buffer holds
   int RunAhead = 0;        // frames the picture runs ahead of the machine
-  bool Recording = false;  // F9: a video recording runs
+  bool Recording = false;  // F9's or the whole run's video recording runs
+  // Screenshots and video recordings that were not written, or were cut
+  // short (the disk filled, the encoder fell behind), since Create.
+  int CaptureFailures = 0;
 
   // The choices of sound and picture (see Cabinet::SetVolume and the rest).
   int Volume = kMaxVolume;
@@ -363,8 +372,13 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void CaptureTick();
   void CaptureDraw(const video::Image& picture, platform::Screen& target);
   void SaveScreenshot(const video::Image& picture);
-  void StartVideo(const video::Image& picture);
-  void StopVideo();
+  // F9: a new recording into the videos folder.
+  void StartKeyVideo();
+  // A recording into path of the tick's picture onwards; none when it cannot
+  // start (the toast and the log say why).
+  std::unique_ptr<capture::VideoRecorder> StartVideo(const std::string& path, bool wait);
+  // Ends video, if it runs, and says how it ended.
+  void StopVideo(std::unique_ptr<capture::VideoRecorder>& video);
 
   // The DIP screen's host: its switches are the board's two switch bytes, its
   // RESET restarts the board, each change is saved at once, and its messages
@@ -478,10 +492,14 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   enum class Screenshot { kNone, kComposed, kDisplayed };
   Screenshot screenshot_ = Screenshot::kNone;  // asked for this tick
   bool videoKey_ = false;                      // F9 this tick
-  bool videoStarted_ = false;                  // the whole-run recording has begun
-  std::string picturesDir_, videosDir_, videoPath_;
-  std::unique_ptr<capture::VideoRecorder> video_;  // the video being recorded, if any
-  std::vector<int16_t> tickSound_;                 // the tick's sound for it; reused
+  std::string picturesDir_, videosDir_;
+  bool videoWaits_ = false;                           // F9's recordings wait for their encoder
+  std::unique_ptr<capture::VideoRecorder> video_;     // F9's recording, while it runs
+  std::string runVideoPath_;                          // the whole run's recording; empty: none
+  bool runVideoStarted_ = false;                      // it has begun (and may have ended)
+  std::unique_ptr<capture::VideoRecorder> runVideo_;  // it, while it runs
+  int captureFailures_ = 0;                           // see CabinetView::CaptureFailures
+  std::vector<int16_t> tickSound_;                    // the tick's sound for it; reused
   int sampleRate_ = kOutputRate;
 
   int volume_ = kMaxVolume;

@@ -1,6 +1,8 @@
 // Screenshots and video recordings of what the cabinet shows: F12 saves the
 // composed picture, Shift+F12 the window as displayed, F9 starts and stops a
-// recording of the composed pictures with the sound.
+// recording of the composed pictures with the sound, and a whole-run
+// recording (CabinetOptions::VideoPath) runs from the first tick to Close
+// beside any of F9's.
 
 #include <algorithm>
 #include <cmath>
@@ -8,11 +10,11 @@
 
 #include "cabinet/cabinet.h"
 #include "capture/names.h"
+#include "capture/png_file.h"
 #include "common/utf8_path.h"
 #include "files/folder.h"
 #include "files/log.h"
 #include "platform/system.h"
-#include "video/png.h"
 
 namespace cabinet {
 
@@ -74,7 +76,8 @@ video::Image AsDisplayed(const video::Image& picture, int w, int h, const Placem
 void Cabinet::BeginCapture(const CabinetOptions& options) {
   picturesDir_ = RaidlineFolder(options.PicturesDir, platform::PicturesFolder());
   videosDir_ = RaidlineFolder(options.VideosDir, platform::VideosFolder());
-  videoPath_ = options.VideoPath;
+  runVideoPath_ = options.VideoPath;
+  videoWaits_ = options.VideoWaits;
   tickSound_.reserve(16384);
 }
 
@@ -88,24 +91,34 @@ void Cabinet::UpdateCaptureKeys() {
 }
 
 void Cabinet::NoteTickSound(std::span<const float> samples) {
-  if (!video_ && !videoKey_ && (videoPath_.empty() || videoStarted_)) return;
+  const bool runVideoDue = !runVideoPath_.empty() && !runVideoStarted_;
+  if (!video_ && !runVideo_ && !videoKey_ && !runVideoDue) return;
   tickSound_.clear();
   for (float v : samples) tickSound_.push_back(ToPcm(v));
 }
 
 void Cabinet::CaptureTick() {
-  if (videoKey_ || (!videoPath_.empty() && !videoStarted_)) {
+  if (!runVideoPath_.empty() && !runVideoStarted_) {
+    runVideoStarted_ = true;
+    runVideo_ = StartVideo(runVideoPath_, true);
+  }
+  // F9 starts and ends a recording of its own beside the whole run's, never
+  // that one.
+  if (videoKey_) {
     videoKey_ = false;
     if (video_) {
-      StopVideo();
+      StopVideo(video_);
     } else {
-      StartVideo(ComposeShown());
+      StartKeyVideo();
     }
   }
-  if (video_) {
+  if (video_ || runVideo_) {
     // A tick without frames gave the player nothing: a tick of silence.
     if (tickSound_.empty()) tickSound_.assign(2 * static_cast<size_t>(sampleRate_ / 60), 0);
-    if (!video_->Push(ComposeShown(), tickSound_)) StopVideo();
+    const video::Image& shown = ComposeShown();
+    for (std::unique_ptr<capture::VideoRecorder>* video : {&runVideo_, &video_}) {
+      if (*video && !(*video)->Push(shown, tickSound_)) StopVideo(*video);
+    }
   }
   tickSound_.clear();
 }
@@ -117,7 +130,7 @@ void Cabinet::CaptureDraw(const video::Image& picture, platform::Screen& target)
     const Placement at{scaleX_, scaleY_, offsetX_, offsetY_, scanRects_, scanAlpha_};
     SaveScreenshot(displayed ? AsDisplayed(picture, target.Width(), target.Height(), at) : picture);
   }
-  if (video_) {
+  if (video_ || runVideo_) {
     target.FillRect(target.Width() - kMarkSize - kMarkMargin, kMarkMargin, kMarkSize, kMarkSize, 220, 0, 0);
   }
 }
@@ -126,57 +139,62 @@ void Cabinet::SaveScreenshot(const video::Image& picture) {
   if (picturesDir_.empty()) {
     files::Log("screenshot not saved: no pictures folder is known");
     Say("SCREENSHOT FAILED");
+    captureFailures_++;
     return;
   }
   files::MakeFolder(picturesDir_);
   const std::string path = capture::FreePath(picturesDir_, capture::TimeStampedName(std::time(nullptr)), ".png");
-  if (auto written = video::WritePNG(path, picture); !written) {
+  if (auto written = capture::SavePNG(path, picture); !written) {
     files::Log("screenshot not saved: " + written.error().Message);
     Say("SCREENSHOT FAILED");
+    captureFailures_++;
     return;
   }
   files::Log("screenshot saved as " + path);
   Say("SCREENSHOT SAVED");
 }
 
-void Cabinet::StartVideo(const video::Image& picture) {
-  videoStarted_ = true;
-  std::string path = videoPath_;
-  if (path.empty()) {
-    if (videosDir_.empty()) {
-      files::Log("recording not started: no videos folder is known");
-      Say("RECORDING FAILED");
-      return;
-    }
-    files::MakeFolder(videosDir_);
-    path = capture::FreePath(videosDir_, capture::TimeStampedName(std::time(nullptr)), ".mp4");
+void Cabinet::StartKeyVideo() {
+  if (videosDir_.empty()) {
+    files::Log("recording not started: no videos folder is known");
+    Say("RECORDING FAILED");
+    captureFailures_++;
+    return;
   }
+  files::MakeFolder(videosDir_);
+  video_ = StartVideo(capture::FreePath(videosDir_, capture::TimeStampedName(std::time(nullptr)), ".mp4"), videoWaits_);
+}
+
+std::unique_ptr<capture::VideoRecorder> Cabinet::StartVideo(const std::string& path, bool wait) {
+  const video::Image& picture = ComposeShown();
   auto started = capture::VideoRecorder::Start({.Path = path,
                                                 .Width = picture.W,
                                                 .Height = picture.H,
                                                 .Scale = kVideoScale,
                                                 .SampleRate = sampleRate_,
-                                                .Wait = path == videoPath_});
+                                                .Wait = wait});
   if (!started) {
     files::Log("recording not started: " + started.error().Message);
     Say(started.error().Message.find("not part of this build") != std::string::npos ? "NO RECORDING IN THIS BUILD"
                                                                                     : "RECORDING FAILED");
-    return;
+    captureFailures_++;
+    return nullptr;
   }
-  video_ = std::move(*started);
   files::Log("recording to " + path);
   Say("RECORDING");
+  return std::move(*started);
 }
 
-void Cabinet::StopVideo() {
-  if (!video_) return;
-  auto finished = video_->Finish();
-  const std::string path = video_->Path();
-  video_.reset();
+void Cabinet::StopVideo(std::unique_ptr<capture::VideoRecorder>& video) {
+  if (!video) return;
+  auto finished = video->Finish();
+  const std::string path = video->Path();
+  video.reset();
   if (!finished) {
     // The file up to the failure stays, and plays.
     files::Log(finished.error().Message);
     Say("RECORDING STOPPED");
+    captureFailures_++;
     return;
   }
   files::Log("recording saved as " + path);

@@ -118,10 +118,14 @@ void VideoRecorder::Encode() {
 }
 
 void VideoRecorder::Stop(common::Error problem) {
-  std::lock_guard lock(mutex_);
-  stopped_ = true;
-  count_ = 0;
-  if (!problem_) problem_ = std::move(problem);
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+    count_ = 0;
+    if (!problem_) problem_ = std::move(problem);
+  }
+  // A game waiting in Push for room that will never come now returns.
+  changed_.notify_all();
 }
 
 std::expected<void, common::Error> VideoRecorder::Finish() {

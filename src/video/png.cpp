@@ -4,17 +4,31 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <vector>
 
 namespace video {
 
-std::expected<void, common::Error> WritePNG(const std::string& path, const Image& image) {
-  if (image.W <= 0 || image.H <= 0 || image.Pix.size() < static_cast<size_t>(image.Stride) * image.H) {
-    return std::unexpected(common::Error{.Message = "cannot write " + path + ": empty or inconsistent image"});
+namespace {
+
+// stb's writer hands the encoded file over in pieces.
+void Append(void* context, void* data, int size) {
+  auto* bytes = static_cast<std::vector<uint8_t>*>(context);
+  const auto* piece = static_cast<const uint8_t*>(data);
+  bytes->insert(bytes->end(), piece, piece + size);
+}
+
+}  // namespace
+
+std::expected<std::vector<uint8_t>, common::Error> EncodePNG(const Image& image) {
+  if (image.W <= 0 || image.H <= 0 || image.Stride < image.W * 4 ||
+      image.Pix.size() < static_cast<size_t>(image.Stride) * image.H) {
+    return std::unexpected(common::Error{.Message = "cannot encode a PNG: empty or inconsistent image"});
   }
-  if (stbi_write_png(path.c_str(), image.W, image.H, 4, image.Pix.data(), image.Stride) == 0) {
-    return std::unexpected(common::Error{.Message = "cannot write " + path});
+  std::vector<uint8_t> bytes;
+  if (stbi_write_png_to_func(Append, &bytes, image.W, image.H, 4, image.Pix.data(), image.Stride) == 0) {
+    return std::unexpected(common::Error{.Message = "cannot encode a PNG"});
   }
-  return {};
+  return bytes;
 }
 
 std::expected<Image, common::Error> ReadPNG(const std::string& path) {

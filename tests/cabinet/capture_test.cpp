@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "decoded.h"
 #include "harness.h"
 #include "support/files.h"
+#include "support/full_disk.h"
 #include "video/png.h"
 
 namespace cabinet::testing {
@@ -64,16 +67,42 @@ TEST(Capture, F12SavesTheComposedPictureAndShiftF12TheWindowAsShown) {
   EXPECT_EQ(second->Get(static_cast<int>(mid.X), static_cast<int>(mid.Y)), rig.Picture().Get(100, 100));
 }
 
+// A screenshot that cannot be written says so, counts as a failure and
+// leaves no file, not even an empty one.
 TEST(Capture, AScreenshotThatCannotBeWrittenSaysSo) {
-  CaptureRig rig;
-  testsupport::WriteText(rig.pictures, "a file where the folder should be");
-  rig.p.Input.HoldKey(Key::kF12, 3);
-  rig.Build();
-  ::testing::internal::CaptureStderr();
-  rig.RunThrough(3);
-  const std::string log = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(rig.View().Toast, "SCREENSHOT FAILED");
-  EXPECT_NE(log.find("screenshot not saved"), std::string::npos) << log;
+  struct Case {
+    const char* name;
+    bool folderIsAFile;
+    bool fullDisk;
+    const char* says;  // in the log
+  };
+  const Case cases[] = {
+      {"a file where the folder should be", true, false, "screenshot not saved"},
+      {"a full disk", false, true, "File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureRig rig;
+    if (c.folderIsAFile) testsupport::WriteText(rig.pictures, "a file where the folder should be");
+    rig.p.Input.HoldKey(Key::kF12, 3);
+    rig.Build();
+    rig.RunThrough(2);
+    // Room for the log's lines, which the test reads back through a file,
+    // but not for a picture of the game.
+    std::optional<testsupport::FileSizeLimit> full;
+    if (c.fullDisk) full.emplace(1024);
+    ::testing::internal::CaptureStderr();
+    rig.RunThrough(3);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    full.reset();
+    EXPECT_EQ(rig.View().Toast, "SCREENSHOT FAILED");
+    EXPECT_EQ(rig.View().CaptureFailures, 1);
+    EXPECT_NE(log.find("screenshot not saved"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.says), std::string::npos) << log;
+    if (!c.folderIsAFile) {
+      EXPECT_EQ(Files(rig.pictures), std::vector<std::string>{}) << "no empty picture left";
+    }
+  }
 }
 
 TEST(Capture, F9RecordsWithAMarkOnTheWindowOnly) {
@@ -100,6 +129,32 @@ TEST(Capture, F9RecordsWithAMarkOnTheWindowOnly) {
   EXPECT_TRUE(videos[0].starts_with("raidline-") && videos[0].ends_with(".mp4")) << videos[0];
 }
 
+// The whole run's recording (raidline-headless --mp4) and F9's beside it:
+// F9 starts and ends a recording of its own in the videos folder, and the
+// whole run's file holds every tick.
+TEST(Capture, F9RecordsBesideTheWholeRunIntoAFileOfItsOwn) {
+  CaptureRig rig;
+  const std::string whole = rig.tmp.Path("run.mp4");
+  rig.p.Input.HoldKey(Key::kF9, 11);
+  rig.p.Input.HoldKey(Key::kF9, 41);
+  rig.Rig::Build(CabinetOptions{.PicturesDir = rig.pictures, .VideosDir = rig.videos, .VideoPath = whole});
+  rig.RunThrough(60);
+  EXPECT_TRUE(rig.View().Recording);
+  rig.c->Close();
+  EXPECT_FALSE(rig.View().Recording);
+  EXPECT_EQ(rig.View().CaptureFailures, 0);
+
+  const std::vector<std::string> videos = Files(rig.videos);
+  ASSERT_EQ(videos.size(), 1u);
+  EXPECT_TRUE(videos[0].starts_with("raidline-") && videos[0].ends_with(".mp4")) << videos[0];
+  const capture::testing::Decoded f9 = capture::testing::Decode(rig.videos + "/" + videos[0]);
+  ASSERT_EQ(f9.Error, "");
+  EXPECT_EQ(f9.Frames.size(), 30u) << "ticks 11 to 40";
+  const capture::testing::Decoded run = capture::testing::Decode(whole);
+  ASSERT_EQ(run.Error, "");
+  EXPECT_EQ(run.Frames.size(), 61u) << "every tick of the run, 0 to 60, F9 or not";
+}
+
 TEST(Capture, ARecordingThatCannotStartSaysSo) {
   CaptureRig rig;
   testsupport::WriteText(rig.videos, "a file where the folder should be");
@@ -110,6 +165,7 @@ TEST(Capture, ARecordingThatCannotStartSaysSo) {
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(rig.View().Recording);
   EXPECT_EQ(rig.View().Toast, "RECORDING FAILED");
+  EXPECT_EQ(rig.View().CaptureFailures, 1);
   EXPECT_NE(log.find("recording not started"), std::string::npos) << log;
 }
 

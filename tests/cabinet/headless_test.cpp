@@ -164,6 +164,8 @@ TEST(Headless, ClicksAndKeysReachTheDipScreen) {
 TEST(Headless, ReportsWhatStopsIt) {
   TempDir tmp;
   ASSERT_EQ(WriteROMSet(tmp.Path("partial.zip"), Program::Idle, "c01s.6e"), "");
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
+  std::ofstream(tmp.Path("file")) << "a file where a folder should be";
   struct Case {
     const char* name;
     std::string args;
@@ -185,6 +187,10 @@ TEST(Headless, ReportsWhatStopsIt) {
       {"run-ahead that is no number", "--run-ahead one " + tmp.Path("partial.zip"), 2, "--run-ahead"},
       {"a state loaded into a replay", "--replay a.rec --load-state b.state " + tmp.Path("partial.zip"), 2,
        "--load-state and --replay do not go together"},
+      {"a video into a missing folder", "--frames 3 --mp4 " + tmp.Path("none/x.mp4") + " " + tmp.Path("roms.zip"), 1,
+       "recording not started: "},
+      {"a screenshot into a file", "--frames 3 --key F12@2 --pictures " + tmp.Path("file") + " " + tmp.Path("roms.zip"),
+       1, "screenshot not saved: "},
   };
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);

@@ -3,17 +3,18 @@
 #include "capture/video_recorder.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
+#include <chrono>
 #include <cmath>
-#include <csignal>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "capture/names.h"
 #include "decoded.h"
 #include "support/environment.h"
 #include "support/files.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 
 namespace capture {
@@ -148,40 +149,53 @@ TEST(VideoRecorder, AnEncoderThatFallsBehindEndsTheRecordingWithAPlayableFile) {
 }
 
 // The disk fills mid-recording (the process's file size limit stands in for
-// it): the recording ends with the reason, and the file plays up to there.
+// it): the recording ends with the reason, and the file plays up to there;
+// a game that waits for the encoder (raidline-headless) is let go too.
 TEST(VideoRecorder, AFullDiskEndsTheRecordingAndTheFilePlaysUpToThere) {
-  TempDir tmp;
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tight = old;
-  tight.rlim_cur = 1 << 20;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
-
-  auto recorder = VideoRecorder::Start(Options(tmp.Path("full.mp4")));
-  ASSERT_TRUE(recorder.has_value()) << recorder.error().Message;
-  // Bars with a corner of noise: about a second of video per fragment fits
-  // in the limit, ten seconds do not.
-  uint32_t seed = 1;
-  for (int tick = 0; tick < 600 && !(*recorder)->Problem(); tick++) {
-    video::Image picture = PictureOfTick(tick);
-    for (int y = 0; y < 32; y++) {
-      for (int x = 0; x < 32; x++) {
-        seed = seed * 1664525 + 1013904223;
-        picture.Set(x, y, {static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16), 0});
+  struct Case {
+    const char* name;
+    bool wait;
+  };
+  const Case cases[] = {{"the game never waits", false}, {"the game waits for the encoder", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    testsupport::FileSizeLimit full(1 << 20);
+    ASSERT_TRUE(full.Active());
+    VideoOptions options = Options(tmp.Path("full.mp4"));
+    options.Wait = c.wait;
+    auto recorder = VideoRecorder::Start(options);
+    ASSERT_TRUE(recorder.has_value()) << recorder.error().Message;
+    // Bars with a corner of noise: about a second of video per fragment fits
+    // in the limit, ten seconds do not. Pushed on a thread of its own, so
+    // that a Push that never returns fails the test instead of hanging it.
+    auto pushing = std::async(std::launch::async, [&recorder, &c] {
+      uint32_t seed = 1;
+      for (int tick = 0; tick < 600 && !(*recorder)->Problem(); tick++) {
+        video::Image picture = PictureOfTick(tick);
+        for (int y = 0; y < 32; y++) {
+          for (int x = 0; x < 32; x++) {
+            seed = seed * 1664525 + 1013904223;
+            picture.Set(x, y, {static_cast<uint8_t>(seed >> 24), static_cast<uint8_t>(seed >> 16), 0});
+          }
+        }
+        // A game that waits runs as far ahead as the queue lets it.
+        const bool pushed =
+            c.wait ? (*recorder)->Push(picture, SoundOfTick(tick)) : PushPaced(**recorder, tick, picture);
+        if (!pushed) break;
       }
-    }
-    if (!PushPaced(**recorder, tick, picture)) break;
-  }
-  const auto finished = (*recorder)->Finish();
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
-  ASSERT_FALSE(finished) << "600 ticks fit in 1 MiB";
-  EXPECT_NE(finished.error().Message.find("full.mp4"), std::string::npos) << finished.error().Message;
+    });
+    const bool returned = pushing.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
+    const auto finished = (*recorder)->Finish();  // lets a stuck Push go
+    full.Lift();
+    ASSERT_TRUE(returned) << "Push still waits for an encoder that has stopped";
+    ASSERT_FALSE(finished) << "600 ticks fit in 1 MiB";
+    EXPECT_NE(finished.error().Message.find("full.mp4"), std::string::npos) << finished.error().Message;
 
-  const Decoded d = Decode(tmp.Path("full.mp4"));
-  EXPECT_GE(d.Frames.size(), 60u) << d.Error;
-  EXPECT_LT(d.Frames.size(), 600u);
+    const Decoded d = Decode(tmp.Path("full.mp4"));
+    EXPECT_GE(d.Frames.size(), 60u) << d.Error;
+    EXPECT_LT(d.Frames.size(), 600u);
+  }
 }
 
 TEST(VideoRecorder, AFolderThatCannotBeWrittenIsRefusedAtTheStart) {

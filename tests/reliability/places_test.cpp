@@ -161,6 +161,20 @@ TEST_F(FullDisk, TheProgramRunsOnAndLeavesTheOldFilesWhole) {
   EXPECT_EQ(Listing(cfg), (std::vector<std::string>{"settings.json", "stats.json"}));
 }
 
+// A video of the whole run fills the disk: the run, which waits for the
+// encoder, goes on to its end without the video and says so with status 1.
+TEST_F(FullDisk, AVideoOfTheRunThatFillsTheDiskEndsTheRunWithStatus1) {
+  TempDir tmp;
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip"), cabinet::testing::Program::Busy), "");
+  const Outcome r =
+      RunHeadless({"--frames", "600", "--mp4", tmp.Path("run.mp4"), tmp.Path("roms.zip")}, RunOptions{120, 64 * 1024});
+  ASSERT_FALSE(r.hung) << "the run waited for an encoder that had stopped: " << r.out;
+  EXPECT_EQ(r.signal, 0) << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(r.last.starts_with("600 ticks in ")) << r.last;
+  EXPECT_NE(r.out.find("screenshots or videos not written or cut short: 1"), std::string::npos) << r.out;
+}
+
 TEST(BadPlaces, ARomPathThatIsAFolderOrAFifo) {
   TempDir tmp;
   fs::create_directory(tmp.Dir() / "folder.zip");

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "files/atomic_file.h"
 #include "video/png.h"
 
 namespace testsupport {
@@ -14,6 +15,14 @@ namespace {
 bool UpdateRequested() {
   const char* value = std::getenv("RAIDLINE_UPDATE_GOLDEN");
   return value != nullptr && std::string_view(value) == "1";
+}
+
+// The picture as a PNG file at path.
+std::expected<void, common::Error> WritePicture(const std::filesystem::path& path, const video::Image& picture) {
+  auto bytes = video::EncodePNG(picture);
+  if (!bytes) return std::unexpected(bytes.error());
+  return files::WriteFileAtomic(path.string(),
+                                std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
 }
 
 }  // namespace
@@ -32,7 +41,7 @@ bool UpdateRequested() {
   }
 
   if (UpdateRequested()) {
-    const auto written = video::WritePNG(reference.string(), picture);
+    const auto written = WritePicture(reference, picture);
     if (!written)
       return ::testing::AssertionFailure() << "cannot rewrite " << reference << ": " << written.error().Message;
     std::filesystem::remove(actual, ignored);
@@ -41,7 +50,7 @@ bool UpdateRequested() {
   }
 
   std::filesystem::create_directories(folders.Actual, ignored);
-  const auto written = video::WritePNG(actual.string(), picture);
+  const auto written = WritePicture(actual, picture);
   return ::testing::AssertionFailure() << (want ? "picture differs from " : want.error().Message + ": ")
                                        << reference.string() << "; this run's picture is "
                                        << (written ? actual.string() : "not written: " + written.error().Message)

@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "cabinet/cabinet.h"
+#include "capture/png_file.h"
 #include "common/utf8_path.h"
 #include "common/version.h"
 #include "options.h"
 #include "platform/fake/platform.h"
 #include "platform/system.h"
 #include "video/image.h"
-#include "video/png.h"
 #include "wav.h"
 
 namespace {
@@ -53,7 +53,7 @@ bool WritePicture(const platform::fake::Screen& s, const std::string& path) {
   }
   video::Image img(s.LastW, s.LastH);
   img.Pix = s.Last();
-  if (auto r = video::WritePNG(path, img); !r) {
+  if (auto r = capture::SavePNG(path, img); !r) {
     std::fprintf(stderr, "raidline-headless: %s\n", r.error().Message.c_str());
     return false;
   }
@@ -163,7 +163,8 @@ int main(int argc, char** argv) {
                                                               .RunAhead = o.RunAhead,
                                                               .PicturesDir = captures,
                                                               .VideosDir = captures,
-                                                              .VideoPath = o.Mp4.value_or("")},
+                                                              .VideoPath = o.Mp4.value_or(""),
+                                                              .VideoWaits = true},
                                       {p.Input, p.Window, p.Audio});
   if (!cab) {
     std::fprintf(stderr, "%s\n", cab.error().Message.c_str());
@@ -224,6 +225,12 @@ int main(int argc, char** argv) {
     status = 1;
   }
   c.Close();
+  // F12's screenshots, F9's recordings and --mp4: the cabinet said why each
+  // failed as it did.
+  if (const int failed = c.Inspect().CaptureFailures; failed > 0) {
+    std::fprintf(stderr, "raidline-headless: screenshots or videos not written or cut short: %d\n", failed);
+    status = 1;
+  }
   if (o.PNG && !WritePicture(p.Screen, *o.PNG)) status = 1;
   for (const auto* list : {&o.PNGAt, &o.SaveStates}) {
     for (const auto& snap : *list) {

@@ -33,13 +33,17 @@ const char* const kUsage =
     "  --replay FILE        play an input recording back instead of the controls\n"
     "  --pictures DIR       where F12 saves screenshots (and F9 videos); default: a new\n"
     "                       temporary folder, removed at the end\n"
-    "  --mp4 FILE           record the whole run as an MP4 video, one frame per tick\n"
+    "  --mp4 FILE           record the whole run as an MP4 video, one frame per tick;\n"
+    "                       F9's videos go to --pictures beside it, never into FILE\n"
     "  --run-ahead N        show each tick the picture N frames ahead (0, 1 or 2),\n"
     "                       in place of the RunAhead of settings.json\n"
     "  --bench              print ticks per second of Update plus Draw\n"
     "  --help, -h           print this text and end\n"
     "  --version            print the version and end\n"
-    "Ticks are counted from 1, the first Update.\n";
+    "Ticks are counted from 1, the first Update. Exit status: 0 when the run went\n"
+    "through; 1 when the ROMs, a state or a recording cannot be loaded, or a file\n"
+    "(F12's and F9's included) cannot be written or is cut short; 2 for a command\n"
+    "line that cannot be read.\n";
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Input recordings as anything at all. The first byte says how the rest is
 // used, as for the state target: the whole file, or (bit 0 set) the data
-// of a version-1 recording in a good envelope. A recording that is read is
+// of a recording of the newest version in a good envelope. A recording that is read is
 // played on a small machine, its first eight ticks' frames included: every
 // event it gives back must be one the checks let through.
 
@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
       case cabinet::RecordedKind::kSay:
         if (event.Text.size() > cabinet::kMaxRecordedText) std::abort();
+        break;
+      case cabinet::RecordedKind::kCoin:
         break;
       case cabinet::RecordedKind::kFrames:
         if (event.Frames < 0 || event.Frames > cabinet::kFastForwardFrames) std::abort();

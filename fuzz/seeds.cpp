@@ -232,6 +232,7 @@ bool recordingSeeds(const fs::path& dir) {
   recorder.Frames(1, {0xFF, 0xFF, 0xFF});
   recorder.Bank(0, 3);
   recorder.Say("STATE SLOT 1");
+  recorder.Coin();
   recorder.Frames(4, {0x7F, 0xFF, 0xFF});
   recorder.Reset();
   recorder.Frames(0, {});

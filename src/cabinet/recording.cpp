@@ -14,6 +14,7 @@ constexpr uint8_t kBankRecord = 0x01;
 constexpr uint8_t kResetRecord = 0x02;
 constexpr uint8_t kLoadRecord = 0x03;
 constexpr uint8_t kSayRecord = 0x04;
+constexpr uint8_t kCoinRecord = 0x05;    // from version 2
 constexpr uint8_t kFramesRecord = 0x10;  // plus the number of frames
 constexpr uint8_t kRewindRecord = 0x20;
 
@@ -73,6 +74,8 @@ void Recorder::Say(std::string_view text) {
   for (char c : text) out.U8(static_cast<uint8_t>(Printable(c) ? c : '?'));
 }
 
+void Recorder::Coin() { data_.push_back(kCoinRecord); }
+
 void Recorder::Frames(int count, const std::array<uint8_t, 3>& input) {
   data_.push_back(static_cast<uint8_t>(kFramesRecord + count));
   if (count > 0) data_.insert(data_.end(), input.begin(), input.end());
@@ -99,6 +102,7 @@ std::expected<Replay, common::Error> Replay::FromBytes(std::vector<uint8_t> file
   replay.file_ = std::move(file);
   auto unwrapped = files::UnwrapFile(kRecordingFormat, replay.file_, romSet);
   if (!unwrapped) return std::unexpected(std::move(unwrapped.error()));
+  replay.version_ = unwrapped->Version;
   auto damaged = [](const std::string& what) {
     return std::unexpected(files::Problem(files::FileProblem::kDamaged, "the recording is damaged: " + what));
   };
@@ -169,6 +173,10 @@ std::expected<void, common::Error> Replay::ReadEvent(common::ByteReader& in, Rec
     }
     case kRewindRecord:
       event.Kind = RecordedKind::kRewind;
+      return {};
+    case kCoinRecord:
+      if (version_ < 2) break;  // unknown to version 1
+      event.Kind = RecordedKind::kCoin;
       return {};
     default:
       break;

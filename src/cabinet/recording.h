@@ -17,7 +17,7 @@ namespace cabinet {
 // Input recordings: everything that changed the machine, tick by tick, from
 // a state it started in, so that playing it back on the same ROM set gives
 // the same pictures and sound. The envelope of files/versioned_file.h with
-// this magic; the data of version 1:
+// this magic; the data of version 2:
 //
 //   u32 n, then n bytes   the state the recording starts from (EncodeState)
 //   records, in the order things happened, each a kind byte and its fields:
@@ -26,6 +26,8 @@ namespace cabinet {
 //     0x03 slot n state   a save state loaded (slot 0-9, 0xFF for a file
 //                         named on the command line), the state as above
 //     0x04 n text         a toast of n (at most 64) printable ASCII bytes
+//     0x05                a coin: the coin pulse started (kCoinTicks ticks
+//                         that run the machine with the controls)
 //     0x10+f [in0 in1 in2] the end of a tick that ran f board frames (0 to
 //                         kFastForwardFrames) with these input bytes, which
 //                         are left out when f is 0
@@ -33,8 +35,15 @@ namespace cabinet {
 //                         through the rewind buffer
 //
 // What is left out changes nothing in the machine: the view, RAIDLINE+, the
-// DIP screen's own state, the window.
-inline constexpr files::FileFormat kRecordingFormat{.Magic = "RAIDRECD", .Version = 1, .Noun = "recording"};
+// DIP screen's own state, the window. A tick counts a running coin pulse down
+// when its In0 holds the coin line (bit 7) low, as the live tick did.
+//
+// Version 1 is the same without the coin record: a recording of it starts
+// no pulse, and one in a state it loads runs out as above.
+inline constexpr files::FileFormat kRecordingFormat{.Magic = "RAIDRECD", .Version = 2, .Noun = "recording"};
+
+// The coin line's bit in In0, low while the pulse runs.
+inline constexpr uint8_t kCoinBit = 0x80;
 
 // The longest toast text a recording keeps.
 inline constexpr size_t kMaxRecordedText = 64;
@@ -51,6 +60,7 @@ class Recorder {
   // slot -1 for a state loaded from a file named on the command line.
   void Load(int slot, const CabinetState& state);
   void Say(std::string_view text);
+  void Coin();
   void Frames(int count, const std::array<uint8_t, 3>& input);
   void Rewind();
 
@@ -65,7 +75,7 @@ class Recorder {
 };
 
 // One thing that happened, as a recording gives it back.
-enum class RecordedKind { kBank, kReset, kLoad, kSay, kFrames, kRewind };
+enum class RecordedKind { kBank, kReset, kLoad, kSay, kCoin, kFrames, kRewind };
 struct RecordedEvent {
   RecordedKind Kind = RecordedKind::kFrames;
   int Bank = 0;                                    // kBank: 0 or 1
@@ -104,8 +114,9 @@ class Replay {
   std::expected<void, common::Error> ReadEvent(common::ByteReader& in, RecordedEvent& event);
 
   std::vector<uint8_t> file_;
-  size_t at_ = 0;   // the next record's offset in file_
-  size_t end_ = 0;  // where the records end in file_
+  uint32_t version_ = 0;  // of the file's format
+  size_t at_ = 0;         // the next record's offset in file_
+  size_t end_ = 0;        // where the records end in file_
   size_t ticks_ = 0;
   CabinetState start_;
   CabinetState loaded_;

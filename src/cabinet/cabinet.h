@@ -358,6 +358,11 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void NoteTickSound(std::span<const float> samples);
   void CaptureTick();
   void CaptureDraw(const video::Image& picture, platform::Screen& target);
+  // The red mark on the window (never in the picture) while a recording
+  // runs: in the window's top right corner where the picture leaves it
+  // free, else over a band of the picture that holds no text, at its right
+  // end, as large as the band lets it be.
+  void DrawRecordingMark(const video::Image& picture, platform::Screen& target);
   void SaveScreenshot(const video::Image& picture);
   void StartVideo(const video::Image& picture);
   void StopVideo();

@@ -48,6 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case cabinet::RecordedKind::kSayAtTickEnd:
         if (event.Text.size() > cabinet::kMaxRecordedText) std::abort();
         break;
+      case cabinet::RecordedKind::kCoin:
+        break;
       case cabinet::RecordedKind::kFrames:
         if (event.Frames < 0 || event.Frames > cabinet::kFastForwardFrames) std::abort();
         for (int f = 0; f < event.Frames && framesRun < 8; f++, framesRun++) {

@@ -229,8 +229,8 @@ bool stateSeeds(const fs::path& dir) {
 }
 
 // A recording of version 2 as the program writes it, with a toast at a
-// tick's end, and the data of its chunks wrapped as version 1 (without that
-// toast, which version 1 has no record for).
+// tick's end and a coin, and the data of its chunks wrapped as version 1
+// (without those two, which version 1 has no records for).
 bool recordingSeeds(const fs::path& dir) {
   const cabinet::CabinetState state = someState();
   const fs::path path = dir / "recording.rec";
@@ -243,6 +243,7 @@ bool recordingSeeds(const fs::path& dir) {
     (void)r.EndTick();
     r.Bank(0, 3);
     r.Say("STATE SLOT 1");
+    if (late) r.Coin();
     r.Frames(4, {0x7F, 0xFF, 0xFF});
     (void)r.EndTick();
     r.Reset();

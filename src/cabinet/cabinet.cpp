@@ -172,8 +172,8 @@ platform::UpdateResult Cabinet::Update() {
 
   std::array<uint8_t, 3> inputBytes{0xFF, 0xFF, 0xFF};
   const bool controls = !dip_->IsOpen() && !options_->IsOpen();
+  const bool optionsWereOpen = options_->IsOpen();
   if (options_->IsOpen()) {
-    // The board runs on behind either screen, seeing no controls.
     UpdateOptions(pad);
   } else if (!controls) {
     UpdateDips(pad);
@@ -185,14 +185,18 @@ platform::UpdateResult Cabinet::Update() {
     UpdateStateKeys();
   }
 
-  const int plan = PlanTick(controls);
+  // The options screen holds the machine still, as a pause does, from the
+  // tick it opens to the tick it closes: a player changing the keys or the
+  // volume loses nothing. Behind the DIP screen the board runs on, seeing no
+  // controls.
+  const int plan = optionsWereOpen || options_->IsOpen() ? 0 : PlanTick(controls);
   if (replay_) {
     // A paused playback stands still; K plays its next tick.
     if (plan > 0 && !ReplayTick()) return platform::Step::kTerminate;
   } else if (plan < 0) {
     RewindStep();
   } else {
-    RunFrames(plan, inputBytes, controls);
+    RunFrames(plan, inputBytes);
   }
   EndTick();
   RunAhead();
@@ -203,7 +207,7 @@ platform::UpdateResult Cabinet::Update() {
   return platform::Step::kContinue;
 }
 
-void Cabinet::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes, bool controls) {
+void Cabinet::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes) {
   if (recorder_) recorder_->Frames(frames, inputBytes);
   // Without a frame the machine stands as it is, its input bytes too, and
   // the player runs dry: silence.
@@ -216,7 +220,9 @@ void Cabinet::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes, bo
     tracker_->Frame();
   }
   machineChanged_ = true;
-  if (controls && coinTicks_ > 0) coinTicks_--;
+  // The bytes tell, not the tick's keys, so that a state loaded in the tick
+  // (its pulse not yet on the line) and a recording played back count alike.
+  if (coinTicks_ > 0 && (inputBytes[0] & kCoinBit) == 0) coinTicks_--;
 
   samples_.clear();
   board_->DrainSamples(samples_);

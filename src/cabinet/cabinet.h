@@ -277,13 +277,16 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void UpdateStateKeys();
   // How many board frames this tick runs (for a recording being played
   // back: whether it plays a tick), or -1 to rewind one state: the pause,
-  // frame advance, fast-forward and rewind keys (states.cpp).
+  // frame advance, fast-forward and rewind keys (states.cpp). A tick that
+  // loaded a state or reset the machine takes no rewind step.
   int PlanTick(bool controls);
   // Runs frames board frames with these input bytes, with the statistics
   // after each; their sound, squeezed into one tick's length when there are
-  // several, goes to the player. The coin pulse advances once when the
-  // bytes came from the controls.
-  void RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes, bool controls);
+  // several, goes to the player. A running coin pulse counts down once
+  // when the bytes hold the coin line low: the controls made them while it
+  // ran, live or recorded. Behind the DIP screen all bytes are high and the
+  // pulse waits.
+  void RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes);
   // Puts the machine back by one state of the rewind buffer; at the oldest
   // it stays.
   void RewindStep();
@@ -343,7 +346,7 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // The joystick whose bindings the screen shows; nullptr when none is connected.
   const platform::Joystick* ShownJoystick() const;
   // The board's input bytes In0, In1, In2 for this tick; starts the coin
-  // pulse, which RunFrames runs.
+  // pulse, which RunFrames runs, and notes it in the recording being made.
   std::array<uint8_t, 3> InputBytes(const PadInput& pad);
   // The cursor, truncated to whole pixels.
   std::array<int, 2> Cursor() const;
@@ -371,6 +374,11 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void NoteTickSound(std::span<const float> samples);
   void CaptureTick();
   void CaptureDraw(const video::Image& picture, platform::Screen& target);
+  // The red mark on the window (never in the picture) while a recording
+  // runs: in the window's top right corner where the picture leaves it
+  // free, else over a band of the picture that holds no text, at its right
+  // end, as large as the band lets it be.
+  void DrawRecordingMark(const video::Image& picture, platform::Screen& target);
   void SaveScreenshot(const video::Image& picture);
   // F9: a new recording into the videos folder.
   void StartKeyVideo();

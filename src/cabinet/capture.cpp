@@ -22,8 +22,20 @@ namespace {
 
 // Each pixel of the composed picture becomes this many in a recording.
 constexpr int kVideoScale = 3;
-// The red mark in the window's top right corner while a recording runs.
+// The red mark while a recording runs: its side and its distance from the
+// window's or the picture's right edge, in window pixels.
 constexpr int kMarkSize = 12, kMarkMargin = 8;
+
+// Picture rows that never hold text, where the mark may cover the picture:
+// in the 384 by 216 pictures (the landscape view, the DIP and options
+// screens) the rows above the panels' first strips and the screens' titles;
+// in the upright game picture the rows between the score line and the rows
+// of the game's status under it.
+struct MarkBand {
+  int Top, Rows;
+};
+constexpr MarkBand kWideBand{0, 4};
+constexpr MarkBand kUprightBand{16, 8};
 
 // The folder "Raidline" in the user's folder of that kind; empty when none
 // is known.
@@ -130,9 +142,28 @@ void Cabinet::CaptureDraw(const video::Image& picture, platform::Screen& target)
     const Placement at{scaleX_, scaleY_, offsetX_, offsetY_, scanRects_, scanAlpha_};
     SaveScreenshot(displayed ? AsDisplayed(picture, target.Width(), target.Height(), at) : picture);
   }
-  if (video_ || runVideo_) {
-    target.FillRect(target.Width() - kMarkSize - kMarkMargin, kMarkMargin, kMarkSize, kMarkSize, 220, 0, 0);
+  if (video_ || runVideo_) DrawRecordingMark(picture, target);
+}
+
+void Cabinet::DrawRecordingMark(const video::Image& picture, platform::Screen& target) {
+  const double left = offsetX_, top = offsetY_;
+  const double right = offsetX_ + picture.W * scaleX_, bottom = offsetY_ + picture.H * scaleY_;
+  // In the window's top right corner when the picture leaves it free.
+  const int cornerX = target.Width() - kMarkSize - kMarkMargin;
+  if (cornerX >= right || cornerX + kMarkSize <= left || kMarkMargin + kMarkSize <= top || kMarkMargin >= bottom) {
+    target.FillRect(cornerX, kMarkMargin, kMarkSize, kMarkSize, 220, 0, 0);
+    return;
   }
+  // Else over the picture's right end, within the window rows that show the
+  // band: the renderer shows each window row the picture row under its centre.
+  const MarkBand band = picture.H == video::kLandscapeH ? kWideBand : kUprightBand;
+  const int first = static_cast<int>(std::ceil(top + band.Top * scaleY_ - 0.5));
+  const int end = static_cast<int>(std::ceil(top + (band.Top + band.Rows) * scaleY_ - 0.5));
+  if (end <= first) return;  // a window so small that no row shows the band
+  const int side = std::min(kMarkSize, end - first);
+  const int y = first + (end - first - side) / 2;
+  const int x = std::min(static_cast<int>(right), target.Width()) - side - std::min(kMarkMargin, side);
+  target.FillRect(x, y, side, side, 220, 0, 0);
 }
 
 void Cabinet::SaveScreenshot(const video::Image& picture) {

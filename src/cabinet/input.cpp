@@ -94,9 +94,13 @@ std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
   clear(in2, 6, held(Action::kDown) || pad.PadDown);
 
   // The coin mechanism needs the line low for a few ticks; a held key coins
-  // once. The pulse counts the ticks that run the machine (RunFrames), so a
-  // pause holds it.
-  if (actions_.Pressed(Action::kCoin) || pad.CoinTap) coinTicks_ = kCoinTicks;
+  // once. The pulse counts the ticks that run the machine with the line low
+  // (RunFrames), so a pause holds it, and so does the DIP screen. A
+  // recording notes the press: its ticks carry the line, not the pulse.
+  if (actions_.Pressed(Action::kCoin) || pad.CoinTap) {
+    coinTicks_ = kCoinTicks;
+    if (recorder_) recorder_->Coin();
+  }
   clear(in0, 7, coinTicks_ > 0);
   return {in0, in1, in2};
 }

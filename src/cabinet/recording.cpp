@@ -15,6 +15,7 @@ constexpr uint8_t kResetRecord = 0x02;
 constexpr uint8_t kLoadRecord = 0x03;
 constexpr uint8_t kSayRecord = 0x04;
 constexpr uint8_t kSayAtTickEndRecord = 0x05;  // version 2 on
+constexpr uint8_t kCoinRecord = 0x06;          // version 2 on
 constexpr uint8_t kFramesRecord = 0x10;        // plus the number of frames
 constexpr uint8_t kRewindRecord = 0x20;
 
@@ -88,6 +89,8 @@ void Recorder::Say(std::string_view text) {
   out.U8(static_cast<uint8_t>(text.size()));
   for (char c : text) out.U8(static_cast<uint8_t>(Printable(c) ? c : '?'));
 }
+
+void Recorder::Coin() { chunk_.push_back(kCoinRecord); }
 
 void Recorder::Frames(int count, const std::array<uint8_t, 3>& input) {
   chunk_.push_back(static_cast<uint8_t>(kFramesRecord + count));
@@ -241,6 +244,10 @@ std::expected<void, common::Error> Replay::ReadEvent(common::ByteReader& in, Rec
     }
     case kRewindRecord:
       event.Kind = RecordedKind::kRewind;
+      return {};
+    case kCoinRecord:
+      if (version_ < 2) break;  // unknown to version 1
+      event.Kind = RecordedKind::kCoin;
       return {};
     default:
       break;

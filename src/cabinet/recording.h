@@ -25,10 +25,12 @@ namespace cabinet {
 // play goes: the first chunk holds the start state, each later one the
 // records of whole ticks (a second of play, or what was left at the end).
 // The data of the chunks, one after the other, is a stream of records as in
-// version 1, and one more kind of record:
+// version 1, and two more kinds of record:
 //     0x05 n text         a toast said at the end of the tick before it,
 //                         after its frames ran (a video recording started or
 //                         ended), in the same form as 0x04
+//     0x06                a coin: the coin pulse started (kCoinTicks ticks
+//                         that run the machine with the controls)
 // A file cut off plays up to its last whole chunk.
 //
 // Version 1 is in the envelope of files/versioned_file.h (its size first and
@@ -49,10 +51,16 @@ namespace cabinet {
 //                         through the rewind buffer
 //
 // What is left out changes nothing in the machine: the view, RAIDLINE+, the
-// DIP screen's own state, the window.
+// DIP screen's own state, the window. A tick counts a running coin pulse down
+// when its In0 holds the coin line (bit 7) low, as the live tick did; a
+// recording of version 1, which has no coin record, starts no pulse, and one
+// in a state it loads runs out so.
 inline constexpr files::FileFormat kRecordingFormat{.Magic = "RAIDRECD", .Version = 2, .Noun = "recording"};
 // Version 1, whose files are one whole envelope.
 inline constexpr files::FileFormat kRecordingFormatV1{.Magic = "RAIDRECD", .Version = 1, .Noun = "recording"};
+
+// The coin line's bit in In0, low while the pulse runs.
+inline constexpr uint8_t kCoinBit = 0x80;
 
 // The longest toast text a recording keeps.
 inline constexpr size_t kMaxRecordedText = 64;
@@ -78,6 +86,7 @@ class Recorder {
   // A toast; one said after the tick's Frames or Rewind is recorded as said
   // at the tick's end.
   void Say(std::string_view text);
+  void Coin();
   void Frames(int count, const std::array<uint8_t, 3>& input);
   void Rewind();
   // The tick is over: every kChunkTicks ticks its records go to the file.
@@ -104,7 +113,7 @@ class Recorder {
 
 // One thing that happened, as a recording gives it back.
 // kSayAtTickEnd is a toast said after the frames of the tick before it.
-enum class RecordedKind { kBank, kReset, kLoad, kSay, kSayAtTickEnd, kFrames, kRewind };
+enum class RecordedKind { kBank, kReset, kLoad, kSay, kSayAtTickEnd, kCoin, kFrames, kRewind };
 struct RecordedEvent {
   RecordedKind Kind = RecordedKind::kFrames;
   int Bank = 0;                                    // kBank: 0 or 1
@@ -154,7 +163,7 @@ class Replay {
   std::expected<std::span<const uint8_t>, common::Error> JoinChunks(uint64_t romSet);
 
   std::vector<uint8_t> file_;
-  uint32_t version_ = 0;
+  uint32_t version_ = 0;  // of the file's format
   size_t cutBytes_ = 0;
   size_t at_ = 0;   // the next record's offset in file_
   size_t end_ = 0;  // where the records end in file_

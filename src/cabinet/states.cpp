@@ -41,7 +41,10 @@ void Cabinet::UpdateStateKeys() {
 
 int Cabinet::PlanTick(bool controls) {
   const bool live = controls && !replay_;
-  if (live && rewind_ && actions_.Held(Action::kRewind)) return kRewindStep;
+  // A tick that has already replaced the machine (a state loaded, a reset)
+  // takes no step back: the step would put the buffer's newest state back
+  // over the new machine. It stands as it was made.
+  if (live && rewind_ && actions_.Held(Action::kRewind)) return machineChanged_ ? 0 : kRewindStep;
   if (paused_) return controls && actions_.Pressed(Action::kFrameAdvance) ? 1 : 0;
   if (live && actions_.Held(Action::kFastForward)) return kFastForwardFrames;
   return 1;
@@ -60,7 +63,7 @@ bool Cabinet::ReplayTick() {
   while (replay_->Next(event)) {
     switch (event.Kind) {
       case RecordedKind::kFrames:
-        RunFrames(event.Frames, event.Input, false);
+        RunFrames(event.Frames, event.Input);
         return true;
       case RecordedKind::kRewind:
         if (rewind_) RewindStep();
@@ -104,6 +107,9 @@ void Cabinet::ReplayEvent(const RecordedEvent& event) {
     case RecordedKind::kSay:
     case RecordedKind::kSayAtTickEnd:
       Say(event.Text);
+      break;
+    case RecordedKind::kCoin:
+      coinTicks_ = kCoinTicks;
       break;
     default:
       break;

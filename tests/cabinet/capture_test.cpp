@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -153,6 +154,68 @@ TEST(Capture, F9RecordsBesideTheWholeRunIntoAFileOfItsOwn) {
   const capture::testing::Decoded run = capture::testing::Decode(whole);
   ASSERT_EQ(run.Error, "");
   EXPECT_EQ(run.Frames.size(), 61u) << "every tick of the run, 0 to 60, F9 or not";
+}
+
+TEST(Capture, TheRecordingMarkCoversNoText) {
+  struct Case {
+    const char* name;
+    StartView view;
+    std::optional<Key> screen;  // opened before the recording starts
+    int outW, outH;
+    bool corner;        // in the window's top right corner, off the picture
+    int bandTop, rows;  // else over these picture rows
+  };
+  // The 384 by 216 pictures keep rows 0-3 clear of text (the panels' strips
+  // and the screens' titles start below); the upright picture rows 16-23.
+  const Case cases[] = {
+      {"landscape filling the window", StartView::kPlus, std::nullopt, 1152, 648, false, 0, 4},
+      {"landscape with room above", StartView::kPlus, std::nullopt, 1152, 700, true, 0, 0},
+      {"landscape at scale 1", StartView::kPlus, std::nullopt, 384, 216, false, 0, 4},
+      {"landscape at scale 5", StartView::kPlus, std::nullopt, 1920, 1080, false, 0, 4},
+      {"portrait filling the window", StartView::kClassic, std::nullopt, 672, 768, false, 16, 8},
+      {"portrait at scale 1", StartView::kClassic, std::nullopt, 224, 256, false, 16, 8},
+      {"portrait with room beside", StartView::kClassic, std::nullopt, 1152, 648, true, 0, 0},
+      {"the options screen", StartView::kPlus, Key::kF1, 1152, 648, false, 0, 4},
+      {"the DIP screen in portrait", StartView::kClassic, Key::kTab, 768, 432, false, 0, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaptureRig rig;
+    rig.p.OutsideW = c.outW;
+    rig.p.OutsideH = c.outH;
+    if (c.screen) rig.p.Input.HoldKey(*c.screen, 2);
+    rig.p.Input.HoldKey(Key::kF9, 4);
+    rig.Rig::Build(CabinetOptions{.View = c.view, .PicturesDir = rig.pictures, .VideosDir = rig.videos});
+    rig.RunThrough(5);
+    ASSERT_TRUE(rig.View().Recording);
+    const auto [x, y, w, h] = rig.p.Screen.LastFill;
+    const int width = rig.p.Screen.Width(), height = rig.p.Screen.Height();
+    ASSERT_EQ(width, c.outW);
+    EXPECT_GT(w, 0);
+    EXPECT_EQ(w, h) << "a square";
+    EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= width && y + h <= height);
+    const video::Image picture = rig.Picture();
+    if (c.corner) {
+      EXPECT_EQ(rig.p.Screen.LastFill, (std::array<int, 4>{width - 20, 8, 12, 12}));
+      // None of its window pixels shows the picture.
+      for (int py : {y, y + h - 1}) {
+        for (int px : {x, x + w - 1}) {
+          const auto [sx, sy] = rig.c->ToPicture(px, py);
+          EXPECT_TRUE(px < rig.View().OffsetX || py < rig.View().OffsetY || sx >= picture.W || sy >= picture.H)
+              << px << "," << py;
+        }
+      }
+      continue;
+    }
+    EXPECT_EQ(w, std::min(12, static_cast<int>(c.rows * rig.View().ScaleY))) << "as large as the band lets it be";
+    // Every window pixel of it shows a picture pixel of the band.
+    for (int py = y; py < y + h; py++) {
+      for (int px : {x, x + w - 1}) {
+        const auto [sx, sy] = rig.c->ToPicture(px, py);
+        EXPECT_TRUE(sx >= 0 && sx < picture.W && sy >= c.bandTop && sy < c.bandTop + c.rows) << px << "," << py;
+      }
+    }
+  }
 }
 
 TEST(Capture, ARecordingThatCannotStartSaysSo) {

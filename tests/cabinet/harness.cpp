@@ -6,6 +6,7 @@
 
 #include "board/snapshot.h"
 #include "common/bytes.h"
+#include "support/files.h"
 
 namespace cabinet::testing {
 
@@ -56,6 +57,12 @@ std::vector<uint8_t> Rig::Machine() const {
   common::ByteWriter out(bytes);
   board::EncodeSnapshot(snapshot, out);
   return bytes;
+}
+
+std::vector<uint8_t> Rig::State() const {
+  const std::string path = tmp.Path("harness.state");
+  if (!c->SaveState(path)) return {};
+  return testsupport::ReadFile(path);
 }
 
 std::vector<uint8_t> Rig::Sound(int t) const {

@@ -52,6 +52,9 @@ struct Rig {
   video::Image Picture() const;
   // The whole machine, as a save state writes it.
   std::vector<uint8_t> Machine() const;
+  // The whole cabinet state (the machine, the statistics, the coin pulse):
+  // the data of a save state written now.
+  std::vector<uint8_t> State() const;
   // What the fake player pulled in tick t (counted from 0): 800 stereo frames.
   std::vector<uint8_t> Sound(int t) const;
   // A surface position for picture position (x, y) under the last Draw's

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -71,6 +72,44 @@ TEST(CabinetOptions, OpensAndClosesAsTheDipScreenDoes) {
     EXPECT_EQ(rig.Board().In0, 0xFF) << "the board sees no controls behind the screen";
     rig.RunThrough(4);
     EXPECT_FALSE(rig.View().OptionsOpen);
+    EXPECT_FALSE(rig.View().Paused);
+  }
+}
+
+bool Silent(const std::vector<uint8_t>& sound) {
+  return std::all_of(sound.begin(), sound.end(), [](uint8_t b) { return b == 0; });
+}
+
+TEST(CabinetOptions, TheMachineStandsStillBehindItAndRunsOnBehindTheDipScreen) {
+  struct Case {
+    const char* name;
+    Key open;
+    bool still;
+  };
+  const Case cases[] = {
+      {"the options screen", Key::kF1, true},
+      {"the DIP screen", Key::kTab, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(Program::Busy);  // a steady tone
+    rig.p.Input.HoldKey(c.open, 10);
+    rig.p.Input.HoldKey(Key::kEscape, 20);
+    rig.Build();
+    rig.RunThrough(9);
+    const std::vector<uint8_t> before = rig.State();
+    const uint64_t frames = rig.Board().Frames;
+    rig.RunThrough(20);
+    EXPECT_FALSE(rig.View().OptionsOpen || rig.View().DipOpen);
+    if (c.still) {
+      EXPECT_EQ(rig.State(), before) << "the machine, its statistics and its coin pulse as they were";
+      for (int t = 12; t <= 20; t++) EXPECT_TRUE(Silent(rig.Sound(t))) << "tick " << t;
+    } else {
+      EXPECT_EQ(rig.Board().Frames, frames + 11);
+      EXPECT_FALSE(Silent(rig.Sound(15)));
+    }
+    rig.RunThrough(21);
+    EXPECT_EQ(rig.Board().Frames, frames + (c.still ? 1 : 12)) << "play goes on from where it stood";
     EXPECT_FALSE(rig.View().Paused);
   }
 }

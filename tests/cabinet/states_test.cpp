@@ -241,6 +241,42 @@ TEST(Rewind, StepsBackOneTickAtATimeAndStaysAtTheOldest) {
   EXPECT_EQ(rig.Board().Frames, 0u);
 }
 
+TEST(Rewind, ATickThatReplacesTheMachineTakesNoStepBack) {
+  struct Case {
+    const char* name;
+    Key key;  // pressed in the last tick of the rewind
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"a state loaded", Key::kF4, "STATE 0 LOADED"},
+      {"a reset", Key::kF3, "MACHINE RESET"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig rig(Program::Busy);
+    rig.p.Input.HoldKey(Key::kF2, 20);
+    rig.p.Input.HoldKey(Key::kBackspace, 50, 60);
+    rig.p.Input.HoldKey(c.key, 60);
+    rig.Build();
+    rig.RunThrough(19);
+    const std::vector<uint8_t> saved = rig.Machine();
+    rig.RunThrough(59);
+    const std::vector<uint8_t> rewound = rig.Machine();
+    const int states = rig.View().RewindStates;
+    rig.RunThrough(60);
+    EXPECT_EQ(rig.View().Toast, c.toast);
+    EXPECT_NE(rig.Machine(), rewound);
+    if (c.key == Key::kF4) {
+      EXPECT_EQ(rig.Machine(), saved);
+    } else {
+      EXPECT_EQ(rig.Board().MainCpu.PC, 0);
+    }
+    EXPECT_EQ(rig.View().RewindStates, states + 1) << "the new machine goes into the buffer, once";
+    rig.RunThrough(61);
+    EXPECT_EQ(rig.View().RewindStates, states + 2) << "and play goes on from it";
+  }
+}
+
 TEST(Rewind, TheBufferGivesUpItsOldestWhenFull) {
   RewindBuffer buffer(3);
   EXPECT_EQ(buffer.StepBack(), nullptr) << "empty";
@@ -261,7 +297,8 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
   auto& in = live.p.Input;
   in.HoldKey(Key::kDigit5, 3);
   in.HoldKey(Key::kZ, 5, 8);
-  in.HoldKey(Key::kF2, 10);
+  in.HoldKey(Key::kF2, 4);  // with the coin pulse running, which F4 brings back
+  in.HoldKey(Key::kDigit5, 10);
   in.HoldKey(Key::kF10, 12);  // pause, one frame, resume
   in.HoldKey(Key::kK, 14);
   in.HoldKey(Key::kF10, 16);
@@ -277,16 +314,19 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
   // frames ran.
   in.HoldKey(Key::kF9, 1);
   in.HoldKey(Key::kF9, 7);
-  constexpr int kLast = 45;
+  in.HoldKey(Key::kF1, 42);  // the options screen: the machine stands still
+  in.HoldKey(Key::kEscape, 44);
+  constexpr int kLast = 46;
   live.Build(CabinetOptions{.RecordPath = path, .VideosDir = live.tmp.Path("videos")});
   const uint8_t banks = live.Board().Dsw1;
-  std::vector<std::vector<uint8_t>> pictures, sounds;
+  std::vector<std::vector<uint8_t>> pictures, sounds, states;
   std::vector<std::pair<std::string, int>> toasts;
   for (int t = 0; t <= kLast; t++) {
     live.RunThrough(t);
     pictures.push_back(live.Picture().Pix);
     sounds.push_back(live.Sound(t));
     toasts.emplace_back(live.View().Toast, live.View().ToastTicks);
+    states.push_back(live.State());
   }
   ASSERT_NE(toasts[1].first, "") << "F9 said something";
   ASSERT_NE(live.Board().Dsw1, banks) << "the switch was flipped";
@@ -299,12 +339,15 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
   replay.Build(CabinetOptions{.ReplayPath = path});
   for (int t = 0; t <= kLast; t++) {
     replay.RunThrough(t);
-    // While the DIP screen was open the player saw it, not the game.
-    if (t < 36 || t > 39) {
+    // While a screen was open the player saw it, not the game.
+    if ((t < 36 || t > 39) && (t < 42 || t > 44)) {
       EXPECT_EQ(replay.Picture().Pix, pictures[t]) << "tick " << t;
     }
     EXPECT_EQ(replay.Sound(t), sounds[t]) << "tick " << t;
     EXPECT_EQ(std::make_pair(std::string(replay.View().Toast), replay.View().ToastTicks), toasts[t]) << "tick " << t;
+    // The whole state, the coin pulse and the statistics too, as a save
+    // state would hold it.
+    EXPECT_EQ(replay.State(), states[t]) << "tick " << t;
   }
   EXPECT_EQ(replay.Machine(), end);
   auto after = replay.Tick();
@@ -378,6 +421,7 @@ TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
       {"version 1 with a toast of a tick's end",
        asVersion1([&](auto& d) { d.insert(d.end(), toastAtTickEnd.begin(), toastAtTickEnd.end()); }),
        "an unknown record 5"},
+      {"version 1 with a coin", asVersion1([](auto& d) { d.push_back(0x06); }), "an unknown record 6"},
       {"version 1 cut short",
        [&] {
          auto f = asVersion1([](auto&) {});

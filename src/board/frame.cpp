@@ -73,7 +73,7 @@ void Board::EndFrame() {
   Video.StarBlinkSeconds += kFrameSeconds;
   while (Video.StarBlinkSeconds >= kStarBlinkPeriod) {
     Video.StarBlinkSeconds -= kStarBlinkPeriod;
-    Video.StarBlink++;
+    Video.StarBlink = (Video.StarBlink + 1) & kStarBlinkMax;
   }
   Frames++;
 }

@@ -28,6 +28,9 @@ constexpr uint32_t kMaxSamples = 2 * (static_cast<uint32_t>(kMaxRate * kFrameSec
 constexpr double kMaxLevel = 1e6;
 // Sound CPU cycle positions are kept exact as doubles below 2^53.
 constexpr double kMaxSoundPosition = 9007199254740992.0;
+// The main CPU's position is kept as far below 2^64, so that a frame's
+// targets never wrap round: 2^62 cycles are tens of thousands of years.
+constexpr uint64_t kMaxMainPosition = uint64_t{1} << 62;
 
 common::Error Impossible(const std::string& part) {
   return common::Error{.Message = part + " is in a state the board cannot be in"};
@@ -292,8 +295,9 @@ std::expected<void, common::Error> DecodeSnapshot(common::ByteReader& in, Snapsh
   const uint64_t mainCycles = s.MainCpu.Cycles;
   const double soundCycles = static_cast<double>(sound.Cpu.Cycles);
   if (!in.Ok() || mainCycles < s.FrameStartMain || mainCycles - s.FrameStartMain > kMaxOvershoot ||
-      !std::isfinite(s.FrameStartSound) || s.FrameStartSound < 0 || s.FrameStartSound >= kMaxSoundPosition ||
-      soundCycles + 2 < s.FrameStartSound || soundCycles > s.FrameStartSound + double(kMaxOvershoot)) {
+      s.FrameStartMain >= kMaxMainPosition || !std::isfinite(s.FrameStartSound) || s.FrameStartSound < 0 ||
+      s.FrameStartSound >= kMaxSoundPosition || soundCycles + 2 < s.FrameStartSound ||
+      soundCycles > s.FrameStartSound + double(kMaxOvershoot)) {
     return std::unexpected(Impossible("the frame timing"));
   }
 

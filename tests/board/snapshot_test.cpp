@@ -154,6 +154,12 @@ TEST(Snapshot, AStateTheBoardCannotBeInIsRefused) {
       {"a frame that starts after the main CPU",
        [](Snapshot& s) { s.State.FrameStartMain = s.State.MainCpu.Cycles + 1; }, "frame timing"},
       {"the main CPU far ahead", [](Snapshot& s) { s.State.MainCpu.Cycles += 1 << 20; }, "frame timing"},
+      {"a main CPU about to wrap round",
+       [](Snapshot& s) {
+         s.State.FrameStartMain = ~uint64_t{0} - 100000;
+         s.State.MainCpu.Cycles = s.State.FrameStartMain + 10;
+       },
+       "frame timing"},
       {"the sound CPU far behind", [](Snapshot& s) { s.State.FrameStartSound += 1e6; }, "frame timing"},
       {"an odd number of samples", [](Snapshot& s) { s.Samples.push_back(0); }, "undrained sound"},
       {"five frames' samples at 192 kHz", [](Snapshot& s) { s.Samples.assign(2 * 5 * 3168, 0.0f); }, "undrained sound"},

@@ -48,7 +48,6 @@ inline constexpr uint8_t kSoundIrqData = 0xFF;   // the sound CPU's data bus flo
 inline constexpr int64_t kSyncThreshold = 256;   // sound CPU cycles batched per mixer catch-up
 inline constexpr double kFrameSeconds = 0.0165;  // board time per frame
 inline constexpr double kStarBlinkPeriod = 0.8316;
-inline constexpr int kStarBlinkMax = 3;  // the blink counter has two bits
 
 // The latches of the video circuit that the main CPU sets, and the star
 // field's blink counter, which runs on board time.
@@ -57,7 +56,7 @@ struct VideoLatches {
   bool BlueOn = false;                // blue background
   bool FlipX = false, FlipY = false;  // screen flip, recorded only
   double StarBlinkSeconds = 0;        // board seconds towards the next star blink step
-  int StarBlink = 0;                  // star blink step, 0 to kStarBlinkMax, round and round
+  int StarBlink = 0;                  // star blink steps, modulo 2^31; the renderer uses the low two bits
 };
 
 // The CPUs hold pointers to the board's buses and the PPIs and AY 0 point at

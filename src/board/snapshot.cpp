@@ -283,7 +283,7 @@ std::expected<void, common::Error> DecodeSnapshot(common::ByteReader& in, Snapsh
   video.StarBlinkSeconds = in.F64();
   video.StarBlink = in.I32();
   if (!in.Ok() || !std::isfinite(video.StarBlinkSeconds) || video.StarBlinkSeconds < 0 ||
-      video.StarBlinkSeconds >= kStarBlinkPeriod || video.StarBlink < 0 || video.StarBlink > kStarBlinkMax) {
+      video.StarBlinkSeconds >= kStarBlinkPeriod || video.StarBlink < 0) {
     return std::unexpected(Impossible("the video latches"));
   }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,15 +113,25 @@ TEST(Frame, CyclePositionsStayOnTheGrid) {
 TEST(Frame, StarsBlinkEvery0_8316SecondsOfBoardTime) {
   Rig r;
   Board& b = *r.b;
-  // 0.0165 s per frame: 50 frames are 0.825 s, 51 are 0.8415 s. The counter
-  // has two bits: the fourth step takes it back to 0.
-  const std::pair<int, int> after[] = {{50, 0}, {51, 1}, {100, 1}, {101, 2}, {201, 3}, {202, 0}};
+  // 0.0165 s per frame: 50 frames are 0.825 s, 51 are 0.8415 s.
+  const std::pair<int, int> after[] = {{50, 0}, {51, 1}, {100, 1}, {101, 2}};
   int ran = 0;
   for (auto [frames, blink] : after) {
     for (; ran < frames; ran++) b.RunFrame();
     EXPECT_EQ(b.Video.StarBlink, blink) << frames << " frames";
   }
-  EXPECT_NEAR(b.Video.StarBlinkSeconds, 202 * 0.0165 - 4 * 0.8316, 1e-9);
+  EXPECT_NEAR(b.Video.StarBlinkSeconds, 101 * 0.0165 - 2 * 0.8316, 1e-9);
+}
+
+// A state may bring any count of steps: the largest goes round to 0, which
+// keeps the two bits the stars show in step.
+TEST(Frame, TheStarBlinkCountGoesRoundFromTheLargest) {
+  Rig r;
+  Board& b = *r.b;
+  b.Video.StarBlink = std::numeric_limits<int>::max();
+  b.Video.StarBlinkSeconds = 0.83;
+  b.RunFrame();
+  EXPECT_EQ(b.Video.StarBlink, 0);
 }
 
 // The whole command path: the main program sets PPI 1 up, writes a command

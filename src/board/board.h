@@ -56,7 +56,7 @@ struct VideoLatches {
   bool BlueOn = false;                // blue background
   bool FlipX = false, FlipY = false;  // screen flip, recorded only
   double StarBlinkSeconds = 0;        // board seconds towards the next star blink step
-  int StarBlink = 0;                  // star blink step; the renderer uses its low two bits
+  int StarBlink = 0;                  // star blink steps, modulo 2^31; the renderer uses the low two bits
 };
 
 // The CPUs hold pointers to the board's buses and the PPIs and AY 0 point at

@@ -73,7 +73,9 @@ void Board::EndFrame() {
   Video.StarBlinkSeconds += kFrameSeconds;
   while (Video.StarBlinkSeconds >= kStarBlinkPeriod) {
     Video.StarBlinkSeconds -= kStarBlinkPeriod;
-    Video.StarBlink++;
+    // Counted round modulo 2^31, which keeps the low two bits the renderer
+    // uses in step, from any count a state may bring.
+    Video.StarBlink = static_cast<int>((static_cast<uint32_t>(Video.StarBlink) + 1) & 0x7FFFFFFFu);
   }
   Frames++;
 }

@@ -78,9 +78,10 @@ class SamplePath {
     alpha_ = {alpha[(filterLatch >> kFilterShift[0]) & 3], alpha[(filterLatch >> kFilterShift[1]) & 3],
               alpha[(filterLatch >> kFilterShift[2]) & 3], alpha[(filterLatch >> kFilterShift[3]) & 3],
               alpha[(filterLatch >> kFilterShift[4]) & 3], alpha[(filterLatch >> kFilterShift[5]) & 3]};
-    // At most one sample per whole StepsPerSample steps, and one more for
-    // the fraction already gathered; two values each.
-    samples_.resize(start_ + 2 * (size_t(double(steps) / perSample_) + 2));
+    // At most one sample per whole StepsPerSample steps, counted from the
+    // steps already gathered (more than a sample's worth where the rate went
+    // up since), and one more for rounding; two values each.
+    samples_.resize(start_ + 2 * (size_t((toward_ + double(steps)) / perSample_) + 2));
     out_ = samples_.data() + start_;
   }
 

@@ -12,13 +12,25 @@ namespace {
 constexpr uint64_t kMaxOvershoot = 1024;
 // The mixer catches up every 256 sound CPU cycles and after every frame.
 constexpr int64_t kMaxPendingCycles = 1 << 16;
-// The most undrained samples a state may hold: ten minutes of board time at
-// the default rate, far beyond what any host leaves undrained.
-constexpr uint32_t kMaxSamples = 2 * kDefaultRate * 600;
+// The output rates a host's sound runs at, 8 to 192 kHz. The rate itself is
+// the host's and no part of a state, but what the mixer holds follows from it.
+constexpr double kMinRate = 8000;
+constexpr double kMaxRate = 192000;
+// The mixer gathers the generator steps of one output sample, fewer than
+// this at the lowest rate, then starts on the next.
+constexpr double kMaxStepsPerSample = kTicksPerSecond / kMinRate;
+// A host drains the samples after every tick, and a tick runs at most four
+// frames (fast-forward): at most that many frames' worth wait, counted at
+// the highest rate, left and right.
+constexpr int kMaxUndrainedFrames = 4;
+constexpr uint32_t kMaxSamples = 2 * (static_cast<uint32_t>(kMaxRate * kFrameSeconds) + 1) * kMaxUndrainedFrames;
 // A bound on every level the mixer keeps: its channels lie within 0 and 1.
 constexpr double kMaxLevel = 1e6;
 // Sound CPU cycle positions are kept exact as doubles below 2^53.
 constexpr double kMaxSoundPosition = 9007199254740992.0;
+// The main CPU's position is kept as far below 2^64, so that a frame's
+// targets never wrap round: 2^62 cycles are tens of thousands of years.
+constexpr uint64_t kMaxMainPosition = uint64_t{1} << 62;
 
 common::Error Impossible(const std::string& part) {
   return common::Error{.Message = part + " is in a state the board cannot be in"};
@@ -123,9 +135,12 @@ bool GetMixer(common::ByteReader& in, MixerState& mixer) {
   mixer.DcOutput = in.F64();
   bool finite = Finite(mixer.Sum) && Finite(mixer.DcInput) && Finite(mixer.DcOutput);
   for (double v : mixer.LowPass) finite = finite && Finite(v);
+  // The phase and the count of summed steps go up together, one a step; a
+  // sample takes the count back to 0 and the phase back by a sample's steps,
+  // so the count never passes the phase.
   return in.Ok() && finite && mixer.PendingCycles >= 0 && mixer.PendingCycles < kMaxPendingCycles &&
-         std::isfinite(mixer.StepsTowardSample) && mixer.StepsTowardSample >= 0 && mixer.StepsTowardSample < 64 &&
-         mixer.SummedSteps >= 0 && mixer.SummedSteps < 1024;
+         std::isfinite(mixer.StepsTowardSample) && mixer.StepsTowardSample < kMaxStepsPerSample &&
+         mixer.SummedSteps >= 0 && mixer.SummedSteps <= mixer.StepsTowardSample;
 }
 
 }  // namespace
@@ -280,8 +295,9 @@ std::expected<void, common::Error> DecodeSnapshot(common::ByteReader& in, Snapsh
   const uint64_t mainCycles = s.MainCpu.Cycles;
   const double soundCycles = static_cast<double>(sound.Cpu.Cycles);
   if (!in.Ok() || mainCycles < s.FrameStartMain || mainCycles - s.FrameStartMain > kMaxOvershoot ||
-      !std::isfinite(s.FrameStartSound) || s.FrameStartSound < 0 || s.FrameStartSound >= kMaxSoundPosition ||
-      soundCycles + 2 < s.FrameStartSound || soundCycles > s.FrameStartSound + double(kMaxOvershoot)) {
+      s.FrameStartMain >= kMaxMainPosition || !std::isfinite(s.FrameStartSound) || s.FrameStartSound < 0 ||
+      s.FrameStartSound >= kMaxSoundPosition || soundCycles + 2 < s.FrameStartSound ||
+      soundCycles > s.FrameStartSound + double(kMaxOvershoot)) {
     return std::unexpected(Impossible("the frame timing"));
   }
 

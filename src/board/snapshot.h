@@ -75,7 +75,9 @@ void EncodeSnapshot(const Snapshot& snapshot, common::ByteWriter& out);
 // state the board can run from: a register address of an AY chip within
 // 0-15, a noise register that is not 0, an envelope step within 0-15,
 // interrupt mode 0-2, both CPUs within a few cycles of their frame's start,
-// finite filter values, samples within full scale, and so on. A failure
+// finite filter values, a star blink count that is not negative, a mixer phase within
+// one sample at 8 kHz, at most four frames' undrained samples at 192 kHz,
+// samples within full scale, and so on. A failure
 // names the part that is wrong; snapshot may then hold part of the data.
 std::expected<void, common::Error> DecodeSnapshot(common::ByteReader& in, Snapshot& snapshot);
 

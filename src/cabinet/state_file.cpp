@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "cabinet/cabinet.h"
+#include "common/utf8_path.h"
 #include "files/atomic_file.h"
 #include "files/folder.h"
 #include "files/small_file.h"
@@ -55,8 +56,12 @@ std::expected<void, common::Error> ReadStateFile(std::span<const uint8_t> file, 
 }
 
 std::expected<std::vector<uint8_t>, common::Error> ReadBinaryFile(const std::string& path) {
+  // A file that is not there is told apart from a folder that cannot be
+  // looked into, which says why (permission denied, a loop of links).
   std::error_code ec;
-  if (!fs::exists(fs::path(path), ec)) {
+  const bool there = fs::exists(common::Utf8Path(path), ec);
+  if (ec) return std::unexpected(common::Error{.Message = path + ": cannot be read: " + ec.message(), .Code = ec});
+  if (!there) {
     return std::unexpected(common::Error{.Message = path + ": no such file",
                                          .Code = std::make_error_code(std::errc::no_such_file_or_directory)});
   }
@@ -71,7 +76,7 @@ std::expected<std::vector<uint8_t>, common::Error> ReadBinaryFile(const std::str
 }
 
 std::expected<void, common::Error> WriteBinaryFile(const std::string& path, std::span<const uint8_t> bytes) {
-  files::MakeFolder(fs::path(path).parent_path().string());
+  files::MakeFolder(common::Utf8String(common::Utf8Path(path).parent_path()));
   const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return files::WriteFileAtomic(path, view, 0644);
 }

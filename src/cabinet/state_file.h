@@ -53,9 +53,10 @@ std::expected<void, common::Error> DecodeState(common::ByteReader& in, CabinetSt
 std::vector<uint8_t> StateFile(const CabinetState& state, uint64_t romSet);
 std::expected<void, common::Error> ReadStateFile(std::span<const uint8_t> file, uint64_t romSet, CabinetState& state);
 
-// The bytes of a binary file: nothing but an error naming the file when it
-// is missing (the code no_such_file_or_directory), not a regular file,
-// unreadable or larger than kMaxBinaryFileBytes.
+// The bytes of a binary file at a UTF-8 path: nothing but an error naming the
+// file when it is missing (the code no_such_file_or_directory), in a folder
+// that cannot be looked into (the system's code and reason), not a regular
+// file, unreadable or larger than kMaxBinaryFileBytes.
 std::expected<std::vector<uint8_t>, common::Error> ReadBinaryFile(const std::string& path);
 // Writes a binary file atomically, as the settings are written, creating its
 // folder first.

@@ -1,12 +1,12 @@
 // The machine's own controls: save states and their slots, pause and frame
 // advance, fast-forward and rewind, and the input recordings.
 
-#include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "cabinet/cabinet.h"
 #include "common/checksum.h"
+#include "common/utf8_path.h"
 #include "files/log.h"
 
 namespace cabinet {
@@ -141,7 +141,7 @@ void Cabinet::LoadedState(const CabinetState& state, int slot) {
 std::string Cabinet::SlotPath(int slot) const {
   if (statesDir_.empty()) return {};
   const std::string name = common::Hex64(romSet_) + "-" + SlotText(slot) + ".state";
-  return (std::filesystem::path(statesDir_) / name).string();
+  return common::Utf8String(common::Utf8Path(statesDir_) / name);
 }
 
 std::expected<void, common::Error> Cabinet::SaveState(const std::string& path) {

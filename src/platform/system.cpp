@@ -74,11 +74,11 @@ std::optional<std::string> ExecutablePath() {
   buf.resize(std::char_traits<char>::length(buf.c_str()));
   const fs::path p = fs::absolute(buf, ec);
   if (ec) return std::nullopt;
-  return p.lexically_normal().string();
+  return common::Utf8String(p.lexically_normal());
 #else
   const fs::path p = fs::read_symlink("/proc/self/exe", ec);
   if (ec || p.empty()) return std::nullopt;
-  return p.string();
+  return common::Utf8String(p);
 #endif
 }
 
@@ -179,7 +179,7 @@ std::optional<std::string> MakeTempFolder(std::string_view prefix) {
   return std::nullopt;
 #else
   if (ec) base = "/tmp";
-  std::string pattern = (base / (std::string(prefix) + "XXXXXX")).string();
+  std::string pattern = common::Utf8String(base / common::Utf8Path(std::string(prefix) + "XXXXXX"));
   if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
   return pattern;
 #endif

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,17 @@ TEST(Frame, StarsBlinkEvery0_8316SecondsOfBoardTime) {
     EXPECT_EQ(b.Video.StarBlink, blink) << frames << " frames";
   }
   EXPECT_NEAR(b.Video.StarBlinkSeconds, 101 * 0.0165 - 2 * 0.8316, 1e-9);
+}
+
+// A state may bring any count of steps: the largest goes round to 0, which
+// keeps the two bits the stars show in step.
+TEST(Frame, TheStarBlinkCountGoesRoundFromTheLargest) {
+  Rig r;
+  Board& b = *r.b;
+  b.Video.StarBlink = std::numeric_limits<int>::max();
+  b.Video.StarBlinkSeconds = 0.83;
+  b.RunFrame();
+  EXPECT_EQ(b.Video.StarBlink, 0);
 }
 
 // The whole command path: the main program sets PPI 1 up, writes a command

@@ -176,6 +176,27 @@ TEST(Mixer, HeldLevelStartsAtMixGainAndDecays) {
   }
 }
 
+// 27 steps gathered at 8 kHz, almost a sample's worth there, are more than
+// ten samples' worth at 96 kHz: the next steps make a sample each, and every
+// one of them comes out whole.
+TEST(Mixer, ARaisedRateCatchesUpOnTheStepsAlreadyGathered) {
+  Rig r;
+  Board& b = *r.b;
+  b.Sound.Ay[1].State.Reg[10] = 15;  // AY 1 C, unfiltered
+  b.Sound.Filter = 0;
+  b.SetRate(8000);
+  b.Sound.Mixer.State.PendingCycles = 8 * 27;
+  b.Sound.Sync();
+  ASSERT_TRUE(b.Sound.Mixer.Samples.empty());
+  ASSERT_EQ(b.Sound.Mixer.State.SummedSteps, 27);
+  b.SetRate(96000);
+  b.Sound.Mixer.State.PendingCycles = 8 * 10;
+  b.Sound.Sync();
+  const std::vector<float> s = b.DrainSamples();
+  ASSERT_EQ(s.size(), 2u * 10);
+  for (size_t i = 0; i < s.size(); i++) EXPECT_GT(s[i], 0.3f) << "value " << i;
+}
+
 TEST(Mixer, MuteGivesExactZerosAndTheFiltersRunOn) {
   Rig r;
   Board& b = *r.b;

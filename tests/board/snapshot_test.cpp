@@ -63,9 +63,10 @@ TEST(Snapshot, ARestoredBoardGoesOnExactlyAsTheOriginal) {
   Rig original;
   Busy(original);
   original.b->SetRate(48484);
-  for (int f = 0; f < 20; f++) original.b->RunFrame();  // undrained samples pile up
+  // Four frames' samples undrained, as many as fast-forward leaves.
+  for (int f = 0; f < 4; f++) original.b->RunFrame();
   ASSERT_GT(original.b->Ram[0], 0) << "NMIs counted";
-  ASSERT_GT(original.b->Sound.Mixer.Samples.size(), 10000u);
+  ASSERT_GT(original.b->Sound.Mixer.Samples.size(), 6000u);
 
   Snapshot taken;
   original.b->Capture(taken);
@@ -134,12 +135,31 @@ TEST(Snapshot, AStateTheBoardCannotBeInIsRefused) {
       {"a filter gone to NaN", [=](Snapshot& s) { s.State.Sound.Mixer.LowPass[3] = nan; }, "the mixer"},
       {"a negative step count", [](Snapshot& s) { s.State.Sound.Mixer.SummedSteps = -1; }, "the mixer"},
       {"a million cycles pending", [](Snapshot& s) { s.State.Sound.Mixer.PendingCycles = 1 << 20; }, "the mixer"},
+      {"more steps summed than gathered",
+       [](Snapshot& s) {
+         s.State.Sound.Mixer.StepsTowardSample = 2.5;
+         s.State.Sound.Mixer.SummedSteps = 3;
+       },
+       "the mixer"},
+      {"a sample of more steps than 8 kHz takes",
+       [](Snapshot& s) {
+         s.State.Sound.Mixer.StepsTowardSample = 28;
+         s.State.Sound.Mixer.SummedSteps = 28;
+       },
+       "the mixer"},
       {"star blink beyond its period", [](Snapshot& s) { s.State.Video.StarBlinkSeconds = 1; }, "video latches"},
       {"a frame that starts after the main CPU",
        [](Snapshot& s) { s.State.FrameStartMain = s.State.MainCpu.Cycles + 1; }, "frame timing"},
       {"the main CPU far ahead", [](Snapshot& s) { s.State.MainCpu.Cycles += 1 << 20; }, "frame timing"},
+      {"a main CPU about to wrap round",
+       [](Snapshot& s) {
+         s.State.FrameStartMain = ~uint64_t{0} - 100000;
+         s.State.MainCpu.Cycles = s.State.FrameStartMain + 10;
+       },
+       "frame timing"},
       {"the sound CPU far behind", [](Snapshot& s) { s.State.FrameStartSound += 1e6; }, "frame timing"},
       {"an odd number of samples", [](Snapshot& s) { s.Samples.push_back(0); }, "undrained sound"},
+      {"five frames' samples at 192 kHz", [](Snapshot& s) { s.Samples.assign(2 * 5 * 3168, 0.0f); }, "undrained sound"},
       {"a sample beyond full scale",
        [](Snapshot& s) {
          s.Samples = {0, 2};

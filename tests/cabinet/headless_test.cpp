@@ -209,8 +209,9 @@ TEST(Headless, SavesAndLoadsStatesRecordsAndReplays) {
   // after the last; a recording.
   Result r = run("--frames 6 --key Backspace@2 --key KeyK@3 --key F12@1 --key Backquote@4 --key F10@5 --save-state 0:" +
                  tmp.Path("start.state") + " --save-state 6:" + tmp.Path("end.state") +
-                 " --save-state 9:" + tmp.Path("never.state") + " --record " + tmp.Path("run.rec") + zip);
+                 " --save-state 9:" + tmp.Path("never.state") + " --record " + tmp.Path("run.rec") + " --toasts" + zip);
   EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("tick 5: PAUSED\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("tick 9 never ran, " + tmp.Path("never.state") + " not written"), std::string::npos) << r.out;
   for (const char* name : {"start.state", "end.state", "run.rec"}) {
     EXPECT_TRUE(std::filesystem::exists(tmp.Path(name))) << name;

@@ -105,9 +105,13 @@ TEST(StateSlots, ARefusedStateLeavesTheMachineAsItWas) {
     std::function<void(std::vector<uint8_t>& file, uint64_t romSet)> make;
     const char* toast;
     const char* says;
+    // The states folder is a link to itself, which no file can be looked up
+    // in: it stands for one the user may not read, as the tests run as root.
+    bool loopedFolder = false;
   };
   const Case cases[] = {
       {"no file", nullptr, "NO STATE IN SLOT 0", "no such file"},
+      {"a states folder that cannot be read", nullptr, "STATE 0 CANNOT BE READ", "cannot be read", true},
       {"cut short", [](auto& f, auto) { f.resize(f.size() / 2); }, "STATE 0 IS DAMAGED", "cut short"},
       {"another kind of file", [](auto& f, auto) { f[3] = 'X'; }, "STATE 0 IS DAMAGED", "not a Raidline state file"},
       {"a changed byte", [](auto& f, auto) { f[500] ^= 0x10; }, "STATE 0 IS DAMAGED", "checksum does not match"},
@@ -130,6 +134,14 @@ TEST(StateSlots, ARefusedStateLeavesTheMachineAsItWas) {
     rig.p.Input.HoldKey(Key::kF4, 10);
     rig.Build();
     const std::string path = rig.c->SlotPath(0);
+    if (c.loopedFolder) {
+#if defined(_WIN32)
+      continue;  // links need privileges there
+#endif
+      const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+      std::filesystem::create_directories(folder.parent_path());
+      std::filesystem::create_directory_symlink(folder.filename(), folder);
+    }
     if (c.make) {
       ASSERT_TRUE(rig.c->SaveState(path).has_value());
       std::vector<uint8_t> file = testsupport::ReadFile(path);

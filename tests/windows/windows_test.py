@@ -5,7 +5,9 @@
 
 headless-identical  raidline-headless.exe and the host's raidline-headless
                     write the same PNG and WAV bytes for the same script
-unicode             a ROM path and a configuration folder with "é" and "日本"
+unicode             a ROM path and a configuration folder with "é" and "日本":
+                    settings, F2 and F4 on a save state slot, save states
+                    and a recording written, read and played back there
 unicode-window      a user named with them: raidline.exe on a zip in such a
                     folder, its settings in that user's %AppData%
 window              raidline.exe opens its "Raidline" window, Escape ends it
@@ -104,6 +106,26 @@ def scenario_unicode(s, work):
     with open(os.path.join(config, "settings.json"), encoding="utf-8") as f:
         text = f.read()
     check('"View": 1' in text, "settings.json in the non-ASCII folder does not hold the view: %r" % text)
+    # F2 saves to the slot in the configuration folder and F4 loads it back,
+    # the run recorded; the recording plays back to a save state, which loads.
+    record = os.path.join(folder, "enregistr\u00e9.rec")
+    r = s.wine_run([s.headless, "--frames", "12", "--key", "F2@5", "--key", "F4@10", "--toasts", "--config", config,
+                    "--record", record, roms])
+    out = r.stdout.decode("utf-8", errors="replace")
+    check(r.returncode == 0, "status %d\n%s" % (r.returncode, r.stderr.decode(errors="replace")))
+    check("tick 5: STATE 0 SAVED" in out and "tick 10: STATE 0 LOADED" in out, "F2 and F4: %r" % out)
+    slots = glob.glob(os.path.join(glob.escape(config), "states", "*-0.state"))
+    check(len(slots) == 1, "no slot 0 in the non-ASCII states folder: %r" % os.listdir(config))
+    check(os.listdir(work) == ["Zo\u00e9"], "a folder of mangled names beside it: %r" % os.listdir(work))
+    state = os.path.join(folder, "\u00e9tat.state")
+    r = s.wine_run([s.headless, "--replay", record, "--toasts", "--save-state", "12:" + state, "--config", config,
+                    roms])
+    out = r.stdout.decode("utf-8", errors="replace")
+    check(r.returncode == 0, "replay: status %d\n%s" % (r.returncode, r.stderr.decode(errors="replace")))
+    check("tick 10: STATE 0 LOADED" in out, "the replay does not load the state: %r" % out)
+    r = s.wine_run([s.headless, "--frames", "1", "--load-state", state, "--config", config, roms])
+    check(r.returncode == 0 and os.path.getsize(state) > 1000,
+          "load-state: status %d\n%s" % (r.returncode, r.stderr.decode(errors="replace")))
     # A missing archive is named as the user wrote it.
     missing = os.path.join(folder, "n\u00e9ant.zip")
     r = s.wine_run([s.headless, "--frames", "1", "--config", config, missing])

@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
   const int frames = o.Frames.value_or(o.Replay ? INT_MAX : headless::kDefaultFrames);
   const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   int ticks = 0;
+  int toastTicks = 0;
   while (ticks < frames) {
     const platform::UpdateResult r = p.Tick(timed);
     if (!r) {
@@ -204,6 +205,15 @@ int main(int argc, char** argv) {
     }
     if (*r == platform::Step::kTerminate) break;
     ticks++;
+    if (o.Toasts) {
+      // A toast said this tick starts its count again; otherwise it only
+      // counts down.
+      const cabinet::CabinetView view = c.Inspect();
+      if (view.ToastTicks > 0 && view.ToastTicks >= toastTicks) {
+        std::printf("tick %d: %.*s\n", ticks, static_cast<int>(view.Toast.size()), view.Toast.data());
+      }
+      toastTicks = view.ToastTicks;
+    }
     for (const auto& snap : o.PNGAt) {
       if (snap.After == ticks && !WritePicture(p.Screen, snap.Path)) status = 1;
     }

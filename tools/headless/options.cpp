@@ -37,6 +37,7 @@ const char* const kUsage =
     "                       F9's videos go to --pictures beside it, never into FILE\n"
     "  --run-ahead N        show each tick the picture N frames ahead (0, 1 or 2),\n"
     "                       in place of the RunAhead of settings.json\n"
+    "  --toasts             print each message the cabinet shows, as \"tick T: TEXT\"\n"
     "  --bench              print ticks per second of Update plus Draw\n"
     "  --help, -h           print this text and end\n"
     "  --version            print the version and end\n"
@@ -101,6 +102,10 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
     }
     if (a == "--bench") {
       o.Bench = true;
+      continue;
+    }
+    if (a == "--toasts") {
+      o.Toasts = true;
       continue;
     }
     if (a == "--help" || a == "-h") {

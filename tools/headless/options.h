@@ -52,6 +52,7 @@ struct Options {
   std::optional<std::string> Mp4;       // the whole run as a video
   std::optional<int> RunAhead;          // --run-ahead N, 0 to 2; absent: the setting's
   bool Bench = false;
+  bool Toasts = false;            // --toasts: each message the cabinet shows, with its tick
   bool Help = false;              // --help: the usage, and nothing else
   bool Version = false;           // --version: the version, and nothing else
   std::vector<std::string> Zips;  // in command-line order; empty arguments are left out

@@ -74,6 +74,7 @@ ChunkedWriter::~ChunkedWriter() {
 }
 
 bool ChunkedWriter::Put(std::span<const uint8_t> bytes) {
+  if (bytes.empty()) return true;  // an empty chunk's data: nothing to write, and no pointer to write from
   crc_ = common::Crc32(bytes, crc_);
   return std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
 }

@@ -27,7 +27,7 @@ std::array<uint8_t, 4> Little32(uint32_t v) {
 }
 
 common::Error SystemError(const char* op, const std::string& path, int err) {
-  const std::error_code code(err, std::system_category());
+  const std::error_code code(err, std::generic_category());  // an errno value, on every system
   return common::Error{.Message = std::string(op) + " " + path + ": " + code.message(), .Code = code};
 }
 

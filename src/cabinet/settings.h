@@ -7,10 +7,6 @@
 
 #include "controls/bindings.h"
 
-namespace stats {
-class Tracker;
-}
-
 namespace cabinet {
 
 // The two presentations of the game: the landscape composition (with the
@@ -123,11 +119,5 @@ class SettingsFile {
   std::string path_;
   bool damaged_ = false;  // Load found the file damaged and no Save has kept it aside yet
 };
-
-// Saves the tracker's lifetime statistics to path when it has unsaved
-// changes, first creating the folder (0755). Does nothing when the path is
-// empty or nothing changed; a failed write keeps the tracker dirty, so the
-// next save tries again.
-void SaveStats(stats::Tracker& tracker, const std::string& path);
 
 }  // namespace cabinet

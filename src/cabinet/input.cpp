@@ -1,6 +1,7 @@
 #include <climits>
 #include <cmath>
 
+#include "board/wiring.h"
 #include "cabinet/cabinet.h"
 
 namespace cabinet {
@@ -77,21 +78,16 @@ void Cabinet::TogglePlus() {
 }
 
 std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
-  uint8_t in0 = 0xFF, in1 = 0xFF, in2 = 0xFF;
-  auto clear = [](uint8_t& v, int bit, bool on) {
-    if (on) v &= static_cast<uint8_t>(~(1u << bit));
-  };
   auto held = [this](Action a) { return actions_.Held(a); };
-
-  clear(in0, 5, held(Action::kLeft) || pad.PadLeft);
-  clear(in0, 4, held(Action::kRight) || pad.PadRight);
-  clear(in0, 3, held(Action::kFire) || pad.Fire);
-  clear(in0, 1, held(Action::kBomb) || pad.Bomb);
-  clear(in0, 6, held(Action::kService));
-  clear(in1, 7, held(Action::kStart1) || pad.Start1);
-  clear(in1, 6, held(Action::kStart2) || pad.Start2);
-  clear(in2, 4, held(Action::kUp) || pad.PadUp);
-  clear(in2, 6, held(Action::kDown) || pad.PadDown);
+  board::ControlLines lines{.Left = held(Action::kLeft) || pad.PadLeft,
+                            .Right = held(Action::kRight) || pad.PadRight,
+                            .Up = held(Action::kUp) || pad.PadUp,
+                            .Down = held(Action::kDown) || pad.PadDown,
+                            .Fire = held(Action::kFire) || pad.Fire,
+                            .Bomb = held(Action::kBomb) || pad.Bomb,
+                            .Service = held(Action::kService),
+                            .Start1 = held(Action::kStart1) || pad.Start1,
+                            .Start2 = held(Action::kStart2) || pad.Start2};
 
   // The coin mechanism needs the line low for a few ticks; a held key coins
   // once. The pulse counts the ticks that run the machine with the line low
@@ -101,8 +97,8 @@ std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
     coinTicks_ = kCoinTicks;
     if (recorder_) recorder_->Coin();
   }
-  clear(in0, 7, coinTicks_ > 0);
-  return {in0, in1, in2};
+  lines.Coin = coinTicks_ > 0;
+  return board::InputBytes(lines);
 }
 
 template <typename ScreenType>

@@ -16,6 +16,7 @@
 #include "board/render.h"
 #include "board/snapshot.h"
 #include "cabinet/audio_ring.h"
+#include "cabinet/navigator.h"
 #include "cabinet/pad_tracker.h"
 #include "cabinet/recording.h"
 #include "cabinet/rewind.h"
@@ -326,11 +327,6 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // Opens the DIP screen with the given focus (-1 for none). The cursor's
   // present position counts as seen, so only a later movement moves the focus.
   void OpenDips(int focus);
-  // The mouse and touch on an open screen (the DIP or the options screen):
-  // the focus follows the cursor when it moves, a click or a touch clicks
-  // where it lands.
-  template <typename ScreenType>
-  void PointAtScreen(ScreenType& screen);
   void TestDipButton();
   void ToggleView();
   void TogglePlus();
@@ -465,8 +461,7 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   std::optional<options::Screen> options_;  // made with the DIP screen
   int shownJoystick_ = 0;                   // the joystick the options screen shows, by connection order
   bool dipButtonHover_ = false;
-  std::array<bool, 5> dipPadNav_{};    // last pad left, right, up, down and A the DIP screen saw
-  int dipMouseX_ = 0, dipMouseY_ = 0;  // last cursor position the DIP screen saw, or where it opened
+  OverlayNavigator navigator_{*input_, actions_};  // the input on the DIP and the options screen
 
   double scaleX_ = 0, scaleY_ = 0;    // of the last Draw; 0 before the first
   double offsetX_ = 0, offsetY_ = 0;  // of the picture in the last Draw

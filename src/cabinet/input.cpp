@@ -7,7 +7,6 @@
 namespace cabinet {
 
 using controls::Action;
-using platform::Key;
 
 std::array<int, 2> Cabinet::Cursor() const {
   const platform::Point c = input_->Cursor();
@@ -33,8 +32,8 @@ void Cabinet::TrackMouse() {
 
 std::array<uint8_t, 3> Cabinet::UpdateControls(const PadInput& pad) {
   if (!replay_ && (actions_.Pressed(Action::kDipScreen) || pad.DipToggle)) {
-    OpenDips(pad.DipToggle ? 0 : -1);
-    dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
+    dip_->Open(pad.DipToggle ? 0 : -1);
+    navigator_.Open(Cursor(), pad);
   }
   TestDipButton();
   if (actions_.Pressed(Action::kView) || pad.ViewToggle) ToggleView();
@@ -47,12 +46,7 @@ std::array<uint8_t, 3> Cabinet::UpdateControls(const PadInput& pad) {
 
 void Cabinet::OpenDips(int focus) {
   dip_->Open(focus);
-  // The cursor's position now counts as seen: the one the screen saw when it
-  // was last open would make a resting cursor look moved, and the next tick
-  // would hand the focus to whatever item lies under it.
-  const auto [x, y] = Cursor();
-  dipMouseX_ = x;
-  dipMouseY_ = y;
+  navigator_.Open(Cursor());
 }
 
 void Cabinet::TestDipButton() {
@@ -101,52 +95,21 @@ std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
   return board::InputBytes(lines);
 }
 
-template <typename ScreenType>
-void Cabinet::PointAtScreen(ScreenType& screen) {
-  const auto [cx, cy] = Cursor();
-  const auto [px, py] = ToPicture(cx, cy);
-  // The focus follows the mouse only when it moves, so a resting cursor does
-  // not undo keyboard or pad navigation.
-  if (cx != dipMouseX_ || cy != dipMouseY_) {
-    dipMouseX_ = cx;
-    dipMouseY_ = cy;
-    screen.Hover(px, py);
-  }
-  if (input_->MouseLeftPressed()) screen.ClickAt(px, py);
-  for (const platform::Point& t : input_->TouchesBegun()) {
-    const auto [tx, ty] = ToPicture(static_cast<int>(t.X), static_cast<int>(t.Y));
-    screen.ClickAt(tx, ty);
-  }
-}
-template void Cabinet::PointAtScreen(dipui::Screen& screen);
-template void Cabinet::PointAtScreen(options::Screen& screen);
-
 void Cabinet::UpdateDips(const PadInput& pad) {
-  if (input_->KeyPressed(Key::kEscape) || actions_.Pressed(Action::kDipScreen) || pad.DipToggle || pad.Back ||
-      actions_.DevicePressed(Action::kBomb)) {
+  if (navigator_.Back(pad) || actions_.Pressed(Action::kDipScreen) || pad.DipToggle) {
     dip_->Close();
     return;
   }
-
-  PointAtScreen(*dip_);
-
-  // A device read through its own bindings moves the focus with what is
-  // bound to the stick and accepts with Fire, as a standard pad does.
-  auto device = [this](Action a) { return actions_.DevicePressed(a); };
-  const auto& [wasLeft, wasRight, wasUp, wasDown, wasAccept] = dipPadNav_;
-  if (input_->KeyPressed(Key::kArrowLeft) || input_->KeyPressed(Key::kArrowUp) || (pad.PadLeft && !wasLeft) ||
-      (pad.PadUp && !wasUp) || device(Action::kLeft) || device(Action::kUp)) {
+  navigator_.Point(*dip_, Cursor(), [this](int x, int y) { return ToPicture(x, y); });
+  // The switches lie in one line: up and down step through them as left and
+  // right do.
+  const Steps steps = navigator_.Read(pad);
+  if (steps.Left || steps.Up) {
     dip_->Move(-1);
-  } else if (input_->KeyPressed(Key::kArrowRight) || input_->KeyPressed(Key::kArrowDown) ||
-             (pad.PadRight && !wasRight) || (pad.PadDown && !wasDown) || device(Action::kRight) ||
-             device(Action::kDown)) {
+  } else if (steps.Right || steps.Down) {
     dip_->Move(1);
   }
-  if (input_->KeyPressed(Key::kEnter) || input_->KeyPressed(Key::kSpace) || (pad.Accept && !wasAccept) ||
-      device(Action::kFire)) {
-    dip_->Activate();
-  }
-  dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
+  if (steps.Accept) dip_->Activate();
 }
 
 }  // namespace cabinet

@@ -36,12 +36,7 @@ std::string_view KeyLabel(Key k) {
 void Cabinet::OpenOptions(const PadInput& pad) {
   // Opened from a pad, the screen starts with a focus to move from.
   options_->Open(actions_.HomePressed() ? 0 : options::Screen::kNoFocus);
-  // As for the DIP screen: the cursor where it rests and the pad as it is
-  // count as seen.
-  const auto [x, y] = Cursor();
-  dipMouseX_ = x;
-  dipMouseY_ = y;
-  dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
+  navigator_.Open(Cursor(), pad);
 }
 
 void Cabinet::UpdateOptions(const PadInput& pad) {
@@ -49,33 +44,25 @@ void Cabinet::UpdateOptions(const PadInput& pad) {
     BindCaptured(*cell);
     return;
   }
-  if (input_->KeyPressed(Key::kEscape) || actions_.Pressed(Action::kOptions) || pad.Options || pad.Back ||
-      actions_.DevicePressed(Action::kBomb)) {
+  if (navigator_.Back(pad) || actions_.Pressed(Action::kOptions) || pad.Options) {
     options_->Close();
     return;
   }
-
-  PointAtScreen(*options_);
+  navigator_.Point(*options_, Cursor(), [this](int x, int y) { return ToPicture(x, y); });
   if (input_->WheelSteps() != 0) options_->Scroll(input_->WheelSteps());
-
   // Left and right step through the items as on the DIP screen; up and down
   // go by whole rows, so that the long list of bindings is quick to cross.
-  auto device = [this](Action a) { return actions_.DevicePressed(a); };
-  const auto& [wasLeft, wasRight, wasUp, wasDown, wasAccept] = dipPadNav_;
-  if (input_->KeyPressed(Key::kArrowLeft) || (pad.PadLeft && !wasLeft) || device(Action::kLeft)) {
+  const Steps steps = navigator_.Read(pad);
+  if (steps.Left) {
     options_->Move(-1);
-  } else if (input_->KeyPressed(Key::kArrowRight) || (pad.PadRight && !wasRight) || device(Action::kRight)) {
+  } else if (steps.Right) {
     options_->Move(1);
-  } else if (input_->KeyPressed(Key::kArrowUp) || (pad.PadUp && !wasUp) || device(Action::kUp)) {
+  } else if (steps.Up) {
     options_->MoveRows(-1);
-  } else if (input_->KeyPressed(Key::kArrowDown) || (pad.PadDown && !wasDown) || device(Action::kDown)) {
+  } else if (steps.Down) {
     options_->MoveRows(1);
   }
-  if (input_->KeyPressed(Key::kEnter) || input_->KeyPressed(Key::kSpace) || (pad.Accept && !wasAccept) ||
-      device(Action::kFire)) {
-    options_->Activate();
-  }
-  dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
+  if (steps.Accept) options_->Activate();
 }
 
 void Cabinet::BindCaptured(options::Cell cell) {

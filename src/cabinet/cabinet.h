@@ -395,7 +395,10 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   void SwitchesChanged() override;
   // Shows text at the bottom of the picture for the next kToastTicks ticks.
   void Say(std::string_view text) override;
-  // Writes the view, the mode and both switch banks to "settings.json".
+  // Writes the choices that survive the run to "settings.json": the view,
+  // RAIDLINE+, both switch banks (the user's, not a recording's being played
+  // back), the stored run-ahead, the bindings, the volume, the player's
+  // buffer, the scaling and the scanlines.
   void SaveSettings();
   // Writes "stats.json" when the statistics changed since the last save.
   void SaveStats();

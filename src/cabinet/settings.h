@@ -76,8 +76,8 @@ std::string ConfigFile(const std::string& configDir, std::string_view name);
 // is written as null. "Bindings" (the actions whose keys are not the
 // default), "Joysticks" (when a device has bindings of its own), "Volume",
 // "AudioLatencyMs", "Scaling", "Scanlines" and "RunAhead" follow, in this
-// order, each only when it differs from its default, so that a file of a run
-// that changed none of them reads exactly as before they existed.
+// order, each only when it differs from its default: a run that kept every
+// default writes the four keys alone.
 std::string EncodeSettings(const Settings& s);
 
 // "settings.json" at one path: read once at the start and written on every

@@ -103,7 +103,7 @@ void Cabinet::UpdateDips(const PadInput& pad) {
   navigator_.Point(*dip_, Cursor(), [this](int x, int y) { return ToPicture(x, y); });
   // The switches lie in one line: up and down step through them as left and
   // right do.
-  const Steps steps = navigator_.Read(pad);
+  const Navigation steps = navigator_.Read(pad);
   if (steps.Left || steps.Up) {
     dip_->Move(-1);
   } else if (steps.Right || steps.Down) {

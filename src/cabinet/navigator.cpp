@@ -19,10 +19,10 @@ bool OverlayNavigator::Back(const PadInput& pad) const {
   return input_->KeyPressed(Key::kEscape) || pad.Back || actions_->DevicePressed(Action::kBomb);
 }
 
-Steps OverlayNavigator::Read(const PadInput& pad) {
+Navigation OverlayNavigator::Read(const PadInput& pad) {
   const auto& [wasLeft, wasRight, wasUp, wasDown, wasAccept] = pad_;
   auto device = [this](Action action) { return actions_->DevicePressed(action); };
-  const Steps steps{
+  const Navigation steps{
       .Left = input_->KeyPressed(Key::kArrowLeft) || (pad.PadLeft && !wasLeft) || device(Action::kLeft),
       .Right = input_->KeyPressed(Key::kArrowRight) || (pad.PadRight && !wasRight) || device(Action::kRight),
       .Up = input_->KeyPressed(Key::kArrowUp) || (pad.PadUp && !wasUp) || device(Action::kUp),

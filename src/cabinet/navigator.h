@@ -10,7 +10,7 @@ namespace cabinet {
 
 // What the keys, the pads and the game devices ask of an open screen in a
 // tick: each direction and the accept once per press.
-struct Steps {
+struct Navigation {
   bool Left = false, Right = false, Up = false, Down = false;
   bool Accept = false;
 };
@@ -45,7 +45,7 @@ class OverlayNavigator {
   // The arrow keys, the pad's directions and A, and what a device has bound
   // to the stick and Fire, as a standard pad reads them; the pad as it is
   // then counts as seen.
-  Steps Read(const PadInput& pad);
+  Navigation Read(const PadInput& pad);
 
  private:
   void SeePad(const PadInput& pad) { pad_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept}; }

@@ -31,7 +31,7 @@ void Cabinet::UpdateOptions(const PadInput& pad) {
   if (input_->WheelSteps() != 0) options_->Scroll(input_->WheelSteps());
   // Left and right step through the items as on the DIP screen; up and down
   // go by whole rows, so that the long list of bindings is quick to cross.
-  const Steps steps = navigator_.Read(pad);
+  const Navigation steps = navigator_.Read(pad);
   if (steps.Left) {
     options_->Move(-1);
   } else if (steps.Right) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace board {
 
@@ -143,6 +144,122 @@ bool GetMixer(common::ByteReader& in, MixerState& mixer) {
          mixer.SummedSteps >= 0 && mixer.SummedSteps <= mixer.StepsTowardSample;
 }
 
+// The main side: its CPU, RAMs, PPIs, NMI latch, input bytes and switches.
+void PutMainSide(const BoardState& s, common::ByteWriter& out) {
+  PutCpu(s.MainCpu, out);
+  out.Bytes(s.Ram);
+  out.Bytes(s.VideoRam);
+  out.Bytes(s.ObjectRam);
+  for (const Ppi8255State& ppi : s.Ppi) PutPpi(ppi, out);
+  out.Bool(s.NmiEnable);
+  for (uint8_t v : {s.In0, s.In1, s.In2, s.Dsw1, s.Dsw2}) out.U8(v);
+}
+
+std::expected<void, common::Error> GetMainSide(common::ByteReader& in, BoardState& s) {
+  if (!GetCpu(in, s.MainCpu)) return std::unexpected(Impossible("the main CPU"));
+  in.Into(s.Ram);
+  in.Into(s.VideoRam);
+  in.Into(s.ObjectRam);
+  for (Ppi8255State& ppi : s.Ppi) {
+    if (!GetPpi(in, ppi)) return std::unexpected(Impossible("a PPI"));
+  }
+  s.NmiEnable = in.Bool();
+  for (uint8_t* v : {&s.In0, &s.In1, &s.In2, &s.Dsw1, &s.Dsw2}) *v = in.U8();
+  if (!in.Ok()) return std::unexpected(Impossible("the main side"));
+  return {};
+}
+
+// The sound board: its CPU, RAM, both AYs, latches, mute and mixer.
+void PutSoundBoard(const SoundBoardState& sound, common::ByteWriter& out) {
+  PutCpu(sound.Cpu, out);
+  out.Bytes(sound.Ram);
+  for (const ay8910::ChipState& ay : sound.Ay) PutAy(ay, out);
+  out.U8(sound.Command);
+  out.U8(sound.Control);
+  out.Bool(sound.IrqPending);
+  out.U16(sound.Filter);
+  out.Bool(sound.Mute);
+  PutMixer(sound.Mixer, out);
+}
+
+std::expected<void, common::Error> GetSoundBoard(common::ByteReader& in, SoundBoardState& sound) {
+  if (!GetCpu(in, sound.Cpu)) return std::unexpected(Impossible("the sound CPU"));
+  in.Into(sound.Ram);
+  for (size_t i = 0; i < sound.Ay.size(); i++) {
+    if (!GetAy(in, sound.Ay[i])) return std::unexpected(Impossible("AY-3-8910 " + std::to_string(i)));
+  }
+  sound.Command = in.U8();
+  sound.Control = in.U8();
+  sound.IrqPending = in.Bool();
+  sound.Filter = in.U16();
+  sound.Mute = in.Bool();
+  if (!in.Ok() || sound.Filter > 0xFFF) return std::unexpected(Impossible("the sound board's latches"));
+  if (!GetMixer(in, sound.Mixer)) return std::unexpected(Impossible("the mixer"));
+  return {};
+}
+
+// The video latches and the star field's blink.
+void PutVideo(const VideoLatches& video, common::ByteWriter& out) {
+  for (bool b : {video.StarsOn, video.BlueOn, video.FlipX, video.FlipY}) out.Bool(b);
+  out.F64(video.StarBlinkSeconds);
+  out.I32(video.StarBlink);
+}
+
+std::expected<void, common::Error> GetVideo(common::ByteReader& in, VideoLatches& video) {
+  for (bool* b : {&video.StarsOn, &video.BlueOn, &video.FlipX, &video.FlipY}) *b = in.Bool();
+  video.StarBlinkSeconds = in.F64();
+  video.StarBlink = in.I32();
+  if (!in.Ok() || !std::isfinite(video.StarBlinkSeconds) || video.StarBlinkSeconds < 0 ||
+      video.StarBlinkSeconds >= kStarBlinkPeriod || video.StarBlink < 0) {
+    return std::unexpected(Impossible("the video latches"));
+  }
+  return {};
+}
+
+// The frame count and where the current frame started on each CPU's clock.
+void PutTiming(const BoardState& s, common::ByteWriter& out) {
+  out.U64(s.Frames);
+  out.U64(s.FrameStartMain);
+  out.F64(s.FrameStartSound);
+}
+
+// Read after both CPUs, whose counters it is checked against.
+std::expected<void, common::Error> GetTiming(common::ByteReader& in, BoardState& s) {
+  // RunFrame runs each CPU up to a target counted from its frame's start: a
+  // CPU far behind it would run for ages, one far ahead would not run at all.
+  s.Frames = in.U64();
+  s.FrameStartMain = in.U64();
+  s.FrameStartSound = in.F64();
+  const uint64_t mainCycles = s.MainCpu.Cycles;
+  const double soundCycles = static_cast<double>(s.Sound.Cpu.Cycles);
+  if (!in.Ok() || mainCycles < s.FrameStartMain || mainCycles - s.FrameStartMain > kMaxOvershoot ||
+      s.FrameStartMain >= kMaxMainPosition || !std::isfinite(s.FrameStartSound) || s.FrameStartSound < 0 ||
+      s.FrameStartSound >= kMaxSoundPosition || soundCycles + 2 < s.FrameStartSound ||
+      soundCycles > s.FrameStartSound + double(kMaxOvershoot)) {
+    return std::unexpected(Impossible("the frame timing"));
+  }
+  return {};
+}
+
+// The sound made and not yet drained, left and right.
+void PutSamples(const std::vector<float>& samples, common::ByteWriter& out) {
+  out.U32(static_cast<uint32_t>(samples.size()));
+  for (float v : samples) out.F32(v);
+}
+
+std::expected<void, common::Error> GetSamples(common::ByteReader& in, std::vector<float>& samples) {
+  const uint32_t count = in.U32();
+  if (!in.Ok() || count > kMaxSamples || count % 2 != 0 || in.Left() / 4 < count) {
+    return std::unexpected(Impossible("the undrained sound"));
+  }
+  samples.resize(count);
+  for (float& v : samples) {
+    v = in.F32();
+    if (!(v >= -1.0f && v <= 1.0f)) return std::unexpected(Impossible("the undrained sound"));
+  }
+  return {};
+}
+
 }  // namespace
 
 void Board::Capture(Snapshot& snapshot) const {
@@ -220,97 +337,21 @@ void Board::Restore(const Snapshot& snapshot) {
 }
 
 void EncodeSnapshot(const Snapshot& snapshot, common::ByteWriter& out) {
-  const BoardState& s = snapshot.State;
-  PutCpu(s.MainCpu, out);
-  out.Bytes(s.Ram);
-  out.Bytes(s.VideoRam);
-  out.Bytes(s.ObjectRam);
-  for (const Ppi8255State& ppi : s.Ppi) PutPpi(ppi, out);
-  out.Bool(s.NmiEnable);
-  for (uint8_t v : {s.In0, s.In1, s.In2, s.Dsw1, s.Dsw2}) out.U8(v);
-
-  const SoundBoardState& sound = s.Sound;
-  PutCpu(sound.Cpu, out);
-  out.Bytes(sound.Ram);
-  for (const ay8910::ChipState& ay : sound.Ay) PutAy(ay, out);
-  out.U8(sound.Command);
-  out.U8(sound.Control);
-  out.Bool(sound.IrqPending);
-  out.U16(sound.Filter);
-  out.Bool(sound.Mute);
-  PutMixer(sound.Mixer, out);
-
-  for (bool b : {s.Video.StarsOn, s.Video.BlueOn, s.Video.FlipX, s.Video.FlipY}) out.Bool(b);
-  out.F64(s.Video.StarBlinkSeconds);
-  out.I32(s.Video.StarBlink);
-  out.U64(s.Frames);
-  out.U64(s.FrameStartMain);
-  out.F64(s.FrameStartSound);
-
-  out.U32(static_cast<uint32_t>(snapshot.Samples.size()));
-  for (float v : snapshot.Samples) out.F32(v);
+  PutMainSide(snapshot.State, out);
+  PutSoundBoard(snapshot.State.Sound, out);
+  PutVideo(snapshot.State.Video, out);
+  PutTiming(snapshot.State, out);
+  PutSamples(snapshot.Samples, out);
 }
 
 std::expected<void, common::Error> DecodeSnapshot(common::ByteReader& in, Snapshot& snapshot) {
-  BoardState& s = snapshot.State;
-  if (!GetCpu(in, s.MainCpu)) return std::unexpected(Impossible("the main CPU"));
-  in.Into(s.Ram);
-  in.Into(s.VideoRam);
-  in.Into(s.ObjectRam);
-  for (Ppi8255State& ppi : s.Ppi) {
-    if (!GetPpi(in, ppi)) return std::unexpected(Impossible("a PPI"));
-  }
-  s.NmiEnable = in.Bool();
-  for (uint8_t* v : {&s.In0, &s.In1, &s.In2, &s.Dsw1, &s.Dsw2}) *v = in.U8();
-  if (!in.Ok()) return std::unexpected(Impossible("the main side"));
-
-  SoundBoardState& sound = s.Sound;
-  if (!GetCpu(in, sound.Cpu)) return std::unexpected(Impossible("the sound CPU"));
-  in.Into(sound.Ram);
-  for (size_t i = 0; i < sound.Ay.size(); i++) {
-    if (!GetAy(in, sound.Ay[i])) return std::unexpected(Impossible("AY-3-8910 " + std::to_string(i)));
-  }
-  sound.Command = in.U8();
-  sound.Control = in.U8();
-  sound.IrqPending = in.Bool();
-  sound.Filter = in.U16();
-  sound.Mute = in.Bool();
-  if (!in.Ok() || sound.Filter > 0xFFF) return std::unexpected(Impossible("the sound board's latches"));
-  if (!GetMixer(in, sound.Mixer)) return std::unexpected(Impossible("the mixer"));
-
-  VideoLatches& video = s.Video;
-  for (bool* b : {&video.StarsOn, &video.BlueOn, &video.FlipX, &video.FlipY}) *b = in.Bool();
-  video.StarBlinkSeconds = in.F64();
-  video.StarBlink = in.I32();
-  if (!in.Ok() || !std::isfinite(video.StarBlinkSeconds) || video.StarBlinkSeconds < 0 ||
-      video.StarBlinkSeconds >= kStarBlinkPeriod || video.StarBlink < 0) {
-    return std::unexpected(Impossible("the video latches"));
-  }
-
-  // RunFrame runs each CPU up to a target counted from its frame's start: a
-  // CPU far behind it would run for ages, one far ahead would not run at all.
-  s.Frames = in.U64();
-  s.FrameStartMain = in.U64();
-  s.FrameStartSound = in.F64();
-  const uint64_t mainCycles = s.MainCpu.Cycles;
-  const double soundCycles = static_cast<double>(sound.Cpu.Cycles);
-  if (!in.Ok() || mainCycles < s.FrameStartMain || mainCycles - s.FrameStartMain > kMaxOvershoot ||
-      s.FrameStartMain >= kMaxMainPosition || !std::isfinite(s.FrameStartSound) || s.FrameStartSound < 0 ||
-      s.FrameStartSound >= kMaxSoundPosition || soundCycles + 2 < s.FrameStartSound ||
-      soundCycles > s.FrameStartSound + double(kMaxOvershoot)) {
-    return std::unexpected(Impossible("the frame timing"));
-  }
-
-  const uint32_t count = in.U32();
-  if (!in.Ok() || count > kMaxSamples || count % 2 != 0 || in.Left() / 4 < count) {
-    return std::unexpected(Impossible("the undrained sound"));
-  }
-  snapshot.Samples.resize(count);
-  for (float& v : snapshot.Samples) {
-    v = in.F32();
-    if (!(v >= -1.0f && v <= 1.0f)) return std::unexpected(Impossible("the undrained sound"));
-  }
-  return {};
+  // Each part is checked before the next is read, so the first impossible
+  // part is the one the error names.
+  if (auto got = GetMainSide(in, snapshot.State); !got) return got;
+  if (auto got = GetSoundBoard(in, snapshot.State.Sound); !got) return got;
+  if (auto got = GetVideo(in, snapshot.State.Video); !got) return got;
+  if (auto got = GetTiming(in, snapshot.State); !got) return got;
+  return GetSamples(in, snapshot.Samples);
 }
 
 }  // namespace board

@@ -10,6 +10,9 @@
 
 namespace cabinet {
 
+// A sample of the mixer as the 16-bit value the player gets.
+int16_t ToPcm(float v);
+
 // The queue between the board's sound, produced one frame at a time on the
 // game-loop thread, and the audio player, which pulls bytes on a thread of its
 // own. It bounds the delay by dropping the oldest samples when the player
@@ -23,9 +26,6 @@ namespace cabinet {
 // the limit and the volume. The storage is sized once, when the ring is made,
 // for the largest limit it may be given; Write, Read, SetLimit and SetVolume
 // allocate nothing.
-// A sample of the mixer as the 16-bit value the player gets.
-int16_t ToPcm(float v);
-
 class AudioRing : public platform::AudioSource {
  public:
   // limit: the most values kept queued (the Cabinet keeps the player's buffer

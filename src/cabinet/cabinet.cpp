@@ -382,7 +382,7 @@ void Cabinet::SetBindings(controls::Bindings bindings) {
 
 void Cabinet::SaveStats() {
   // Play that is only being watched again counts nothing.
-  if (!replay_) cabinet::SaveStats(*tracker_, statsPath_);
+  if (!replay_) tracker_->SaveChanges(statsPath_);
 }
 
 }  // namespace cabinet

@@ -16,6 +16,8 @@
 #include "board/render.h"
 #include "board/snapshot.h"
 #include "cabinet/audio_ring.h"
+#include "cabinet/navigator.h"
+#include "cabinet/options_host.h"
 #include "cabinet/pad_tracker.h"
 #include "cabinet/recording.h"
 #include "cabinet/rewind.h"
@@ -155,7 +157,7 @@ struct CabinetView {
 // board's input bytes once per tick, and shows the chosen presentation.
 // The board, the tracker and the DIP screen's callbacks point into it, so a
 // Cabinet stays where Create built it.
-class Cabinet final : public platform::Game, private dipui::ScreenHost {
+class Cabinet final : public platform::Game, private dipui::ScreenHost, private CabinetChoices {
  public:
   // Builds the cabinet: loads the ROM set, builds the board, applies the
   // settings and the choice of presentation, and starts the sound. The error
@@ -208,20 +210,20 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // the settings; a value out of range is held to the nearest end.
   // The volume of the sound the player gets, 0 (silence) to 100 % (the
   // machine's own level); a video recording keeps the machine's level.
-  void SetVolume(int percent);
-  int Volume() const { return volume_; }
+  void SetVolume(int percent) override;
+  int Volume() const override { return volume_; }
   // The player's buffer, kMinAudioBufferMs to kMaxAudioBufferMs; the queue's
   // limit follows.
-  void SetAudioLatency(int ms);
-  int AudioLatency() const { return latencyMs_; }
+  void SetAudioLatency(int ms) override;
+  int AudioLatency() const override { return latencyMs_; }
   // How Draw scales the picture onto the window, from the next Draw.
-  void SetScaling(cabinet::Scaling scaling);
-  cabinet::Scaling Scaling() const { return scaling_; }
+  void SetScaling(cabinet::Scaling scaling) override;
+  cabinet::Scaling Scaling() const override { return scaling_; }
   // The scanlines over the picture on the window (never in a picture the
   // program saves, except the screenshot of the window as shown), from the
   // next Draw.
-  void SetScanlines(cabinet::Scanlines scanlines);
-  cabinet::Scanlines Scanlines() const { return scanlines_; }
+  void SetScanlines(cabinet::Scanlines scanlines) override;
+  cabinet::Scanlines Scanlines() const override { return scanlines_; }
 
   CabinetView Inspect() const;
   const board::Board& Board() const { return *board_; }
@@ -233,9 +235,9 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   std::array<int, 2> ToPicture(int x, int y) const;
 
   // The keys and devices bound to the controls and commands.
-  const controls::Bindings& Bindings() const { return bindings_; }
+  const controls::Bindings& Bindings() const override { return bindings_; }
   // Binds them anew from the next tick on, and saves them in the settings.
-  void SetBindings(controls::Bindings bindings);
+  void SetBindings(controls::Bindings bindings) override;
   // Watches for the next key or device input to become active, every tick
   // (the options screen's "press a key"); its Latest is this tick's.
   const controls::Capture& InputCapture() const { return capture_; }
@@ -326,11 +328,6 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   // Opens the DIP screen with the given focus (-1 for none). The cursor's
   // present position counts as seen, so only a later movement moves the focus.
   void OpenDips(int focus);
-  // The mouse and touch on an open screen (the DIP or the options screen):
-  // the focus follows the cursor when it moves, a click or a touch clicks
-  // where it lands.
-  template <typename ScreenType>
-  void PointAtScreen(ScreenType& screen);
   void TestDipButton();
   void ToggleView();
   void TogglePlus();
@@ -343,8 +340,6 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void UpdateOptions(const PadInput& pad);
   // The input captured this tick into the cell the screen waits for.
   void BindCaptured(options::Cell cell);
-  // The joystick whose bindings the screen shows; nullptr when none is connected.
-  const platform::Joystick* ShownJoystick() const;
   // The board's input bytes In0, In1, In2 for this tick; starts the coin
   // pulse, which RunFrames runs, and notes it in the recording being made.
   std::array<uint8_t, 3> InputBytes(const PadInput& pad);
@@ -400,38 +395,13 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   void SwitchesChanged() override;
   // Shows text at the bottom of the picture for the next kToastTicks ticks.
   void Say(std::string_view text) override;
-  // Writes the view, the mode and both switch banks to "settings.json".
+  // Writes the choices that survive the run to "settings.json": the view,
+  // RAIDLINE+, both switch banks (the user's, not a recording's being played
+  // back), the stored run-ahead, the bindings, the volume, the player's
+  // buffer, the scaling and the scanlines.
   void SaveSettings();
   // Writes "stats.json" when the statistics changed since the last save.
   void SaveStats();
-
-  // The options screen's host (options.cpp): the bindings, the joysticks
-  // connected, and the sound and picture choices of its cabinet, each change
-  // applied and saved at once.
-  class OptionsHost final : public options::Host {
-   public:
-    explicit OptionsHost(Cabinet& cabinet) : cabinet_(&cabinet) {}
-    int ControlCount() override;
-    std::string_view ControlLabel(int row) override;
-    std::string_view BindingText(int row, options::Column column) override;
-    bool MoreKeys(int row) override;
-    std::string_view JoystickName() override;
-    void NextJoystick() override;
-    void ClearJoystick() override;
-    void RestoreDefaults() override;
-    int Volume() override;
-    void SetVolume(int percent) override;
-    int LatencyMs() override;
-    void SetLatencyMs(int ms) override;
-    int Scaling() override;
-    void SetScaling(int scaling) override;
-    int Scanlines() override;
-    void SetScanlines(int scanlines) override;
-
-   private:
-    Cabinet* cabinet_;
-    controls::InputText text_{};  // the last binding's text
-  };
 
   platform::Input* input_;
   platform::Window* window_;
@@ -461,12 +431,10 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost {
   int toastTicks_ = 0;
 
   std::optional<dipui::Screen> dip_;  // made by Create once the board is there
-  OptionsHost optionsHost_{*this};
+  OptionsHost optionsHost_{*this, *input_};
   std::optional<options::Screen> options_;  // made with the DIP screen
-  int shownJoystick_ = 0;                   // the joystick the options screen shows, by connection order
   bool dipButtonHover_ = false;
-  std::array<bool, 5> dipPadNav_{};    // last pad left, right, up, down and A the DIP screen saw
-  int dipMouseX_ = 0, dipMouseY_ = 0;  // last cursor position the DIP screen saw, or where it opened
+  OverlayNavigator navigator_{*input_, actions_};  // the input on the DIP and the options screen
 
   double scaleX_ = 0, scaleY_ = 0;    // of the last Draw; 0 before the first
   double offsetX_ = 0, offsetY_ = 0;  // of the picture in the last Draw

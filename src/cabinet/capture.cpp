@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "cabinet/cabinet.h"
 #include "capture/names.h"
@@ -15,6 +16,7 @@
 #include "files/folder.h"
 #include "files/log.h"
 #include "platform/system.h"
+#include "video/displayed.h"
 
 namespace cabinet {
 
@@ -43,44 +45,6 @@ std::string RaidlineFolder(const std::string& given, const std::string& userFold
   if (!given.empty()) return given;
   if (userFolder.empty()) return {};
   return common::Utf8String(common::Utf8Path(userFolder) / "Raidline");
-}
-
-// Where the picture went on the window and what was shaded over it.
-struct Placement {
-  double ScaleX, ScaleY, OffsetX, OffsetY;
-  std::span<const platform::SurfaceRect> Shaded;
-  uint8_t ShadeAlpha;
-};
-
-// picture as the window showed it: placed as at says into a surface of w by
-// h, black around it, every pixel nearest-neighbour, with the shading (the
-// scanlines) blended over it as the renderer does.
-video::Image AsDisplayed(const video::Image& picture, int w, int h, const Placement& at) {
-  video::Image shown(std::max(w, 1), std::max(h, 1));
-  for (int y = 0; y < shown.H; y++) {
-    const int sy = static_cast<int>(std::floor((y + 0.5 - at.OffsetY) / at.ScaleY));
-    for (int x = 0; x < shown.W; x++) {
-      const int sx = static_cast<int>(std::floor((x + 0.5 - at.OffsetX) / at.ScaleX));
-      if (sx < 0 || sy < 0 || sx >= picture.W || sy >= picture.H) {
-        shown.Set(x, y, {0, 0, 0, 255});
-      } else {
-        shown.Set(x, y, picture.Get(sx, sy));
-      }
-    }
-  }
-  const int keep = 255 - at.ShadeAlpha;
-  for (const platform::SurfaceRect& r : at.Shaded) {
-    for (int y = std::max(r.Y, 0); y < std::min(r.Y + r.H, shown.H); y++) {
-      for (int x = std::max(r.X, 0); x < std::min(r.X + r.W, shown.W); x++) {
-        video::Color c = shown.Get(x, y);
-        c.R = static_cast<uint8_t>((c.R * keep + 127) / 255);
-        c.G = static_cast<uint8_t>((c.G * keep + 127) / 255);
-        c.B = static_cast<uint8_t>((c.B * keep + 127) / 255);
-        shown.Set(x, y, c);
-      }
-    }
-  }
-  return shown;
 }
 
 }  // namespace
@@ -139,8 +103,21 @@ void Cabinet::CaptureDraw(const video::Image& picture, platform::Screen& target)
   if (screenshot_ != Screenshot::kNone) {
     const bool displayed = screenshot_ == Screenshot::kDisplayed;
     screenshot_ = Screenshot::kNone;
-    const Placement at{scaleX_, scaleY_, offsetX_, offsetY_, scanRects_, scanAlpha_};
-    SaveScreenshot(displayed ? AsDisplayed(picture, target.Width(), target.Height(), at) : picture);
+    if (displayed) {
+      // The window's shading as the compositor's rectangles (a screenshot is
+      // no hot path).
+      std::vector<video::Rect> shaded;
+      for (const platform::SurfaceRect& r : scanRects_) shaded.push_back({r.X, r.Y, r.W, r.H});
+      const video::Placement at{.ScaleX = scaleX_,
+                                .ScaleY = scaleY_,
+                                .OffsetX = offsetX_,
+                                .OffsetY = offsetY_,
+                                .Shaded = shaded,
+                                .ShadeAlpha = scanAlpha_};
+      SaveScreenshot(video::AsDisplayed(picture, target.Width(), target.Height(), at));
+    } else {
+      SaveScreenshot(picture);
+    }
   }
   if (video_ || runVideo_) DrawRecordingMark(picture, target);
 }

@@ -1,12 +1,12 @@
 #include <climits>
 #include <cmath>
 
+#include "board/wiring.h"
 #include "cabinet/cabinet.h"
 
 namespace cabinet {
 
 using controls::Action;
-using platform::Key;
 
 std::array<int, 2> Cabinet::Cursor() const {
   const platform::Point c = input_->Cursor();
@@ -32,8 +32,8 @@ void Cabinet::TrackMouse() {
 
 std::array<uint8_t, 3> Cabinet::UpdateControls(const PadInput& pad) {
   if (!replay_ && (actions_.Pressed(Action::kDipScreen) || pad.DipToggle)) {
-    OpenDips(pad.DipToggle ? 0 : -1);
-    dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
+    dip_->Open(pad.DipToggle ? 0 : -1);
+    navigator_.Open(Cursor(), pad);
   }
   TestDipButton();
   if (actions_.Pressed(Action::kView) || pad.ViewToggle) ToggleView();
@@ -46,12 +46,7 @@ std::array<uint8_t, 3> Cabinet::UpdateControls(const PadInput& pad) {
 
 void Cabinet::OpenDips(int focus) {
   dip_->Open(focus);
-  // The cursor's position now counts as seen: the one the screen saw when it
-  // was last open would make a resting cursor look moved, and the next tick
-  // would hand the focus to whatever item lies under it.
-  const auto [x, y] = Cursor();
-  dipMouseX_ = x;
-  dipMouseY_ = y;
+  navigator_.Open(Cursor());
 }
 
 void Cabinet::TestDipButton() {
@@ -77,21 +72,16 @@ void Cabinet::TogglePlus() {
 }
 
 std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
-  uint8_t in0 = 0xFF, in1 = 0xFF, in2 = 0xFF;
-  auto clear = [](uint8_t& v, int bit, bool on) {
-    if (on) v &= static_cast<uint8_t>(~(1u << bit));
-  };
   auto held = [this](Action a) { return actions_.Held(a); };
-
-  clear(in0, 5, held(Action::kLeft) || pad.PadLeft);
-  clear(in0, 4, held(Action::kRight) || pad.PadRight);
-  clear(in0, 3, held(Action::kFire) || pad.Fire);
-  clear(in0, 1, held(Action::kBomb) || pad.Bomb);
-  clear(in0, 6, held(Action::kService));
-  clear(in1, 7, held(Action::kStart1) || pad.Start1);
-  clear(in1, 6, held(Action::kStart2) || pad.Start2);
-  clear(in2, 4, held(Action::kUp) || pad.PadUp);
-  clear(in2, 6, held(Action::kDown) || pad.PadDown);
+  board::ControlLines lines{.Left = held(Action::kLeft) || pad.PadLeft,
+                            .Right = held(Action::kRight) || pad.PadRight,
+                            .Up = held(Action::kUp) || pad.PadUp,
+                            .Down = held(Action::kDown) || pad.PadDown,
+                            .Fire = held(Action::kFire) || pad.Fire,
+                            .Bomb = held(Action::kBomb) || pad.Bomb,
+                            .Service = held(Action::kService),
+                            .Start1 = held(Action::kStart1) || pad.Start1,
+                            .Start2 = held(Action::kStart2) || pad.Start2};
 
   // The coin mechanism needs the line low for a few ticks; a held key coins
   // once. The pulse counts the ticks that run the machine with the line low
@@ -101,56 +91,25 @@ std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
     coinTicks_ = kCoinTicks;
     if (recorder_) recorder_->Coin();
   }
-  clear(in0, 7, coinTicks_ > 0);
-  return {in0, in1, in2};
+  lines.Coin = coinTicks_ > 0;
+  return board::InputBytes(lines);
 }
-
-template <typename ScreenType>
-void Cabinet::PointAtScreen(ScreenType& screen) {
-  const auto [cx, cy] = Cursor();
-  const auto [px, py] = ToPicture(cx, cy);
-  // The focus follows the mouse only when it moves, so a resting cursor does
-  // not undo keyboard or pad navigation.
-  if (cx != dipMouseX_ || cy != dipMouseY_) {
-    dipMouseX_ = cx;
-    dipMouseY_ = cy;
-    screen.Hover(px, py);
-  }
-  if (input_->MouseLeftPressed()) screen.ClickAt(px, py);
-  for (const platform::Point& t : input_->TouchesBegun()) {
-    const auto [tx, ty] = ToPicture(static_cast<int>(t.X), static_cast<int>(t.Y));
-    screen.ClickAt(tx, ty);
-  }
-}
-template void Cabinet::PointAtScreen(dipui::Screen& screen);
-template void Cabinet::PointAtScreen(options::Screen& screen);
 
 void Cabinet::UpdateDips(const PadInput& pad) {
-  if (input_->KeyPressed(Key::kEscape) || actions_.Pressed(Action::kDipScreen) || pad.DipToggle || pad.Back ||
-      actions_.DevicePressed(Action::kBomb)) {
+  if (navigator_.Back(pad) || actions_.Pressed(Action::kDipScreen) || pad.DipToggle) {
     dip_->Close();
     return;
   }
-
-  PointAtScreen(*dip_);
-
-  // A device read through its own bindings moves the focus with what is
-  // bound to the stick and accepts with Fire, as a standard pad does.
-  auto device = [this](Action a) { return actions_.DevicePressed(a); };
-  const auto& [wasLeft, wasRight, wasUp, wasDown, wasAccept] = dipPadNav_;
-  if (input_->KeyPressed(Key::kArrowLeft) || input_->KeyPressed(Key::kArrowUp) || (pad.PadLeft && !wasLeft) ||
-      (pad.PadUp && !wasUp) || device(Action::kLeft) || device(Action::kUp)) {
+  navigator_.Point(*dip_, Cursor(), [this](int x, int y) { return ToPicture(x, y); });
+  // The switches lie in one line: up and down step through them as left and
+  // right do.
+  const Navigation steps = navigator_.Read(pad);
+  if (steps.Left || steps.Up) {
     dip_->Move(-1);
-  } else if (input_->KeyPressed(Key::kArrowRight) || input_->KeyPressed(Key::kArrowDown) ||
-             (pad.PadRight && !wasRight) || (pad.PadDown && !wasDown) || device(Action::kRight) ||
-             device(Action::kDown)) {
+  } else if (steps.Right || steps.Down) {
     dip_->Move(1);
   }
-  if (input_->KeyPressed(Key::kEnter) || input_->KeyPressed(Key::kSpace) || (pad.Accept && !wasAccept) ||
-      device(Action::kFire)) {
-    dip_->Activate();
-  }
-  dipPadNav_ = {pad.PadLeft, pad.PadRight, pad.PadUp, pad.PadDown, pad.Accept};
+  if (steps.Accept) dip_->Activate();
 }
 
 }  // namespace cabinet

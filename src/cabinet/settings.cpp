@@ -10,7 +10,6 @@
 #include "files/json.h"
 #include "files/small_file.h"
 #include "platform/system.h"
-#include "stats/tracker.h"
 
 namespace cabinet {
 
@@ -129,12 +128,6 @@ bool SettingsFile::Save(const Settings& s) {
   if (!files::ReplaceDamagedFile(path_, bytes, 0644)) return false;
   damaged_ = false;
   return true;
-}
-
-void SaveStats(stats::Tracker& tracker, const std::string& path) {
-  if (path.empty() || !tracker.Dirty()) return;
-  files::MakeFolder(common::Utf8String(common::Utf8Path(path).parent_path()));
-  (void)tracker.Save(path);
 }
 
 }  // namespace cabinet

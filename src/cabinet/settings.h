@@ -7,10 +7,6 @@
 
 #include "controls/bindings.h"
 
-namespace stats {
-class Tracker;
-}
-
 namespace cabinet {
 
 // The two presentations of the game: the landscape composition (with the
@@ -80,8 +76,8 @@ std::string ConfigFile(const std::string& configDir, std::string_view name);
 // is written as null. "Bindings" (the actions whose keys are not the
 // default), "Joysticks" (when a device has bindings of its own), "Volume",
 // "AudioLatencyMs", "Scaling", "Scanlines" and "RunAhead" follow, in this
-// order, each only when it differs from its default, so that a file of a run
-// that changed none of them reads exactly as before they existed.
+// order, each only when it differs from its default: a run that kept every
+// default writes the four keys alone.
 std::string EncodeSettings(const Settings& s);
 
 // "settings.json" at one path: read once at the start and written on every
@@ -123,11 +119,5 @@ class SettingsFile {
   std::string path_;
   bool damaged_ = false;  // Load found the file damaged and no Save has kept it aside yet
 };
-
-// Saves the tracker's lifetime statistics to path when it has unsaved
-// changes, first creating the folder (0755). Does nothing when the path is
-// empty or nothing changed; a failed write keeps the tracker dirty, so the
-// next save tries again.
-void SaveStats(stats::Tracker& tracker, const std::string& path);
 
 }  // namespace cabinet

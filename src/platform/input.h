@@ -122,7 +122,7 @@ inline constexpr int kKeyCount = static_cast<int>(Key::kNumpadEnter) + 1;
 std::string_view KeyName(Key k);
 // The key of that name, matched ignoring ASCII letter case ("keyz" and
 // "SPACE" are keys too), if any; a letter also goes by its bare letter ("K"
-// or "k" is "KeyK"), as older command lines name it.
+// or "k" is "KeyK").
 std::optional<Key> KeyByName(std::string_view name);
 
 // Buttons of the W3C Standard Gamepad layout.

@@ -3,7 +3,9 @@
 #include <limits>
 #include <optional>
 
+#include "common/utf8_path.h"
 #include "files/atomic_file.h"
+#include "files/folder.h"
 #include "files/small_file.h"
 #include "stats/stats_file.h"
 
@@ -103,6 +105,12 @@ std::expected<void, common::Error> Tracker::Save(const std::string& path) {
   dirty_ = false;
   if (keep) damaged_.clear();
   return written;
+}
+
+void Tracker::SaveChanges(const std::string& path) {
+  if (path.empty() || !dirty_) return;
+  files::MakeFolder(common::Utf8String(common::Utf8Path(path).parent_path()));
+  (void)Save(path);
 }
 
 void Tracker::Load(const std::string& path) {

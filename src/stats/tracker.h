@@ -70,6 +70,11 @@ class Tracker final : public board::SoundCommandListener {
   // files::ReplaceDamagedFile); later ones just save. Dirty is cleared on
   // success and kept on failure, so the next save tries again.
   std::expected<void, common::Error> Save(const std::string& path);
+  // Saves as Save does when Life changed since the last successful save,
+  // first creating the file's folder (0755); nothing when it did not, or
+  // when path is empty (no configuration folder is known). A failed write
+  // keeps the statistics Dirty, so the next call tries again.
+  void SaveChanges(const std::string& path);
 
   // Reads Life from path. A missing or unreadable file, damaged text, a file
   // over files::kMaxConfigBytes and anything but a regular file (a folder, a

@@ -417,10 +417,10 @@ TEST(ConfigFile, AGivenFolderHoldsBothFiles) {
   EXPECT_EQ(file.Load(), s);
 
   stats::Tracker tr;
-  SaveStats(tr, ConfigFile(dir, "stats.json"));  // nothing changed: no file
+  tr.SaveChanges(ConfigFile(dir, "stats.json"));  // nothing changed: no file
   EXPECT_FALSE(fs::exists(dir + "/stats.json"));
   tr.SetLifeForTest({.Games = 2}, true);
-  SaveStats(tr, ConfigFile(dir, "stats.json"));
+  tr.SaveChanges(ConfigFile(dir, "stats.json"));
   EXPECT_FALSE(tr.Dirty());
   stats::Tracker back;
   back.Load(dir + "/stats.json");
@@ -430,27 +430,6 @@ TEST(ConfigFile, AGivenFolderHoldsBothFiles) {
   EXPECT_FALSE(fs::exists(home.Path("cfg")));
 }
 #endif
-
-TEST(SaveStats, CreatesTheFolderAndKeepsDirtyWhenTheWriteFails) {
-  TempDir tmp;
-  stats::Tracker tr;
-  tr.SetLifeForTest({.Lasers = 150}, true);
-
-  WriteText(tmp.Path("blocked"), "");
-  SaveStats(tr, tmp.Path("blocked/stats.json"));
-  EXPECT_TRUE(tr.Dirty());
-
-  SaveStats(tr, tmp.Path("new/raidline/stats.json"));
-  EXPECT_FALSE(tr.Dirty());
-  stats::Tracker back;
-  back.Load(tmp.Path("new/raidline/stats.json"));
-  EXPECT_EQ(back.Life().Lasers, 150);
-
-  // An empty path (no configuration folder known) writes nothing.
-  tr.SetLifeForTest({.Lasers = 151}, true);
-  SaveStats(tr, "");
-  EXPECT_TRUE(tr.Dirty());
-}
 
 }  // namespace
 }  // namespace cabinet

@@ -74,7 +74,7 @@ TEST(BadPlaces, FoldersAndFifosWhereTheFilesShouldBe) {
     EXPECT_EQ(t.Life(), stats::Counts{});
     EXPECT_EQ(settings.Save(portrait()), c.replaced);
     t.SetLifeForTest(t.Life(), true);
-    cabinet::SaveStats(t, (lib / "stats.json").string());
+    t.SaveChanges((lib / "stats.json").string());
     EXPECT_EQ(t.Dirty(), !c.replaced) << "a failed save is tried again later";
 
     const Outcome r = RunHeadless(with({"--frames", "6", "--config", cfg.string(), tmp.Path("roms.zip")}, kToggles),
@@ -133,7 +133,7 @@ TEST_F(FullDisk, AFailedSaveLeavesTheOldFilesWhole) {
   t.SetLifeForTest({.Games = 99}, true);
   limit();
   const bool saved = cabinet::SettingsFile(settingsPath).Save(cabinet::Settings{});
-  cabinet::SaveStats(t, statsPath);
+  t.SaveChanges(statsPath);
   unlimit();
 
   EXPECT_FALSE(saved);

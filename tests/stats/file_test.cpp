@@ -514,5 +514,26 @@ TEST(StatsFile, ADiskFullMidWriteKeepsTheOldFileAndDirty) {
   EXPECT_EQ(back.Life(), t.Life());
 }
 
+TEST(StatsFile, SaveChangesCreatesTheFolderAndKeepsDirtyWhenTheWriteFails) {
+  TempDir tmp;
+  Tracker tr;
+  tr.SetLifeForTest({.Lasers = 150}, true);
+
+  WriteText(tmp.Path("blocked"), "");
+  tr.SaveChanges(tmp.Path("blocked/stats.json"));
+  EXPECT_TRUE(tr.Dirty());
+
+  tr.SaveChanges(tmp.Path("new/raidline/stats.json"));
+  EXPECT_FALSE(tr.Dirty());
+  Tracker back;
+  back.Load(tmp.Path("new/raidline/stats.json"));
+  EXPECT_EQ(back.Life().Lasers, 150);
+
+  // An empty path (no configuration folder known) writes nothing.
+  tr.SetLifeForTest({.Lasers = 151}, true);
+  tr.SaveChanges("");
+  EXPECT_TRUE(tr.Dirty());
+}
+
 }  // namespace
 }  // namespace stats

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,33 +26,89 @@ void holdAll(Board& b, uint8_t level) {
   }
 }
 
-TEST(Mixer, RateSetsSampleSpacingAndDcBlocker) {
-  Rig r;
-  Board& b = *r.b;
-  b.Sound.Mixer.State.LowPass[2] = 0.25;
-  b.Sound.Mixer.Samples = {0.5f, 0.5f};
-  b.SetRate(48484);
-  EXPECT_EQ(b.Sound.Mixer.State.Rate, 48484);
-  EXPECT_DOUBLE_EQ(b.Sound.Mixer.State.StepsPerSample, 223721.5 / 48484);
-  EXPECT_DOUBLE_EQ(b.Sound.Mixer.State.DcPole, std::exp(-62.83185307179586 / 48484));
-  EXPECT_EQ(b.Sound.Mixer.State.LowPass[2], 0.25);  // nothing else changes
-  EXPECT_EQ(b.Sound.Mixer.Samples.size(), 2u);
-  b.SetRate(48000);
-  EXPECT_DOUBLE_EQ(b.Sound.Mixer.State.StepsPerSample, 4.660864583333334);
-  // A rate of zero or less would space samples infinitely far apart.
-  b.SetRate(0);
-  b.SetRate(-5);
-  EXPECT_EQ(b.Sound.Mixer.State.Rate, 48000);
-  EXPECT_DOUBLE_EQ(b.Sound.Mixer.State.StepsPerSample, 4.660864583333334);
+// One second of board time, in sound CPU cycles.
+constexpr int64_t kCyclesPerSecond = static_cast<int64_t>(kTicksPerSecond * kCyclesPerTick);
+
+// AY 0 channel A playing a tone of the given period at full level, the other
+// channels silent.
+void PlayTone(Board& b, int period) {
+  ay8910::Chip& ay = b.Sound.Ay[0];
+  ay.WriteRegister(7, 0xFE);
+  ay.WriteRegister(0, static_cast<uint8_t>(period & 0xFF));
+  ay.WriteRegister(1, static_cast<uint8_t>(period >> 8));
+  ay.WriteRegister(8, 15);
 }
 
-TEST(Mixer, FilterCoefficients) {
-  Rig r;
-  const double want[] = {1, 0.07493428794243834, 0.2749256982709305, 0.06256893483353035};
-  for (int code = 0; code < 4; code++) {
-    EXPECT_DOUBLE_EQ(FilterAlpha(code), want[code]) << code;
-    EXPECT_DOUBLE_EQ(r.b->Sound.Mixer.State.Alpha[code], want[code]) << code;
+// The left channel of interleaved samples from sample `from` to `to`.
+std::vector<float> Left(const std::vector<float>& samples, size_t from, size_t to) {
+  std::vector<float> left;
+  for (size_t i = from; i < to && 2 * i < samples.size(); i++) left.push_back(samples[2 * i]);
+  return left;
+}
+
+double Rms(const std::vector<float>& wave) {
+  double sum = 0;
+  for (float v : wave) sum += double(v) * v;
+  return std::sqrt(sum / double(wave.size()));
+}
+
+// The output rate spaces the samples, whatever it is, and leaves the tone
+// where it was: one second of board time gives a second of samples at that
+// rate, and tone period 254 sounds at 223721.5 / (2 * 254) = 440.4 Hz, as
+// the sound chip's clock divided by 16 and by the period. A rate of zero or
+// less would space samples infinitely far apart, and is ignored.
+TEST(Mixer, AToneKeepsItsPitchAtEveryRate) {
+  struct Case {
+    const char* name;
+    std::vector<int> rates;  // set in turn
+    int want;                // samples in one second
+  };
+  const Case cases[] = {
+      {"44.1 kHz", {44100}, 44100},
+      {"48 kHz", {48000}, 48000},
+      {"zero and negative rates are ignored", {44100, 0, -5}, 44100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Rig r;
+    Board& b = *r.b;
+    for (int rate : c.rates) b.SetRate(rate);
+    PlayTone(b, 254);
+    b.Sound.Mixer.State.PendingCycles = kCyclesPerSecond;
+    b.Sound.Sync();
+    const std::vector<float> s = b.DrainSamples();
+    EXPECT_NEAR(double(s.size() / 2), c.want, 1);
+    // Sign changes after the DC blocker has settled: two a cycle.
+    const std::vector<float> wave = Left(s, c.want / 10, c.want);
+    int crossings = 0;
+    for (size_t i = 1; i < wave.size(); i++) crossings += (wave[i] < 0) != (wave[i - 1] < 0);
+    EXPECT_NEAR(crossings / 2.0 / 0.9, 440.4, 1.5);
   }
+}
+
+// Each filter code is an RC low-pass on its channel: code 0 passes a tone
+// whole, and the more capacitance it switches in the more it takes of a
+// high one (0.047 uF, code 2, least; 0.22 uF, code 1, more; both, code 3,
+// most), while a low tone passes them all nearly whole.
+TEST(Mixer, FilterCodesTakeMoreOfAHighToneTheMoreCapacitanceTheySwitchIn) {
+  auto level = [](int period, int code) {
+    Rig r;
+    Board& b = *r.b;
+    PlayTone(b, period);
+    b.Sound.Filter = uint16_t(code << 6);  // AY 0 A
+    b.Sound.Mixer.State.PendingCycles = kCyclesPerSecond / 4;
+    b.Sound.Sync();
+    const std::vector<float> s = b.DrainSamples();
+    return Rms(Left(s, kDefaultRate / 20, kDefaultRate / 4));
+  };
+  // 6991 Hz and 220 Hz.
+  const double high[] = {level(16, 0), level(16, 1), level(16, 2), level(16, 3)};
+  EXPECT_GT(high[0], high[2]);
+  EXPECT_GT(high[2], high[1]);
+  EXPECT_GT(high[1], high[3]);
+  EXPECT_LT(high[3], 0.6 * high[0]);
+  const double low = level(508, 0);
+  for (int code = 1; code < 4; code++) EXPECT_GT(level(508, code), 0.9 * low) << "code " << code;
 }
 
 // Whole generator steps only: leftover cycles wait for the next catch-up.
@@ -158,21 +215,27 @@ TEST(Mixer, FilterLatchBitsPickEachChannelsFilter) {
   }
 }
 
-// One channel held at full level: the first sample is the mix gain, then the
-// DC blocker lets it decay by R per sample.
-TEST(Mixer, HeldLevelStartsAtMixGainAndDecays) {
-  Rig r;
-  Board& b = *r.b;
-  b.SetRate(48484);
-  b.Sound.Ay[1].State.Reg[10] = 15;  // AY 1 C, unfiltered
-  b.Sound.Filter = 0;
-  b.Sound.Mixer.State.PendingCycles = 8 * 1000;
-  b.Sound.Sync();
-  const std::vector<float> s = b.DrainSamples();
-  ASSERT_GE(s.size(), 400u);
-  const double R = std::exp(-62.83185307179586 / 48484);
-  for (size_t i = 0; i < s.size() / 2; i++) {
-    ASSERT_FLOAT_EQ(s[2 * i], float(0.45 * std::pow(R, double(i)))) << "sample " << i;
+// A level held still is a step that the 10 Hz DC blocker takes away: at any
+// rate the output falls to 1/e of its first value in 1 / (2 pi 10 Hz), about
+// 15.9 ms, and is all but gone in a tenth of a second.
+TEST(Mixer, AHeldLevelFadesAsATenHertzDcBlockerLetsIt) {
+  for (int rate : {44100, 48000}) {
+    SCOPED_TRACE(rate);
+    Rig r;
+    Board& b = *r.b;
+    b.SetRate(rate);
+    b.Sound.Ay[1].WriteRegister(7, 0xFF);
+    b.Sound.Ay[1].WriteRegister(10, 15);  // AY 1 C, unfiltered
+    b.Sound.Mixer.State.PendingCycles = kCyclesPerSecond / 4;
+    b.Sound.Sync();
+    const std::vector<float> wave = Left(b.DrainSamples(), 0, size_t(rate) / 5);
+    ASSERT_EQ(wave.size(), size_t(rate) / 5);
+    const double first = wave[0];
+    EXPECT_GT(first, 0.1);
+    EXPECT_LE(first, 1.0);
+    EXPECT_NEAR(wave[size_t(std::lround(rate / (2 * std::numbers::pi * 10)))] / first, std::exp(-1.0), 0.01);
+    EXPECT_LT(wave[size_t(rate) / 10] / first, 0.003);
+    for (size_t i = 1; i < wave.size(); i++) ASSERT_LT(wave[i], wave[i - 1]) << "sample " << i;
   }
 }
 
@@ -198,25 +261,33 @@ TEST(Mixer, ARaisedRateCatchesUpOnTheStepsAlreadyGathered) {
 }
 
 TEST(Mixer, MuteGivesExactZerosAndTheFiltersRunOn) {
-  Rig r;
-  Board& b = *r.b;
-  b.Sound.Ay[0].State.Reg[8] = 15;
+  auto build = [] {
+    auto r = std::make_unique<Rig>();
+    r->b->Sound.Ay[0].State.Reg[8] = 15;
+    return r;
+  };
+  auto muted = build();
+  auto heard = build();
+  Board& b = *muted->b;
   b.Sound.Mute = true;
   b.Sound.Mixer.State.PendingCycles = 8 * 100;
   b.Sound.Sync();
-  const std::vector<float> muted = b.DrainSamples();
-  ASSERT_FALSE(muted.empty());
-  for (float v : muted) ASSERT_EQ(v, 0.0f);
+  const std::vector<float> silence = b.DrainSamples();
+  ASSERT_FALSE(silence.empty());
+  for (float v : silence) ASSERT_EQ(v, 0.0f);
 
-  // Unmuted, the output resumes where the DC blocker has got to meanwhile.
-  const size_t gone = muted.size() / 2;
+  // Unmuted, the output resumes where a run never muted stands then: the
+  // filters and the DC blocker ran on meanwhile.
   b.Sound.Mute = false;
   b.Sound.Mixer.State.PendingCycles = 8 * 10;
   b.Sound.Sync();
   const std::vector<float> s = b.DrainSamples();
+  heard->b->Sound.Mixer.State.PendingCycles = 8 * 110;
+  heard->b->Sound.Sync();
+  const std::vector<float> all = heard->b->DrainSamples();
   ASSERT_FALSE(s.empty());
-  const double R = std::exp(-62.83185307179586 / 48000);
-  EXPECT_FLOAT_EQ(s[0], float(0.45 * std::pow(R, double(gone))));
+  ASSERT_EQ(all.size(), silence.size() + s.size());
+  EXPECT_TRUE(std::equal(s.begin(), s.end(), all.begin() + std::ptrdiff_t(silence.size())));
 }
 
 // Six full-level square waves swing the mix far beyond the output range.

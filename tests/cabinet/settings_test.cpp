@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
 #include <sys/resource.h>
-#include <sys/stat.h>
 #endif
 
 #include <algorithm>
@@ -13,11 +12,15 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "stats/tracker.h"
 #include "support/environment.h"
 #include "support/files.h"
+#include "support/modes.h"
 #include "support/temp_dir.h"
 
 namespace cabinet {
@@ -25,9 +28,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testsupport::IsLogEntry;
 using testsupport::ReadText;
 using testsupport::TempDir;
+using testsupport::Umask;
 using testsupport::WriteText;
+#if !defined(_WIN32)
+using testsupport::ModeOf;
+#endif
 
 constexpr Orientation kLandscape = Orientation::kLandscape;
 constexpr Orientation kPortrait = Orientation::kPortrait;
@@ -85,7 +93,7 @@ TEST(Settings, SavedBytesAreExactAndReadBack) {
   TempDir tmp;
   const std::string path = tmp.Path("settings.json");
   const Settings s{kPortrait, false, 3, 6};
-  ::umask(022);
+  const Umask mask(022);
   ASSERT_TRUE(SaveSettings(path, s));
   EXPECT_EQ(ReadText(path), "{\n \"View\": 1,\n \"Plus\": false,\n \"DSW1\": 3,\n \"DSW2\": 6\n}");
 #if !defined(_WIN32)
@@ -228,7 +236,7 @@ TEST(Settings, BindingsAndJoysticksBothWays) {
 TEST(Settings, SaveCreatesTheMissingFolders) {
   TempDir tmp;
   const std::string path = tmp.Path("a/b/raidline/settings.json");
-  ::umask(022);
+  const Umask mask(022);
   ASSERT_TRUE(SaveSettings(path, Settings{}));
 #if !defined(_WIN32)
   EXPECT_EQ(fs::status(tmp.Path("a/b/raidline")).permissions(), fs::perms(0755));
@@ -266,104 +274,7 @@ TEST(Settings, AFailedSaveLeavesTheOldFileWhole) {
   EXPECT_EQ(LoadSettings(path), (Settings{kLandscape, true, 100, 200}));
 }
 
-// "settings.json" as a dotfile manager or a careful user leaves it: a link,
-// a private file, a file the user made read-only. The save writes where the
-// link leads, keeps the mode, and leaves a read-only file alone.
-TEST(Settings, SaveRespectsLinksAndTheFilesMode) {
-  const std::string old = R"({"View": 1})";
-  struct Case {
-    const char* name;
-    std::function<void(TempDir&)> setUp;  // makes "settings.json"
-    const char* file;                     // the file the settings land in
-    fs::perms mode;                       // its mode afterwards
-    bool saved = true;                    // false: the file must stay as it was
-  } cases[] = {
-      {"a private file stays private",
-       [&](TempDir& t) {
-         WriteText(t.Path("settings.json"), old);
-         fs::permissions(t.Path("settings.json"), fs::perms(0600));
-       },
-       "settings.json", fs::perms(0600)},
-      {"a relative link to a file elsewhere",
-       [&](TempDir& t) {
-         fs::create_directory(t.Path("dots"));
-         WriteText(t.Path("dots/raidline.json"), old);
-         fs::create_symlink("dots/raidline.json", t.Path("settings.json"));
-       },
-       "dots/raidline.json", fs::perms(0644)},
-      {"a link to a link",
-       [&](TempDir& t) {
-         fs::create_directory(t.Path("dots"));
-         WriteText(t.Path("dots/real.json"), old);
-         fs::permissions(t.Path("dots/real.json"), fs::perms(0600));
-         fs::create_symlink("real.json", t.Path("dots/link.json"));
-         fs::create_symlink(t.Path("dots/link.json"), t.Path("settings.json"));
-       },
-       "dots/real.json", fs::perms(0600)},
-      {"a read-only file is left alone, even by root",
-       [&](TempDir& t) {
-         WriteText(t.Path("settings.json"), old);
-         fs::permissions(t.Path("settings.json"), fs::perms(0444));
-       },
-       "settings.json", fs::perms(0444), false},
-  };
-  const Settings s{kLandscape, false, 3, 6};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir tmp;
-    ::umask(022);
-    c.setUp(tmp);
-    const std::string path = tmp.Path("settings.json");
-    const bool wasLink = fs::is_symlink(path);
-    EXPECT_EQ(SaveSettings(path, s), c.saved);
-    EXPECT_EQ(fs::is_symlink(path), wasLink);
-    EXPECT_EQ(ReadText(tmp.Path(c.file)), c.saved ? EncodeSettings(s) : old);
-    EXPECT_EQ(fs::status(tmp.Path(c.file)).permissions(), c.mode);
-  }
-}
-
 #endif
-
-// A "settings.json" that is no JSON object gives the defaults, and the next
-// save would write over the user's hand-edited text. The first save keeps it
-// as "settings.json.bad", replacing an older one, and says so in one line;
-// later saves of the run just save. A file with nothing in it is not kept.
-TEST(Settings, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
-  struct Case {
-    const char* name;
-    const char* text;
-    bool kept;
-  } cases[] = {
-      {"a trailing comma", R"({"View": 1, "Plus": false,})", true},
-      {"an array, not an object", R"([{"View": 1}])", true},
-      {"a bare string", R"("landscape")", true},
-      {"an empty file", "", false},
-      {"a good file", R"({"View": 1})", false},
-  };
-  const Settings first{kPortrait, false, 3, 6}, second{kLandscape, true, 255, 0};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir tmp;
-    const std::string path = tmp.Path("settings.json"), bad = path + ".bad";
-    WriteText(path, c.text);
-    WriteText(bad, "older");
-    SettingsFile file(path);
-    file.Load();
-
-    ::testing::internal::CaptureStderr();
-    EXPECT_TRUE(file.Save(first));
-    EXPECT_TRUE(file.Save(second));
-    const std::string log = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(LoadSettings(path), second);
-    EXPECT_EQ(ReadText(bad), c.kept ? c.text : "older");
-    if (c.kept) {
-      EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-      EXPECT_NE(log.find(path + " is damaged (not a JSON object); kept it as " + bad), std::string::npos) << log;
-    } else {
-      EXPECT_EQ(log, "");
-    }
-  }
-}
 
 TEST(Settings, AFolderThatCannotBeMadeFailsUntilItCan) {
   TempDir tmp;
@@ -430,6 +341,235 @@ TEST(ConfigFile, AGivenFolderHoldsBothFiles) {
   EXPECT_FALSE(fs::exists(home.Path("cfg")));
 }
 #endif
+
+// "settings.json" and "stats.json" are saved alike: through links, keeping
+// the mode a file has, and keeping a damaged file aside before the first
+// save writes over it. Each case runs on both files. A save stores a
+// generation (the first switch bank, the games played) so that the test
+// tells which save a file holds.
+struct ConfigKind {
+  const char* name;
+  // Loads the file as the program does when it starts, then saves each
+  // generation in turn through the same object; whether each save went
+  // through.
+  std::function<std::vector<bool>(const std::string& path, std::vector<int64_t> generations)> loadThenSave;
+  // The generation a fresh load finds in the file; 0 for none.
+  std::function<int64_t(const std::string& path)> generation;
+};
+
+const ConfigKind kConfigKinds[] = {
+    {"settings.json",
+     [](const std::string& path, std::vector<int64_t> generations) {
+       SettingsFile file(path);
+       file.Load();
+       std::vector<bool> saved;
+       for (const int64_t n : generations) saved.push_back(file.Save(Settings{.Dsw1 = n}));
+       return saved;
+     },
+     [](const std::string& path) { return SettingsFile(path).Load().Dsw1.value_or(0); }},
+    {"stats.json",
+     [](const std::string& path, std::vector<int64_t> generations) {
+       stats::Tracker tracker;
+       tracker.Load(path);
+       std::vector<bool> saved;
+       for (const int64_t n : generations) {
+         tracker.SetLifeForTest({.Games = n}, true);
+         saved.push_back(tracker.Save(path).has_value());
+         EXPECT_EQ(tracker.Dirty(), !saved.back()) << "a failed save is tried again later";
+       }
+       return saved;
+     },
+     [](const std::string& path) {
+       stats::Tracker tracker;
+       tracker.Load(path);
+       return tracker.Life().Games;
+     }},
+};
+
+#if !defined(_WIN32)
+// Everything under folder, links not followed, as paths relative to it.
+std::set<std::string> AllNames(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    names.insert(entry.path().lexically_relative(folder).string());
+  }
+  return names;
+}
+
+// The file as a dotfile manager or a careful user leaves it: a link, a file
+// of its own mode, one the user made read-only. The save writes where the
+// links lead and keeps the mode; links stay links, and nothing but the new
+// file appears. A read-only file is left alone, even by root.
+TEST(ConfigFiles, SavesWriteWhereLinksLeadAndKeepTheMode) {
+  constexpr std::string_view kOld = "{}";
+  struct Case {
+    const char* name;
+    // Makes the file, named `file`, in folder.
+    std::function<void(TempDir& folder, const std::string& file)> setUp;
+    const char* lands;  // where the save lands, "" for the file itself
+    mode_t mode;        // the mode that file has afterwards
+    bool saved = true;  // false: it must stay as it was
+  };
+  const Case cases[] = {
+      {"a private file stays private",
+       [&](TempDir& t, const std::string& file) {
+         WriteText(t.Path(file), kOld);
+         ::chmod(t.Path(file).c_str(), 0600);
+       },
+       "", 0600},
+      {"a group-writable file keeps the bit the umask would take",
+       [&](TempDir& t, const std::string& file) {
+         WriteText(t.Path(file), kOld);
+         ::chmod(t.Path(file).c_str(), 0664);
+       },
+       "", 0664},
+      {"an absolute link",
+       [&](TempDir& t, const std::string& file) {
+         fs::create_directory(t.Path("dots"));
+         WriteText(t.Path("dots/raidline.json"), kOld);
+         ::chmod(t.Path("dots/raidline.json").c_str(), 0640);
+         fs::create_symlink(t.Path("dots/raidline.json"), t.Path(file));
+       },
+       "dots/raidline.json", 0640},
+      {"a relative link",
+       [&](TempDir& t, const std::string& file) {
+         fs::create_directory(t.Path("dots"));
+         WriteText(t.Path("dots/raidline.json"), kOld);
+         fs::create_symlink("dots/raidline.json", t.Path(file));
+       },
+       "dots/raidline.json", 0644},
+      {"an absolute link to a relative link",
+       [&](TempDir& t, const std::string& file) {
+         fs::create_directory(t.Path("dots"));
+         WriteText(t.Path("dots/real.json"), kOld);
+         ::chmod(t.Path("dots/real.json").c_str(), 0600);
+         fs::create_symlink("real.json", t.Path("dots/link.json"));
+         fs::create_symlink(t.Path("dots/link.json"), t.Path(file));
+       },
+       "dots/real.json", 0600},
+      {"a chain of links, each relative to its own folder",
+       [&](TempDir& t, const std::string& file) {
+         fs::create_directories(t.Path("a/b"));
+         WriteText(t.Path("a/b/real.json"), kOld);
+         ::chmod(t.Path("a/b/real.json").c_str(), 0600);
+         fs::create_symlink("b/real.json", t.Path("a/link.json"));
+         fs::create_symlink("a/link.json", t.Path(file));
+       },
+       "a/b/real.json", 0600},
+      {"a link that leads nowhere yet",
+       [&](TempDir& t, const std::string& file) {
+         fs::create_directory(t.Path("dots"));
+         fs::create_symlink("dots/new.json", t.Path(file));
+       },
+       "dots/new.json", 0644},
+      {"a read-only file is left alone",
+       [&](TempDir& t, const std::string& file) {
+         WriteText(t.Path(file), kOld);
+         ::chmod(t.Path(file).c_str(), 0444);
+       },
+       "", 0444, false},
+  };
+  for (const ConfigKind& kind : kConfigKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
+      TempDir tmp;
+      const Umask mask(022);
+      c.setUp(tmp, kind.name);
+      const std::string lands = tmp.Path(*c.lands != '\0' ? c.lands : kind.name);
+      std::set<std::string> names = AllNames(tmp.Dir());
+      std::set<std::string> links;
+      for (const std::string& name : names) {
+        if (fs::is_symlink(tmp.Path(name))) links.insert(name);
+      }
+
+      EXPECT_EQ(kind.loadThenSave(tmp.Path(kind.name), {7}), std::vector<bool>{c.saved});
+      if (c.saved) {
+        EXPECT_EQ(kind.generation(lands), 7);
+      } else {
+        EXPECT_EQ(ReadText(lands), kOld);
+      }
+      EXPECT_EQ(ModeOf(lands), c.mode);
+      for (const std::string& name : links) EXPECT_TRUE(fs::is_symlink(tmp.Path(name))) << name;
+      names.insert(fs::path(lands).lexically_relative(tmp.Dir()).string());
+      EXPECT_EQ(AllNames(tmp.Dir()), names);
+    }
+  }
+}
+#endif
+
+// A file that is no JSON object reads as nothing, and the first save would
+// write over what the user had. It is kept as "<name>.bad" first, in place of
+// an older one, with one entry in the log; later saves of the run just save.
+// Files with nothing to lose are written over as before.
+TEST(ConfigFiles, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
+  enum Outcome { kKept, kWrittenOver, kRefused };
+  struct Case {
+    const char* name;
+    std::optional<std::string> text;  // absent: no file
+    int mode;                         // the file's mode, where files have one
+    Outcome want;
+  };
+  const Case cases[] = {
+    {"a cut-off file", R"({"View": 1, "Games": )", 0600, kKept},
+    {"a trailing comma", R"({"View": 1, "Games": 10,})", 0644, kKept},
+    {"an array", R"([{"View": 1}, 10])", 0644, kKept},
+    {"a bare string", R"("landscape")", 0644, kKept},
+    {"not JSON at all", "Games=10", 0644, kKept},
+    {"an empty file holds nothing", "", 0644, kWrittenOver},
+    {"nor does white space", " \n\t\r\n", 0644, kWrittenOver},
+    {"an object with wrong types is no damage", R"({"View": "1", "Games": "ten"})", 0644, kWrittenOver},
+    {"a good file", R"({"View": 1, "Games": 10})", 0644, kWrittenOver},
+    {"no file", std::nullopt, 0644, kWrittenOver},
+#if !defined(_WIN32)
+    {"damaged, but the owner took the write bit away", "Games=10", 0444, kRefused},
+#endif
+  };
+  constexpr std::string_view kOlder = "an older damaged file";
+  for (const ConfigKind& kind : kConfigKinds) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
+      TempDir tmp;
+      const Umask mask(022);
+      const std::string path = tmp.Path(kind.name), bad = path + ".bad";
+      if (c.text) {
+        WriteText(path, *c.text);
+#if !defined(_WIN32)
+        ::chmod(path.c_str(), c.mode);
+#endif
+      }
+      WriteText(bad, kOlder);
+
+      ::testing::internal::CaptureStderr();
+      const std::vector<bool> saved = kind.loadThenSave(path, {1, 2});
+      const std::string log = ::testing::internal::GetCapturedStderr();
+
+      if (c.want == kRefused) {
+        EXPECT_EQ(saved, (std::vector<bool>{false, false}));
+        EXPECT_EQ(ReadText(path), *c.text);
+        EXPECT_EQ(ReadText(bad), kOlder);
+        EXPECT_EQ(log, "");
+        continue;
+      }
+      EXPECT_EQ(saved, (std::vector<bool>{true, true}));
+      EXPECT_EQ(kind.generation(path), 2);
+      EXPECT_EQ(tmp.Names(), (std::vector<std::string>{kind.name, std::string(kind.name) + ".bad"}));
+#if !defined(_WIN32)
+      EXPECT_EQ(ModeOf(path), c.mode);
+#endif
+      if (c.want == kWrittenOver) {
+        EXPECT_EQ(ReadText(bad), kOlder);
+        EXPECT_EQ(log, "");
+        continue;
+      }
+      EXPECT_EQ(ReadText(bad), *c.text) << "the second save must not replace the kept file";
+#if !defined(_WIN32)
+      EXPECT_EQ(ModeOf(bad), c.mode);
+#endif
+      // One entry, "2006/01/02 15:04:05 <what happened>", naming both files.
+      EXPECT_TRUE(IsLogEntry(log, path + " is damaged (not a JSON object); kept it as " + bad + "\n")) << log;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace cabinet

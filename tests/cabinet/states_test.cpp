@@ -18,12 +18,14 @@
 #include "cabinet/state_file.h"
 #include "common/checksum.h"
 #include "harness.h"
+#include "support/files.h"
 
 namespace cabinet::testing {
 namespace {
 
 using platform::Key;
 using platform::Step;
+using testsupport::Reseal;
 
 bool Silent(const std::vector<uint8_t>& sound) {
   return std::all_of(sound.begin(), sound.end(), [](uint8_t b) { return b == 0; });
@@ -42,11 +44,6 @@ int Crossings(const Rig& rig, int from, int to) {
     }
   }
   return n;
-}
-
-void Reseal(std::vector<uint8_t>& file) {
-  const uint32_t crc = common::Crc32(std::span<const uint8_t>(file).first(file.size() - 4));
-  for (int i = 0; i < 4; i++) file[file.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
 }
 
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -4,6 +4,7 @@
 
 #include "dipui/table.h"
 #include "rig.h"
+#include "support/focus_moves.h"
 
 namespace dipui {
 namespace {
@@ -200,16 +201,18 @@ TEST(Screen, CloseButtonClosesOnly) {
 }
 
 TEST(Screen, MoveWraps) {
-  struct Case {
-    int from, d, want;
-  } cases[] = {
-      {-1, +1, 0}, {-1, -1, 0}, {-7, +1, 0}, {0, -1, 10}, {10, +1, 0}, {4, +1, 5}, {5, -1, 4}, {20, +1, 10}, {0, 23, 1},
-  };
-  for (const Case& c : cases) {
+  const int items = static_cast<int>(Rig(GameSwitchTable(), {0, 0}).s.Hits().size());
+  ASSERT_EQ(items, 11);
+  std::vector<testsupport::FocusMove> moves = testsupport::FocusMoves(items);
+  // The screen keeps a focus past its items as it is given; a step wraps it.
+  moves.push_back({"from past the last item", 20, +1, 10});
+  moves.push_back({"from below none", -7, +1, 0});
+  for (const testsupport::FocusMove& move : moves) {
+    SCOPED_TRACE(move.Name);
     Rig rig(GameSwitchTable(), {0, 0});
-    rig.s.Open(c.from);
-    rig.s.Move(c.d);
-    EXPECT_EQ(rig.s.Focus(), c.want) << c.from << " by " << c.d;
+    rig.s.Open(move.From);
+    rig.s.Move(move.Steps);
+    EXPECT_EQ(rig.s.Focus(), move.Want);
   }
 }
 

@@ -4,7 +4,6 @@
 #include "files/atomic_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,31 +11,21 @@
 
 #include "files/folder.h"
 #include "support/files.h"
+#include "support/modes.h"
 #include "support/temp_dir.h"
 
 namespace files {
 namespace {
 
+using testsupport::ModeOf;
 using testsupport::ReadText;
 using testsupport::TempDir;
+using testsupport::Umask;
 using testsupport::WriteText;
-
-mode_t ModeOf(const std::string& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return st.st_mode & 07777;
-}
-
-// Sets the process umask for the life of the object.
-struct Umask {
-  mode_t Old;
-  explicit Umask(mode_t m) : Old(::umask(m)) {}
-  ~Umask() { ::umask(Old); }
-};
 
 TEST(AtomicFile, WritesBytesWithTheGivenModeBesideALeftoverTemporaryName) {
   TempDir s;
-  Umask u(022);
+  Umask mask(022);
   const std::string path = s.Path("settings.json");
   // Temporary files of saves that died earlier do not stand in the way.
   for (int i = 0; i < 50; ++i) WriteText(path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(i), "x");
@@ -65,7 +54,7 @@ TEST(AtomicFile, AFailureSaysWhatWhereAndWhy) {
 
 TEST(MakeFolder, MakesEveryMissingFolderWithMode0755) {
   TempDir s;
-  Umask u(022);
+  Umask mask(022);
   MakeFolder(s.Path("a/b/raidline"));
   for (const char* folder : {"a", "a/b", "a/b/raidline"}) {
     EXPECT_TRUE(std::filesystem::is_directory(s.Path(folder))) << folder;

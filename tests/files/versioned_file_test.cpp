@@ -9,21 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "common/checksum.h"
+#include "support/files.h"
 
 namespace files {
 namespace {
+
+using testsupport::Reseal;
 
 constexpr FileFormat kFormat{.Magic = "TESTFILE", .Version = 2, .Noun = "test"};
 constexpr uint64_t kRomSet = 0x1122334455667788u;
 
 std::vector<uint8_t> Good() { return WrapFile(kFormat, kRomSet, std::vector<uint8_t>{10, 20, 30}); }
-
-// Sets the CRC-32 at the end to match what comes before it.
-void Reseal(std::vector<uint8_t>& file) {
-  const uint32_t crc = common::Crc32(std::span<const uint8_t>(file).first(file.size() - 4));
-  for (int i = 0; i < 4; i++) file[file.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
-}
 
 TEST(VersionedFile, AGoodFileGivesItsDataBack) {
   const std::vector<uint8_t> file = Good();

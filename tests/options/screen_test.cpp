@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_host.h"
+#include "support/focus_moves.h"
 
 namespace options {
 namespace {
@@ -67,19 +68,24 @@ TEST_F(ScreenTest, ItemsInFocusOrder) {
 TEST_F(ScreenTest, MoveWrapsAndStartsAtTheFirstItem) {
   s.Open();
   EXPECT_EQ(s.Focus(), Screen::kNoFocus);
-  s.Move(-1);
-  EXPECT_EQ(s.Focus(), 0);
-  s.Move(-1);
-  EXPECT_EQ(s.Focus(), kControlsItems - 1);
-  s.Move(1);
-  EXPECT_EQ(s.Focus(), 0);
-  s.Move(2 * kControlsItems + 3);
-  EXPECT_EQ(s.Focus(), 3);
-
-  s.ShowPage(Page::kSound);
-  s.Open(7);
-  s.Move(1);
-  EXPECT_EQ(s.Focus(), 0);
+  struct Case {
+    Page page;
+    int items;
+  };
+  const Case pages[] = {{Page::kControls, kControlsItems}, {Page::kSound, 8}};
+  for (const Case& page : pages) {
+    s.ShowPage(page.page);
+    ASSERT_EQ(s.ItemCount(), page.items);
+    std::vector<testsupport::FocusMove> moves = testsupport::FocusMoves(page.items);
+    // A focus past the page's items is dropped when the screen opens.
+    moves.push_back({"from past the last item", page.items + 9, +1, 0});
+    for (const testsupport::FocusMove& move : moves) {
+      SCOPED_TRACE(std::to_string(page.items) + " items: " + move.Name);
+      s.Open(move.From);
+      s.Move(move.Steps);
+      EXPECT_EQ(s.Focus(), move.Want);
+    }
+  }
 }
 
 TEST_F(ScreenTest, MoveRowsKeepsTheColumnWithinTheCells) {

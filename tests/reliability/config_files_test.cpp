@@ -4,7 +4,6 @@
 // no more memory than a small one.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <filesystem>
 #include <limits>
@@ -17,9 +16,10 @@
 #include "cabinet/settings.h"
 #include "files.h"
 #include "files/small_file.h"
-#include "support/romset.h"
 #include "stats/tracker.h"
 #include "support/files.h"
+#include "support/memory.h"
+#include "support/romset.h"
 #include "support/temp_dir.h"
 #include "tool.h"
 
@@ -27,15 +27,10 @@ namespace reliability {
 namespace {
 
 using cabinet::testing::WriteROMSet;
+using testsupport::PeakResidentKB;
 using testsupport::ReadText;
 using testsupport::TempDir;
 using testsupport::WriteText;
-
-long peakKB() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss;
-}
 
 // The most a damaged file may add to the peak memory of a run: far less than
 // the 100 MB file itself.
@@ -50,7 +45,7 @@ TEST(BadConfigFiles, LoadersGiveTheDefaultsAndKeepTheCounters) {
       SCOPED_TRACE(std::string(kinds) + ": " + f.kind);
       WriteText(settingsPath, f.bytes);
       WriteText(statsPath, f.bytes);
-      const long before = peakKB();
+      const long before = PeakResidentKB();
       EXPECT_EQ(cabinet::SettingsFile(settingsPath).Load(), cabinet::Settings{});
 
       stats::Tracker t;
@@ -58,7 +53,7 @@ TEST(BadConfigFiles, LoadersGiveTheDefaultsAndKeepTheCounters) {
       t.Load(statsPath);
       EXPECT_EQ(t.Life(), (stats::Counts{.Games = 3}));
       EXPECT_FALSE(t.Dirty());
-      EXPECT_LT(peakKB() - before, kSlackKB) << "a loader read a huge file whole";
+      EXPECT_LT(PeakResidentKB() - before, kSlackKB) << "a loader read a huge file whole";
     }
   }
 }

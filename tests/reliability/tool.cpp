@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/memory.h"
+
 namespace reliability {
 
 namespace {
@@ -23,11 +25,7 @@ namespace {
 long highWaterKB(pid_t pid) {
   std::error_code ec;
   if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) != RAIDLINE_HEADLESS) return 0;
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmHWM:")) return std::strtol(line.c_str() + 6, nullptr, 10);
-  }
-  return 0;
+  return testsupport::PeakResidentKB(pid);
 }
 
 }  // namespace

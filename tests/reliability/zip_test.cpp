@@ -3,7 +3,6 @@
 // gigabyte. Loading stays quick and small and gives a clear answer.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -15,6 +14,7 @@
 #include "assets/roms.h"
 #include "files.h"
 #include "support/files.h"
+#include "support/memory.h"
 #include "support/romset.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
@@ -23,16 +23,11 @@
 namespace reliability {
 namespace {
 
+using testsupport::PeakResidentKB;
 using testsupport::ReadText;
 using testsupport::TempDir;
 using testsupport::WriteText;
 using Bytes = std::vector<uint8_t>;
-
-long peakKB() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_maxrss;
-}
 
 Bytes image(const assets::RomFile& f) { return Bytes(f.Size, static_cast<uint8_t>(f.Name[1])); }
 
@@ -184,9 +179,9 @@ TEST(HostileZips, AnEntryThatClaimsGigabytes) {
   });
   WriteText(tmp.Path("claims.zip"), text(zip));
 
-  const long before = peakKB();
+  const long before = PeakResidentKB();
   const auto roms = assets::Load({tmp.Path("claims.zip")});
-  EXPECT_LT(peakKB() - before, 32 * 1024);
+  EXPECT_LT(PeakResidentKB() - before, 32 * 1024);
   if (roms) {
     EXPECT_EQ(roms->Main[0], 0x31);
   } else {
@@ -212,9 +207,9 @@ TEST(HostileZips, AnEntryThatInflatesToAQuarterGigabyte) {
   });
   WriteText(tmp.Path("bomb.zip"), text(zip));
 
-  const long before = peakKB();
+  const long before = PeakResidentKB();
   const auto roms = assets::Load({tmp.Path("bomb.zip")});
-  EXPECT_LT(peakKB() - before, 32 * 1024);
+  EXPECT_LT(PeakResidentKB() - before, 32 * 1024);
   ASSERT_TRUE(roms.has_value()) << roms.error().Message;
   EXPECT_EQ(roms->Main[0], 0);
 }

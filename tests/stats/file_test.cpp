@@ -1,3 +1,8 @@
+// "stats.json": its text, what a load takes from it, and the ways a save
+// fails. Where links lead a save, the modes it keeps and a damaged file kept
+// aside are the same for "settings.json", and are tested for both files in
+// tests/cabinet/settings_test.cpp.
+
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,51 +15,32 @@
 #include <functional>
 #include <limits>
 #include <optional>
-#include <set>
 
 #include "machine.h"
 #include "print.h"
 #include "stats/stats_file.h"
 #include "stats/tracker.h"
 #include "support/files.h"
+#include "support/modes.h"
 #include "support/temp_dir.h"
 
 namespace stats {
 namespace {
 
-using testsupport::IsLogEntry;
+using testsupport::ModeOf;
 using testsupport::ReadText;
 using testsupport::TempDir;
+using testsupport::Umask;
 using testsupport::WriteText;
 
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 
-// Sets the process umask for the life of the object.
-struct Umask {
-  mode_t old;
-  explicit Umask(mode_t m) : old(::umask(m)) {}
-  ~Umask() { ::umask(old); }
-};
-
 namespace fs = std::filesystem;
-
-mode_t modeOf(const std::string& path) {
-  struct stat st {};
-  ::stat(path.c_str(), &st);
-  return st.st_mode & 07777;
-}
-
-// Everything under dir, links not followed, as paths relative to it.
-std::set<std::string> allNames(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& e : fs::recursive_directory_iterator(dir)) names.insert(e.path().lexically_relative(dir).string());
-  return names;
-}
 
 TEST(StatsFile, SavesLifetimeCountersAsIndentedJSON) {
   TempDir s;
-  Umask u(022);
+  Umask mask(022);
   testing::Machine m;
   Tracker t;
   t.Attach(*m.board);
@@ -79,7 +65,7 @@ TEST(StatsFile, SavesLifetimeCountersAsIndentedJSON) {
             " \"BestTargets\": 0\n"
             "}");
   EXPECT_FALSE(t.Dirty());
-  EXPECT_EQ(modeOf(path), 0644);
+  EXPECT_EQ(ModeOf(path), 0644);
   EXPECT_EQ(s.Names(), std::vector<std::string>{"stats.json"}) << "no temporary file stays behind";
 }
 
@@ -274,7 +260,7 @@ TEST(StatsFile, AFailedSaveKeepsTheOldFileAndDirty) {
     TempDir s;
     const std::string path = f.setUp(s);
     const auto namesBefore = s.Names();
-    const mode_t modeBefore = modeOf(s.Path(f.kept));
+    const mode_t modeBefore = ModeOf(s.Path(f.kept));
     Tracker t;
     t.SetLifeForTest({.Games = 6}, true);
     const auto saved = t.Save(path);
@@ -283,7 +269,7 @@ TEST(StatsFile, AFailedSaveKeepsTheOldFileAndDirty) {
     EXPECT_TRUE(t.Dirty());
     EXPECT_EQ(s.Names(), namesBefore);
     EXPECT_EQ(ReadText(s.Path(f.kept)), old);
-    EXPECT_EQ(modeOf(s.Path(f.kept)), modeBefore);
+    EXPECT_EQ(ModeOf(s.Path(f.kept)), modeBefore);
   }
 }
 
@@ -336,153 +322,6 @@ TEST(StatsFile, AFolderThatTakesNoNewFileStillGetsItsFileSaved) {
   EXPECT_EQ(after.st_ino, before.st_ino) << "written in place, not replaced";
   EXPECT_EQ(after.st_mode & 07777, 0600);
   EXPECT_EQ(s.Names(), std::vector<std::string>{"stats.json"});
-}
-
-// The file the counters land in, and its mode, when "stats.json" is a link
-// or a file of the user's own mode. Links stay links, and nothing but the
-// new file appears.
-TEST(StatsFile, SaveWritesWhereLinksLeadAndKeepsTheMode) {
-  struct Case {
-    const char* name;
-    std::function<void(TempDir&)> setUp;  // makes "stats.json"
-    const char* file;                     // where the counters land
-    mode_t mode;                          // the mode that file then has
-  } cases[] = {
-      {"a private file stays private",
-       [](TempDir& s) {
-         WriteText(s.Path("stats.json"), "{}");
-         ::chmod(s.Path("stats.json").c_str(), 0600);
-       },
-       "stats.json", 0600},
-      {"a group-writable file keeps the bit the umask would take",
-       [](TempDir& s) {
-         WriteText(s.Path("stats.json"), "{}");
-         ::chmod(s.Path("stats.json").c_str(), 0664);
-       },
-       "stats.json", 0664},
-      {"an absolute link",
-       [](TempDir& s) {
-         fs::create_directory(s.Path("dots"));
-         WriteText(s.Path("dots/raidline.json"), "{}");
-         ::chmod(s.Path("dots/raidline.json").c_str(), 0640);
-         fs::create_symlink(s.Path("dots/raidline.json"), s.Path("stats.json"));
-       },
-       "dots/raidline.json", 0640},
-      {"a relative link",
-       [](TempDir& s) {
-         fs::create_directory(s.Path("dots"));
-         WriteText(s.Path("dots/raidline.json"), "{}");
-         fs::create_symlink("dots/raidline.json", s.Path("stats.json"));
-       },
-       "dots/raidline.json", 0644},
-      {"a chain of links, each relative to its own folder",
-       [](TempDir& s) {
-         fs::create_directories(s.Path("a/b"));
-         WriteText(s.Path("a/b/real.json"), "{}");
-         ::chmod(s.Path("a/b/real.json").c_str(), 0600);
-         fs::create_symlink("b/real.json", s.Path("a/link.json"));
-         fs::create_symlink("a/link.json", s.Path("stats.json"));
-       },
-       "a/b/real.json", 0600},
-      {"a link that leads nowhere yet",
-       [](TempDir& s) {
-         fs::create_directory(s.Path("dots"));
-         fs::create_symlink("dots/new.json", s.Path("stats.json"));
-       },
-       "dots/new.json", 0644},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir s;
-    Umask u(022);
-    c.setUp(s);
-    std::set<std::string> names = allNames(s.Dir());
-    std::set<std::string> links;
-    for (const std::string& n : names) {
-      if (fs::is_symlink(s.Path(n))) links.insert(n);
-    }
-    Tracker t;
-    t.SetLifeForTest({.Games = 7}, false);
-    ASSERT_TRUE(t.Save(s.Path("stats.json")));
-
-    Tracker back;
-    back.Load(s.Path(c.file));
-    EXPECT_EQ(back.Life().Games, 7);
-    EXPECT_EQ(modeOf(s.Path(c.file)), c.mode);
-    for (const std::string& n : links) EXPECT_TRUE(fs::is_symlink(s.Path(n))) << n;
-    names.insert(c.file);
-    EXPECT_EQ(allNames(s.Dir()), names);
-  }
-}
-
-// A "stats.json" that is no JSON object reads as nothing, and the first save
-// would write over what the user had. It is kept as "stats.json.bad" first,
-// in place of an older one, with a line on standard error; later saves just
-// save. Files with nothing to lose are written over as before.
-TEST(StatsFile, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
-  enum Outcome { kKept, kWrittenOver, kRefused };
-  struct Case {
-    const char* name;
-    std::optional<std::string> text;  // absent: no file
-    mode_t mode;
-    Outcome want;
-  } cases[] = {
-      {"a cut-off file", R"({"Games": 10, "Lasers": )", 0600, kKept},
-      {"an array", "[10, 20]", 0644, kKept},
-      {"not JSON at all", "Games=10", 0644, kKept},
-      {"an empty file holds nothing", "", 0644, kWrittenOver},
-      {"nor does white space", " \n\t\r\n", 0644, kWrittenOver},
-      {"an object with wrong types is no damage", R"({"Games": "ten"})", 0644, kWrittenOver},
-      {"no file", std::nullopt, 0644, kWrittenOver},
-      {"damaged, but the owner took the write bit away", "Games=10", 0444, kRefused},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir s;
-    Umask u(022);
-    const std::string path = s.Path("stats.json"), bad = path + ".bad";
-    if (c.text) {
-      WriteText(path, *c.text);
-      ::chmod(path.c_str(), c.mode);
-    }
-    WriteText(bad, "an older damaged file");
-
-    Tracker t;
-    t.Load(path);
-    t.SetLifeForTest({.Games = 1}, true);
-    ::testing::internal::CaptureStderr();
-    const bool first = t.Save(path).has_value();
-    t.SetLifeForTest({.Games = 2}, true);
-    const bool second = t.Save(path).has_value();
-    const std::string log = ::testing::internal::GetCapturedStderr();
-
-    if (c.want == kRefused) {
-      EXPECT_FALSE(first);
-      EXPECT_FALSE(second);
-      EXPECT_TRUE(t.Dirty());
-      EXPECT_EQ(ReadText(path), *c.text);
-      EXPECT_EQ(ReadText(bad), "an older damaged file");
-      EXPECT_EQ(log, "");
-      continue;
-    }
-    EXPECT_TRUE(first);
-    EXPECT_TRUE(second);
-    Tracker back;
-    back.Load(path);
-    EXPECT_EQ(back.Life().Games, 2);
-    EXPECT_EQ(modeOf(path), c.mode);
-    EXPECT_EQ(s.Names(), (std::vector<std::string>{"stats.json", "stats.json.bad"}));
-    if (c.want == kWrittenOver) {
-      EXPECT_EQ(ReadText(bad), "an older damaged file");
-      EXPECT_EQ(log, "");
-      continue;
-    }
-    EXPECT_EQ(ReadText(bad), *c.text) << "the second save must not replace the kept file";
-    EXPECT_EQ(modeOf(bad), c.mode);
-    // One entry, "2006/01/02 15:04:05 <what happened>", naming both files.
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-    EXPECT_TRUE(IsLogEntry(log, path + " is damaged (not a JSON object); kept it as " + bad + "\n")) << log;
-  }
 }
 
 TEST(StatsFile, ADiskFullMidWriteKeepsTheOldFileAndDirty) {

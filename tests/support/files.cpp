@@ -2,7 +2,9 @@
 
 #include <fstream>
 #include <iterator>
+#include <span>
 
+#include "common/checksum.h"
 #include "common/utf8_path.h"
 
 namespace testsupport {
@@ -35,6 +37,12 @@ bool IsLogEntry(std::string_view entry, std::string_view text) {
     if (kShape[i] == '0' ? !digit : entry[i] != kShape[i]) return false;
   }
   return true;
+}
+
+void Reseal(std::vector<uint8_t>& file) {
+  if (file.size() < 4) return;
+  const uint32_t crc = common::Crc32(std::span<const uint8_t>(file).first(file.size() - 4));
+  for (int i = 0; i < 4; i++) file[file.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
 }
 
 }  // namespace testsupport

@@ -20,4 +20,9 @@ void WriteText(const std::string& path, std::string_view text);
 // time as "YYYY/MM/DD hh:mm:ss ", then text.
 bool IsLogEntry(std::string_view entry, std::string_view text);
 
+// Sets the CRC-32 that ends one of the program's binary files to match the
+// bytes before it, so that a test's change to a header field is read as
+// such and not as damage.
+void Reseal(std::vector<uint8_t>& file);
+
 }  // namespace testsupport

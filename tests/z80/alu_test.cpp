@@ -85,6 +85,12 @@ const std::vector<Case> kAlu = {
      .after = {.F = 0xEC, .H = 0x28, .L = 0x00}},
     {.name = "AddIxIx", .code = {0xDD, 0x29}, .before = {.F = 0, .IX = 0x8800}, .after = {.F = 0x11, .IX = 0x1000}},
     {.name = "ExAfAf", .code = {0x08}, .before = {.A = 0x12, .F = 0x34}, .after = {.A = 0x00, .F = 0x00}},
+    // POP AF loads every flag bit as it stands in memory, bits 5 and 3 too.
+    {.name = "PopAfLoadsFlags",
+     .code = {0xF1},
+     .before = {.A = 0, .F = 0, .SP = 0x8000},
+     .mem = {{0x8000, 0xD7}, {0x8001, 0x5A}},
+     .after = {.A = 0x5A, .F = 0xD7, .SP = 0x8002}},
 };
 
 class Alu : public ::testing::TestWithParam<Case> {};
@@ -116,13 +122,6 @@ TEST(Alu, ExchangesSwapWithTheAlternateSet) {
   m.cpu.Step();
   m.cpu.Step();
   ExpectRegs(m.cpu, {.A = 0x01, .F = 0x02, .B = 0x03, .C = 0x04, .D = 0x05, .E = 0x06, .H = 0x07, .L = 0x08});
-}
-
-TEST(Alu, PopAfLoadsFlags) {
-  Check({.code = {0xF1},
-         .before = {.A = 0, .F = 0, .SP = 0x8000},
-         .mem = {{0x8000, 0xD7}, {0x8001, 0x5A}},
-         .after = {.A = 0x5A, .F = 0xD7, .SP = 0x8002}});
 }
 
 }  // namespace

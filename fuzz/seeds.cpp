@@ -19,9 +19,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cabinet/recording.h"
-#include "cabinet/state_file.h"
 #include "machine.h"
+#include "session/recording.h"
+#include "session/state_file.h"
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -201,13 +201,12 @@ bool boardSeeds(const fs::path& dir) {
   return writeFile(dir / "run", run) && writeFile(dir / "still", still);
 }
 
-// A cabinet state of the fuzz targets' machine after a few frames.
-cabinet::CabinetState someState() {
-  fuzz::Machine machine;
+// A state of the fuzz targets' machine after a few frames.
+session::SessionState someState() {
+  fuzz::Machine machine(session::SessionOptions{.Rewind = false});
   for (int f = 0; f < 3; f++) machine.Frame(0xFF, 0xF7, 0xFF);
-  cabinet::CabinetState state;
-  machine.Board->Capture(state.Machine);
-  state.Statistics = machine.Tracker.Capture();
+  session::SessionState state;
+  machine.Session->CaptureState(state);
   state.CoinTicks = 2;
   return state;
 }
@@ -220,24 +219,24 @@ Bytes input(uint8_t mode, const Bytes& bytes) {
 }
 
 bool stateSeeds(const fs::path& dir) {
-  const cabinet::CabinetState state = someState();
+  const session::SessionState state = someState();
   Bytes data;
   common::ByteWriter out(data);
-  cabinet::EncodeState(state, out);
+  session::EncodeState(state, out);
   return writeFile(dir / "data", input(1, data)) &&
-         writeFile(dir / "file", input(0, cabinet::StateFile(state, fuzz::kRomSet)));
+         writeFile(dir / "file", input(0, session::StateFile(state, fuzz::kRomSet)));
 }
 
 // A recording of version 2 as the program writes it, with a toast at a
 // tick's end and a coin, and the data of its chunks wrapped as version 1
 // (without those two, which version 1 has no records for).
 bool recordingSeeds(const fs::path& dir) {
-  const cabinet::CabinetState state = someState();
+  const session::SessionState state = someState();
   const fs::path path = dir / "recording.rec";
   for (bool late : {true, false}) {
-    auto recorder = cabinet::Recorder::Create(path.string(), fuzz::kRomSet, state);
+    auto recorder = session::Recorder::Create(path.string(), fuzz::kRomSet, state);
     if (!recorder) return false;
-    cabinet::Recorder& r = **recorder;
+    session::Recorder& r = **recorder;
     r.Frames(1, {0xFF, 0xFF, 0xFF});
     if (late) r.Say("RECORDING");
     (void)r.EndTick();
@@ -260,7 +259,7 @@ bool recordingSeeds(const fs::path& dir) {
       if (!writeFile(dir / "file", input(0, file))) return false;
       continue;
     }
-    const auto chunked = files::UnwrapChunks(cabinet::kRecordingFormat, file, fuzz::kRomSet);
+    const auto chunked = files::UnwrapChunks(session::kRecordingFormat, file, fuzz::kRomSet);
     if (!chunked) return false;
     Bytes data;
     for (const auto chunk : chunked->Chunks) data.insert(data.end(), chunk.begin(), chunk.end());

@@ -11,10 +11,6 @@ namespace cabinet {
 
 namespace {
 
-// One board frame stands for 0.0165 s of machine time but runs once per 1/60 s
-// tick; at this rate the mixer makes one tick's worth of samples per frame.
-constexpr double kBoardFramesPerSecond = 60.60606060606061;
-
 // The sound queue keeps the player's buffer and this much more, so that a
 // game loop running late loses nothing while the queue stays bounded.
 constexpr int kQueueSlackMs = 180;
@@ -46,32 +42,38 @@ std::expected<std::unique_ptr<Cabinet>, common::Error> Cabinet::Create(CabinetOp
   if (!context) return std::unexpected(std::move(context.error()));
   cabinet->audioContext_ = std::move(*context);
 
-  cabinet->BuildMachine(*roms, cabinet->audioContext_->SampleRate());
-  cabinet->ApplySettings(cabinet->settingsFile_.Load(), options.View, options.RunAhead);
+  const int sampleRate = cabinet->audioContext_->SampleRate();
+  const Settings stored = cabinet->settingsFile_.Load();
+  auto session = session::Session::Create(*roms,
+                                          session::SessionOptions{
+                                              .RomSet = assets::Identity(*roms),
+                                              .SampleRate = sampleRate,
+                                              .Dsw1 = static_cast<uint8_t>(stored.Dsw1.value_or(0)),
+                                              .Dsw2 = static_cast<uint8_t>(stored.Dsw2.value_or(0)),
+                                              .StatsPath = cabinet->statsPath_,
+                                              .RecordPath = options.RecordPath,
+                                              .ReplayPath = options.ReplayPath,
+                                              .Rewind = options.Rewind,
+                                          },
+                                          *cabinet);
+  if (!session) return std::unexpected(std::move(session.error()));
+  cabinet->session_ = std::move(*session);
+
+  cabinet->BuildPictures(*roms, sampleRate);
+  cabinet->ApplySettings(stored, options.View, options.RunAhead);
   cabinet->BuildDipScreen();
-  if (auto begun = cabinet->BeginRecordings(options); !begun) return std::unexpected(std::move(begun.error()));
   cabinet->BeginCapture(options);
   if (auto started = cabinet->StartSound(); !started) return std::unexpected(std::move(started.error()));
   return cabinet;
 }
 
-void Cabinet::BuildMachine(const assets::Roms& roms, int sampleRate) {
-  romSet_ = assets::Identity(roms);
-  board_ = std::make_unique<board::Board>(roms);
-  board_->SetRate(static_cast<int>(kBoardFramesPerSecond * sampleRate / 60));
+void Cabinet::BuildPictures(const assets::Roms& roms, int sampleRate) {
   gfx_ = std::make_unique<board::Gfx>(roms);
-  tracker_ = std::make_unique<stats::Tracker>();
-  if (!statsPath_.empty()) tracker_->Load(statsPath_);
-  tracker_->Attach(*board_);
   sampleRate_ = sampleRate;
   ring_ =
       std::make_unique<AudioRing>(QueueLimit(sampleRate, kAudioBufferMs), QueueLimit(sampleRate, kMaxAudioBufferMs));
   // Room for the scanlines of the tallest picture.
   scanRects_.reserve(std::max<size_t>(board::kScreenWidth, video::kLandscapeH));
-  // A frame's sound is about 800 stereo frames; room for a few ticks of
-  // fast-forward keeps the hand-off from ever growing the buffer.
-  samples_.reserve(16384);
-  aheadStart_.Samples.reserve(16384);
   toast_.reserve(64);
 }
 
@@ -91,12 +93,10 @@ void Cabinet::ApplySettings(const Settings& stored, StartView view, std::optiona
       break;
   }
   bindings_ = stored.Bindings;
-  if (stored.Dsw1) board_->Dsw1 = static_cast<uint8_t>(*stored.Dsw1);
-  if (stored.Dsw2) board_->Dsw2 = static_cast<uint8_t>(*stored.Dsw2);
-  userBanks_ = {board_->Dsw1, board_->Dsw2};
+  userBanks_ = {static_cast<uint8_t>(stored.Dsw1.value_or(0)), static_cast<uint8_t>(stored.Dsw2.value_or(0))};
   storedAheadFrames_ = stored.RunAhead;
-  aheadFrames_ = runAhead.value_or(stored.RunAhead);
-  if (aheadFrames_ < 0 || aheadFrames_ > kMaxRunAhead) aheadFrames_ = 0;
+  const int ahead = runAhead.value_or(stored.RunAhead);
+  session_->SetAheadFrames(ahead >= 0 && ahead <= kMaxRunAhead ? ahead : 0);
   UseVolume(stored.Volume);
   UseAudioLatency(stored.AudioLatencyMs);
   scaling_ = stored.Scaling;
@@ -104,37 +104,10 @@ void Cabinet::ApplySettings(const Settings& stored, StartView view, std::optiona
 }
 
 void Cabinet::BuildDipScreen() {
-  // After the settings: the screen notes the switch bytes the machine starts with.
+  // After the session: the screen notes the switch bytes the machine starts
+  // with (a recording's own, when one is played back).
   dip_.emplace(dipui::GameSwitchTable(), static_cast<dipui::ScreenHost*>(this));
   options_.emplace(optionsHost_);
-}
-
-std::expected<void, common::Error> Cabinet::BeginRecordings(const CabinetOptions& options) {
-  if (!options.ReplayPath.empty()) {
-    auto replay = Replay::Read(options.ReplayPath, romSet_);
-    if (!replay) return std::unexpected(std::move(replay.error()));
-    replay_ = std::make_unique<Replay>(std::move(*replay));
-    if (replay_->CutBytes() > 0) {
-      files::Log(options.ReplayPath + " was cut off as it was written: it plays up to its last whole chunk (" +
-                 std::to_string(replay_->Ticks()) + " ticks; " + std::to_string(replay_->CutBytes()) +
-                 " bytes left out)");
-    }
-    // The lifetime counters too, so that the panels show what they showed.
-    ApplyState(replay_->Start(), stats::Restoring::kGameAndLifetime);
-    dip_->Snapshot();
-  }
-  if (options.Rewind || replay_) {
-    rewind_ = std::make_unique<RewindBuffer>(kRewindTicks);
-    CaptureState(rewind_->Push());
-  }
-  if (!options.RecordPath.empty()) {
-    CabinetState start;
-    CaptureState(start);
-    auto recorder = Recorder::Create(options.RecordPath, romSet_, start);
-    if (!recorder) return std::unexpected(std::move(recorder.error()));
-    recorder_ = std::move(*recorder);
-  }
-  return {};
 }
 
 std::expected<void, common::Error> Cabinet::StartSound() {
@@ -166,7 +139,7 @@ platform::UpdateResult Cabinet::Update() {
     if (actions_.Pressed(Action::kFullscreen)) window_->SetFullscreen(!window_->IsFullscreen());
     UpdateCaptureKeys();
     // A recording being played back is all that changes the machine.
-    if (!replay_ && (actions_.Pressed(Action::kReset) || pad.ResetTap)) dip_->Reset();
+    if (!session_->Replaying() && (actions_.Pressed(Action::kReset) || pad.ResetTap)) dip_->Reset();
   }
   TrackMouse();
 
@@ -190,68 +163,42 @@ platform::UpdateResult Cabinet::Update() {
   // volume loses nothing. Behind the DIP screen the board runs on, seeing no
   // controls.
   const int plan = optionsWereOpen || options_->IsOpen() ? 0 : PlanTick(controls);
-  if (replay_) {
+  if (session_->Replaying()) {
     // A paused playback stands still; K plays its next tick.
-    if (plan > 0 && !ReplayTick()) return platform::Step::kTerminate;
+    if (plan > 0 && !session_->PlayTick()) return platform::Step::kTerminate;
   } else if (plan < 0) {
-    RewindStep();
+    session_->StepBack();
   } else {
-    RunFrames(plan, inputBytes);
+    session_->RunFrames(plan, inputBytes);
   }
+  HandSound();
   EndTick();
   RunAhead();
-  // What was said at the end of the tick played back, where it was said.
-  if (replay_ && plan > 0) ReplayTickEnd();
   CaptureTick();
   EndRecordedTick();
   return platform::Step::kContinue;
 }
 
-void Cabinet::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes) {
-  if (recorder_) recorder_->Frames(frames, inputBytes);
-  // Without a frame the machine stands as it is, its input bytes too, and
-  // the player runs dry: silence.
-  if (frames == 0) return;
-  board_->In0 = inputBytes[0];
-  board_->In1 = inputBytes[1];
-  board_->In2 = inputBytes[2];
-  for (int i = 0; i < frames; i++) {
-    board_->RunFrame();
-    tracker_->Frame();
-  }
-  machineChanged_ = true;
-  // The bytes tell, not the tick's keys, so that a state loaded in the tick
-  // (its pulse not yet on the line) and a recording played back count alike.
-  if (coinTicks_ > 0 && (inputBytes[0] & kCoinBit) == 0) coinTicks_--;
-
-  samples_.clear();
-  board_->DrainSamples(samples_);
-  if (frames > 1) {
-    // Several frames' sound in one tick's time: each group of that many
-    // stereo frames becomes their average, so the sound plays along as fast
-    // and as much higher, and the queue to the player stays as long.
-    const size_t pairs = samples_.size() / 2 / static_cast<size_t>(frames);
-    for (size_t p = 0; p < pairs; p++) {
-      float left = 0, right = 0;
-      for (int f = 0; f < frames; f++) {
-        left += samples_[2 * (p * frames + f)];
-        right += samples_[2 * (p * frames + f) + 1];
-      }
-      samples_[2 * p] = left / static_cast<float>(frames);
-      samples_[2 * p + 1] = right / static_cast<float>(frames);
-    }
-    samples_.resize(2 * pairs);
-  }
-  ring_->Write(samples_);
-  NoteTickSound(samples_);
+void Cabinet::HandSound() {
+  // Without a frame the player runs dry: silence.
+  if (!session_->RanFrames()) return;
+  ring_->Write(session_->Sound());
+  NoteTickSound(session_->Sound());
 }
 
 void Cabinet::EndTick() {
-  if (machineChanged_ && rewind_) CaptureState(rewind_->Push());
-  machineChanged_ = false;
-  frames_++;
+  // Before the session's end, which says the toasts a tick played back said
+  // at its end: they show for their whole time.
   if (toastTicks_ > 0) toastTicks_--;
-  if (frames_ % kStatsSavePeriod == 0) SaveStats();
+  session_->EndTick();
+  if (session_->Ticks() % kStatsSavePeriod == 0) SaveStats();
+}
+
+void Cabinet::EndRecordedTick() {
+  if (auto written = session_->EndRecordedTick(); !written) {
+    files::Log("the input recording stopped: " + written.error().Message);
+    Say("INPUT RECORDING FAILED");
+  }
 }
 
 void Cabinet::Close() {
@@ -262,7 +209,8 @@ void Cabinet::Close() {
   }
   SaveStats();
   SaveSettings();
-  if (auto saved = SaveRecording(); !saved) files::Log("cannot save the input recording: " + saved.error().Message);
+  if (auto saved = session_->FinishRecording(); !saved)
+    files::Log("cannot save the input recording: " + saved.error().Message);
   StopVideo(video_);
   StopVideo(runVideo_);
 }
@@ -305,14 +253,14 @@ CabinetView Cabinet::Inspect() const {
   return CabinetView{
       .View = view_,
       .Plus = plus_,
-      .Frames = frames_,
+      .Frames = session_->Ticks(),
       .Toast = toast_,
       .ToastTicks = toastTicks_,
       .DipOpen = dip_->IsOpen(),
       .OptionsOpen = options_->IsOpen(),
       .DipFocus = dip_->Focus(),
       .DipButtonHover = dipButtonHover_,
-      .CoinTicks = coinTicks_,
+      .CoinTicks = session_->CoinTicks(),
       .IdleTicks = idleTicks_,
       .Scale = std::min(scaleX_, scaleY_),
       .ScaleX = scaleX_,
@@ -322,8 +270,8 @@ CabinetView Cabinet::Inspect() const {
       .SoundOpen = player_ != nullptr,
       .Paused = paused_,
       .Slot = slot_,
-      .RewindStates = rewind_ ? static_cast<int>(rewind_->Size()) : 0,
-      .RunAhead = aheadFrames_,
+      .RewindStates = static_cast<int>(session_->RewindStates()),
+      .RunAhead = session_->AheadFrames(),
       .Recording = video_ != nullptr || runVideo_ != nullptr,
       .CaptureFailures = captureFailures_,
       .Volume = volume_,
@@ -333,36 +281,35 @@ CabinetView Cabinet::Inspect() const {
   };
 }
 
-uint8_t Cabinet::ReadBank(int bank) { return bank == 0 ? board_->Dsw1 : board_->Dsw2; }
+uint8_t Cabinet::ReadBank(int bank) { return session_->Bank(bank); }
 
-void Cabinet::WriteBank(int bank, uint8_t value) {
-  (bank == 0 ? board_->Dsw1 : board_->Dsw2) = value;
-  machineChanged_ = true;
-  if (recorder_) recorder_->Bank(bank, value);
-}
+void Cabinet::WriteBank(int bank, uint8_t value) { session_->WriteBank(bank, value); }
 
-void Cabinet::ResetMachine() {
-  board_->Reset();
-  machineChanged_ = true;
-  if (recorder_) recorder_->Reset();
-}
+void Cabinet::ResetMachine() { session_->Reset(); }
 
 void Cabinet::SwitchesChanged() {
   // A recording being played back changes the switches, not the user.
-  if (!replay_) SaveSettings();
+  if (!session_->Replaying()) SaveSettings();
 }
 
-void Cabinet::Say(std::string_view text) {
+void Cabinet::Say(std::string_view text) { session_->Say(text); }
+
+void Cabinet::Show(std::string_view text) {
   shown_ = nullptr;
   toast_.assign(text);
   toastTicks_ = kToastTicks;
-  if (recorder_) recorder_->Say(text);
+}
+
+void Cabinet::Replaced() {
+  shown_ = nullptr;
+  dip_->Snapshot();
 }
 
 void Cabinet::SaveSettings() {
   // The switches of a recording being played back are the recording's, not
   // the user's.
-  const std::array<uint8_t, 2> banks = replay_ ? userBanks_ : std::array<uint8_t, 2>{board_->Dsw1, board_->Dsw2};
+  const std::array<uint8_t, 2> banks =
+      session_->Replaying() ? userBanks_ : std::array<uint8_t, 2>{session_->Bank(0), session_->Bank(1)};
   (void)settingsFile_.Save(Settings{.View = view_,
                                     .Plus = plus_,
                                     .Dsw1 = banks[0],
@@ -382,7 +329,7 @@ void Cabinet::SetBindings(controls::Bindings bindings) {
 
 void Cabinet::SaveStats() {
   // Play that is only being watched again counts nothing.
-  if (!replay_) tracker_->SaveChanges(statsPath_);
+  if (!session_->Replaying()) session_->Tracker().SaveChanges(statsPath_);
 }
 
 }  // namespace cabinet

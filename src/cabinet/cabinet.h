@@ -14,15 +14,11 @@
 #include "board/board.h"
 #include "board/gfx.h"
 #include "board/render.h"
-#include "board/snapshot.h"
 #include "cabinet/audio_ring.h"
 #include "cabinet/navigator.h"
 #include "cabinet/options_host.h"
 #include "cabinet/pad_tracker.h"
-#include "cabinet/recording.h"
-#include "cabinet/rewind.h"
 #include "cabinet/settings.h"
-#include "cabinet/state_file.h"
 #include "capture/video_recorder.h"
 #include "common/error.h"
 #include "controls/bindings.h"
@@ -33,6 +29,7 @@
 #include "platform/game.h"
 #include "platform/input.h"
 #include "platform/window.h"
+#include "session/session.h"
 #include "stats/tracker.h"
 #include "video/image.h"
 #include "video/landscape.h"
@@ -44,9 +41,6 @@ namespace cabinet {
 inline constexpr int kToastTicks = 120;       // how long a toast stays
 inline constexpr int kStatsSavePeriod = 600;  // ticks between statistics saves
 inline constexpr int kIdleTicks = 120;        // a still mouse hides the cursor after this
-inline constexpr int kCoinTicks = 4;          // how long the coin line is held low
-inline constexpr int kRewindTicks = 3600;     // the rewind buffer keeps the last minute
-inline constexpr int kFastForwardFrames = 4;  // board frames per tick while fast-forwarding
 inline constexpr int kStateSlots = 10;        // save state slots 0 to 9
 
 inline constexpr int kOutputRate = 48000;  // sample frames per second asked of the sound output
@@ -152,12 +146,23 @@ struct CabinetView {
   cabinet::Scanlines Scanlines = cabinet::Scanlines::kOff;
 };
 
-// The cabinet around the board: it owns the machine, its pictures, the DIP
-// screen, the statistics and the sound queue, turns the host's input into the
-// board's input bytes once per tick, and shows the chosen presentation.
-// The board, the tracker and the DIP screen's callbacks point into it, so a
+// The program around the running machine. It keeps one session::Session
+// (the board, the statistics, save states, rewind, input recordings and
+// run-ahead) and turns everything else into calls on it: each tick it reads
+// the keys, pads and bound devices, drives the DIP and options screens over
+// the picture, plans the tick (pause, frame advance, fast-forward, rewind),
+// hands the session the board's input bytes, sends the tick's sound to the
+// player and into any video recording, counts the toasts down and saves the
+// statistics now and then; it composes and scales the chosen presentation
+// with its toast and scanlines, takes screenshots and video recordings, and
+// keeps the settings file. The session, the DIP screen and the options
+// screen reach it through their host interfaces and point into it, so a
 // Cabinet stays where Create built it.
-class Cabinet final : public platform::Game, private dipui::ScreenHost, private CabinetChoices {
+class Cabinet final : public platform::Game,
+                      private dipui::ScreenHost,
+                      private CabinetChoices,
+                      private session::Host,
+                      private session::Painter {
  public:
   // Builds the cabinet: loads the ROM set, builds the board, applies the
   // settings and the choice of presentation, and starts the sound. The error
@@ -197,9 +202,9 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   // "states" of the configuration folder; empty when there is none.
   std::string SlotPath(int slot) const;
   // The ROM set's identity (assets::Identity).
-  uint64_t RomSet() const { return romSet_; }
+  uint64_t RomSet() const { return session_->RomSet(); }
   // The memory the rewind buffer takes once full; 0 without one.
-  size_t RewindBytes() const { return rewind_ ? rewind_->Bytes() : 0; }
+  size_t RewindBytes() const { return session_->RewindBytes(); }
 
   // The sound queue: values waiting for the player, and the most it keeps
   // (the player's buffer and 180 ms more, of stereo values).
@@ -226,10 +231,10 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   cabinet::Scanlines Scanlines() const override { return scanlines_; }
 
   CabinetView Inspect() const;
-  const board::Board& Board() const { return *board_; }
+  const board::Board& Board() const { return session_->Board(); }
   const dipui::Screen& DipScreen() const { return *dip_; }
   const options::Screen& OptionsScreen() const { return *options_; }
-  const stats::Tracker& Tracker() const { return *tracker_; }
+  const stats::Tracker& Tracker() const { return session_->Tracker(); }
   // A surface position mapped into the picture of the last Draw, truncated
   // toward zero; (-1, -1) before the first Draw.
   std::array<int, 2> ToPicture(int x, int y) const;
@@ -246,26 +251,22 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   // program reaches (the game's RAM, the switch bytes).
   board::Board& BoardForTest() {
     shown_ = nullptr;
-    return *board_;
+    return session_->BoardForTest();
   }
 
  private:
   Cabinet(Devices devices, const std::string& configDir);
 
-  // Parts of Create, in this order: the board with its pictures, statistics
-  // and sound queue; the stored or chosen presentation and switches; the DIP
-  // screen, which notes the switches the machine starts with; the recordings
-  // and the rewind buffer; the player.
-  void BuildMachine(const assets::Roms& roms, int sampleRate);
+  // Parts of Create, after the session, in this order: the graphics and the
+  // sound queue; the stored or chosen presentation; the DIP screen, which
+  // notes the switches the machine starts with; the player.
+  void BuildPictures(const assets::Roms& roms, int sampleRate);
   void ApplySettings(const Settings& stored, StartView view, std::optional<int> runAhead);
   // The volume and the player's buffer held to their ranges and put to
   // use, without a word to the settings file (SetVolume, SetAudioLatency).
   void UseVolume(int percent);
   void UseAudioLatency(int ms);
   void BuildDipScreen();
-  // The recording to play back, the rewind buffer and the recording to make,
-  // each from the machine as it then stands.
-  std::expected<void, common::Error> BeginRecordings(const CabinetOptions& options);
   std::expected<void, common::Error> StartSound();
 
   // Parts of Update.
@@ -282,46 +283,23 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   // frame advance, fast-forward and rewind keys (states.cpp). A tick that
   // loaded a state or reset the machine takes no rewind step.
   int PlanTick(bool controls);
-  // Runs frames board frames with these input bytes, with the statistics
-  // after each; their sound, squeezed into one tick's length when there are
-  // several, goes to the player. A running coin pulse counts down once
-  // when the bytes hold the coin line low: the controls made them while it
-  // ran, live or recorded. Behind the DIP screen all bytes are high and the
-  // pulse waits.
-  void RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes);
-  // Puts the machine back by one state of the rewind buffer; at the oldest
-  // it stays.
-  void RewindStep();
-  // One tick of a recording being played back; false when it has ended.
-  bool ReplayTick();
-  // The toasts said at the end of that tick, at the same point of this one.
-  void ReplayTickEnd();
-  // The last step of a tick: the recording being made, if any, takes its
-  // end (and writes a chunk once a second); a failure to write ends it.
-  void EndRecordedTick();
-  // The host's share of every tick: the rewind buffer, the toast's time,
-  // the periodic statistics save.
+  // The tick's sound, if it ran frames, to the player and any video
+  // recording. Behind the DIP screen the board runs with all input bytes
+  // high and the coin pulse waits.
+  void HandSound();
+  // The program's share of the end of every tick: the toast's time, the
+  // session's end of the tick, the periodic statistics save.
   void EndTick();
-  // The last step of a tick with run-ahead on and the DIP screen closed
-  // (run_ahead.cpp): runs aheadFrames_ hidden frames from the machine as it
-  // stands, with the input bytes its last frame saw, draws the board's
-  // picture of the last one and puts the machine back as it was. Hidden
-  // frames make no sound, and nothing that watches the machine (the
-  // statistics, the sound command listener, the recording, the rewind
-  // buffer) sees them.
+  // The last step of a tick: the recording being made, if any, takes its
+  // end; a failure to write it is logged and told.
+  void EndRecordedTick();
+  // With run-ahead on and the DIP and options screens closed, the board's
+  // picture of the frames the session runs ahead (run_ahead.cpp).
   void RunAhead();
   // F8: run-ahead 0, 1, 2 and round again, with its toast; kept in the
   // settings.
   void CycleRunAhead();
 
-  // The cabinet's state, taken and put back (a save state, a rewind step).
-  void CaptureState(CabinetState& state) const;
-  void ApplyState(const CabinetState& state, stats::Restoring what);
-  // A state that replaces the machine's: the DIP screen takes its switches
-  // as the ones the machine started with, and a recording notes it.
-  void LoadedState(const CabinetState& state, int slot);
-  // LoadState for a slot (-1: a file named on the command line).
-  std::expected<void, common::Error> LoadStateFile(const std::string& path, int slot);
   // F2 and F4 on the current slot, with their toasts.
   void SaveSlot();
   void LoadSlot();
@@ -341,7 +319,7 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   // The input captured this tick into the cell the screen waits for.
   void BindCaptured(options::Cell cell);
   // The board's input bytes In0, In1, In2 for this tick; starts the coin
-  // pulse, which RunFrames runs, and notes it in the recording being made.
+  // pulse, which the session's frames run.
   std::array<uint8_t, 3> InputBytes(const PadInput& pad);
   // The cursor, truncated to whole pixels.
   std::array<int, 2> Cursor() const;
@@ -353,7 +331,7 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   video::Image& ComposeShown();
   // The board's picture as the machine stands: the game upright and, in the
   // landscape view, its tile layer for the HUD strips.
-  void RenderBoard();
+  void RenderBoard(const board::Board& board);
   // The scale and offset of a picture of w by h pixels on a surface of
   // width by height, by the chosen scaling; then the scanlines over it.
   void PlacePicture(int w, int h, double width, double height);
@@ -389,12 +367,16 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   uint8_t ReadBank(int bank) override;
   void WriteBank(int bank, uint8_t value) override;
   void ResetMachine() override;
-  // The switch bank written, the reset, the toast, without a word to a
-  // recording or the settings: a recording being played back.
-  void ReplayEvent(const RecordedEvent& event);
   void SwitchesChanged() override;
-  // Shows text at the bottom of the picture for the next kToastTicks ticks.
+  // A toast, through the session, which keeps it in the recording being made.
   void Say(std::string_view text) override;
+  // The session's host: a toast said shows at the bottom of the picture for
+  // the next kToastTicks ticks; a machine replaced gives the DIP screen its
+  // switches as the ones the machine started with.
+  void Show(std::string_view text) override;
+  void Replaced() override;
+  // Run-ahead's painter: the board's picture of the hidden frames.
+  void Paint(const board::Board& board) override;
   // Writes the choices that survive the run to "settings.json": the view,
   // RAIDLINE+, both switch banks (the user's, not a recording's being played
   // back), the stored run-ahead, the bindings, the volume, the player's
@@ -406,7 +388,7 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   platform::Input* input_;
   platform::Window* window_;
 
-  std::unique_ptr<board::Board> board_;
+  std::unique_ptr<session::Session> session_;
   std::unique_ptr<board::Gfx> gfx_;
   video::Image rawPicture_{board::kScreenWidth, board::kScreenHeight};      // the board's picture, sideways
   video::Image uprightPicture_{board::kScreenHeight, board::kScreenWidth};  // the game picture upright
@@ -420,13 +402,10 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
 
   Orientation view_ = Orientation::kLandscape;
   bool plus_ = true;
-  int coinTicks_ = 0;
   PadTracker padTracker_;
   controls::Bindings bindings_;
   controls::ActionReader actions_;
   controls::Capture capture_;
-  std::unique_ptr<stats::Tracker> tracker_;
-  int64_t frames_ = 0;
   std::string toast_;
   int toastTicks_ = 0;
 
@@ -452,18 +431,11 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   std::string statsPath_;
 
   std::array<uint8_t, 2> userBanks_{};  // the switch banks as the settings gave them
-  uint64_t romSet_ = 0;                 // the ROM set's identity
   std::string statesDir_;               // where the slots' files go; empty: nowhere
   int slot_ = 0;
   bool paused_ = false;
-  bool machineChanged_ = false;           // this tick changed the machine: the rewind buffer takes it
-  std::unique_ptr<RewindBuffer> rewind_;  // none when rewinding is off
-  std::unique_ptr<Recorder> recorder_;    // the recording being made, if any
-  std::unique_ptr<Replay> replay_;        // the recording being played back, if any
-  int aheadFrames_ = 0;                   // run-ahead in use: hidden frames per tick
-  int storedAheadFrames_ = 0;             // run-ahead as "settings.json" keeps it
-  board::Snapshot aheadStart_;            // the real machine while the hidden frames run
-  bool aheadPicture_ = false;             // the board's picture holds the hidden frames' one
+  int storedAheadFrames_ = 0;  // run-ahead as "settings.json" keeps it
+  bool aheadPicture_ = false;  // the board's picture holds the hidden frames' one
 
   enum class Screenshot { kNone, kComposed, kDisplayed };
   Screenshot screenshot_ = Screenshot::kNone;  // asked for this tick
@@ -481,7 +453,6 @@ class Cabinet final : public platform::Game, private dipui::ScreenHost, private 
   int volume_ = kMaxVolume;
   int latencyMs_ = kAudioBufferMs;
   std::unique_ptr<AudioRing> ring_;
-  std::vector<float> samples_;  // one tick's sound on its way to the ring; reused
   std::unique_ptr<platform::AudioContext> audioContext_;
   std::unique_ptr<platform::AudioPlayer> player_;
 };

@@ -9,11 +9,11 @@
 
 namespace cabinet {
 
-void Cabinet::RenderBoard() {
-  board::Render(*board_, *gfx_, rawPicture_);
+void Cabinet::RenderBoard(const board::Board& board) {
+  board::Render(board, *gfx_, rawPicture_);
   board::Rotate(rawPicture_, uprightPicture_);
   if (view_ == Orientation::kPortrait) return;
-  board::RenderHud(*board_, *gfx_, rawPicture_);
+  board::RenderHud(board, *gfx_, rawPicture_);
   board::Rotate(rawPicture_, hudPicture_);
 }
 
@@ -24,17 +24,18 @@ video::Image& Cabinet::Compose() {
     return dipPicture_;
   }
   if (dip_->IsOpen()) {
-    dip_->SetFrames(frames_);  // drives the blinking warning
+    dip_->SetFrames(session_->Ticks());  // drives the blinking warning
     dip_->Draw(dipPicture_);
     return dipPicture_;
   }
   // With run-ahead the tick has already drawn the board's picture of the
   // frames it ran ahead.
-  if (!aheadPicture_) RenderBoard();
+  if (!aheadPicture_) RenderBoard(session_->Board());
   if (view_ == Orientation::kPortrait) return uprightPicture_;
   video::Landscape(landscape_, uprightPicture_, hudPicture_);
-  if (plus_) stats::DrawPanels(landscape_, tracker_->Active(), tracker_->Game(), tracker_->Life());
-  dip_->DrawButton(landscape_, kDipButton, dipButtonHover_, tracker_->Active());
+  const stats::Tracker& tracker = session_->Tracker();
+  if (plus_) stats::DrawPanels(landscape_, tracker.Active(), tracker.Game(), tracker.Life());
+  dip_->DrawButton(landscape_, kDipButton, dipButtonHover_, tracker.Active());
   return landscape_;
 }
 

@@ -31,7 +31,7 @@ void Cabinet::TrackMouse() {
 }
 
 std::array<uint8_t, 3> Cabinet::UpdateControls(const PadInput& pad) {
-  if (!replay_ && (actions_.Pressed(Action::kDipScreen) || pad.DipToggle)) {
+  if (!session_->Replaying() && (actions_.Pressed(Action::kDipScreen) || pad.DipToggle)) {
     dip_->Open(pad.DipToggle ? 0 : -1);
     navigator_.Open(Cursor(), pad);
   }
@@ -40,7 +40,7 @@ std::array<uint8_t, 3> Cabinet::UpdateControls(const PadInput& pad) {
   if (actions_.Pressed(Action::kPlus) || pad.PlusToggle) TogglePlus();
   if (actions_.Pressed(Action::kRunAhead)) CycleRunAhead();
   // A recording being played back brings its own input bytes.
-  if (replay_) return {0xFF, 0xFF, 0xFF};
+  if (session_->Replaying()) return {0xFF, 0xFF, 0xFF};
   return InputBytes(pad);
 }
 
@@ -55,7 +55,7 @@ void Cabinet::TestDipButton() {
   const auto [px, py] = ToPicture(mouseX_, mouseY_);
   // The switches are read when a game starts; during play the button is
   // inert, and so it is while a recording is played back.
-  const bool over = kDipButton.Contains(px, py) && !tracker_->Active() && !replay_;
+  const bool over = kDipButton.Contains(px, py) && !session_->Tracker().Active() && !session_->Replaying();
   dipButtonHover_ = over && idleTicks_ < kIdleTicks;
   if (over && input_->MouseLeftPressed()) OpenDips(-1);
 }
@@ -85,13 +85,11 @@ std::array<uint8_t, 3> Cabinet::InputBytes(const PadInput& pad) {
 
   // The coin mechanism needs the line low for a few ticks; a held key coins
   // once. The pulse counts the ticks that run the machine with the line low
-  // (RunFrames), so a pause holds it, and so does the DIP screen. A
-  // recording notes the press: its ticks carry the line, not the pulse.
-  if (actions_.Pressed(Action::kCoin) || pad.CoinTap) {
-    coinTicks_ = kCoinTicks;
-    if (recorder_) recorder_->Coin();
-  }
-  lines.Coin = coinTicks_ > 0;
+  // (session::Session::RunFrames), so a pause holds it, and so does the DIP
+  // screen. A recording notes the press: its ticks carry the line, not the
+  // pulse.
+  if (actions_.Pressed(Action::kCoin) || pad.CoinTap) session_->Coin();
+  lines.Coin = session_->CoinTicks() > 0;
   return board::InputBytes(lines);
 }
 

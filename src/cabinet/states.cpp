@@ -1,5 +1,6 @@
-// The machine's own controls: save states and their slots, pause and frame
-// advance, fast-forward and rewind, and the input recordings.
+// The machine's own controls, turned into calls on the session: save states
+// and their slots, pause and frame advance, fast-forward and rewind, and
+// run-ahead.
 
 #include <string>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include "common/checksum.h"
 #include "common/utf8_path.h"
 #include "files/log.h"
+#include "files/versioned_file.h"
 
 namespace cabinet {
 
@@ -25,7 +27,7 @@ std::string SlotText(int slot) { return std::to_string(slot); }
 void Cabinet::UpdateStateKeys() {
   // A recording being played back may be saved, paused and stepped, but
   // nothing else may change its machine.
-  const bool live = !replay_;
+  const bool live = !session_->Replaying();
   if (actions_.Pressed(Action::kSlotDown) || actions_.Pressed(Action::kSlotUp)) {
     slot_ = (slot_ + (actions_.Pressed(Action::kSlotUp) ? 1 : kStateSlots - 1)) % kStateSlots;
     Say("STATE SLOT " + SlotText(slot_));
@@ -40,129 +42,42 @@ void Cabinet::UpdateStateKeys() {
 }
 
 int Cabinet::PlanTick(bool controls) {
-  const bool live = controls && !replay_;
+  const bool live = controls && !session_->Replaying();
   // A tick that has already replaced the machine (a state loaded, a reset)
   // takes no step back: the step would put the buffer's newest state back
   // over the new machine. It stands as it was made.
-  if (live && rewind_ && actions_.Held(Action::kRewind)) return machineChanged_ ? 0 : kRewindStep;
+  if (live && session_->CanStepBack() && actions_.Held(Action::kRewind)) return session_->Changed() ? 0 : kRewindStep;
   if (paused_) return controls && actions_.Pressed(Action::kFrameAdvance) ? 1 : 0;
-  if (live && actions_.Held(Action::kFastForward)) return kFastForwardFrames;
+  if (live && actions_.Held(Action::kFastForward)) return session::kFastForwardFrames;
   return 1;
 }
 
-void Cabinet::RewindStep() {
-  // Only the machine goes back; the sound stays silent meanwhile.
-  if (const CabinetState* previous = rewind_->StepBack()) {
-    ApplyState(*previous, stats::Restoring::kGameAndLifetime);
-  }
-  if (recorder_) recorder_->Rewind();
+void Cabinet::RunAhead() {
+  aheadPicture_ = false;
+  // The DIP and options screens cover the board's picture.
+  if (dip_->IsOpen() || options_->IsOpen()) return;
+  aheadPicture_ = session_->RunAhead(*this);
 }
 
-bool Cabinet::ReplayTick() {
-  RecordedEvent event;
-  while (replay_->Next(event)) {
-    switch (event.Kind) {
-      case RecordedKind::kFrames:
-        RunFrames(event.Frames, event.Input);
-        return true;
-      case RecordedKind::kRewind:
-        if (rewind_) RewindStep();
-        return true;
-      default:
-        ReplayEvent(event);
-        break;
-    }
-  }
-  return false;
-}
+void Cabinet::Paint(const board::Board& board) { RenderBoard(board); }
 
-void Cabinet::ReplayTickEnd() {
-  RecordedEvent event;
-  while (replay_->NextAtTickEnd(event)) Say(event.Text);
-}
-
-void Cabinet::EndRecordedTick() {
-  if (!recorder_) return;
-  if (auto written = recorder_->EndTick(); !written) {
-    // The file keeps the chunks written before, and plays up to there.
-    recorder_.reset();
-    files::Log("the input recording stopped: " + written.error().Message);
-    Say("INPUT RECORDING FAILED");
-  }
-}
-
-void Cabinet::ReplayEvent(const RecordedEvent& event) {
-  switch (event.Kind) {
-    case RecordedKind::kBank:
-      WriteBank(event.Bank, event.Value);
-      break;
-    case RecordedKind::kReset:
-      // As the DIP screen's reset does it; its toast is in the recording.
-      ResetMachine();
-      dip_->Snapshot();
-      break;
-    case RecordedKind::kLoad:
-      LoadedState(replay_->Loaded(), event.Slot);
-      break;
-    case RecordedKind::kSay:
-    case RecordedKind::kSayAtTickEnd:
-      Say(event.Text);
-      break;
-    case RecordedKind::kCoin:
-      coinTicks_ = kCoinTicks;
-      break;
-    default:
-      break;
-  }
-}
-
-void Cabinet::CaptureState(CabinetState& state) const {
-  board_->Capture(state.Machine);
-  state.Statistics = tracker_->Capture();
-  state.CoinTicks = coinTicks_;
-}
-
-void Cabinet::ApplyState(const CabinetState& state, stats::Restoring what) {
-  shown_ = nullptr;
-  board_->Restore(state.Machine);
-  tracker_->Restore(state.Statistics, what);
-  coinTicks_ = state.CoinTicks;
-}
-
-void Cabinet::LoadedState(const CabinetState& state, int slot) {
-  // The lifetime counters go on from where they are: what a loaded game
-  // plays from here is played again.
-  ApplyState(state, stats::Restoring::kGame);
-  dip_->Snapshot();
-  machineChanged_ = true;
-  if (recorder_) recorder_->Load(slot, state);
+void Cabinet::CycleRunAhead() {
+  const int frames = (session_->AheadFrames() + 1) % (kMaxRunAhead + 1);
+  session_->SetAheadFrames(frames);
+  storedAheadFrames_ = frames;
+  Say("RUN-AHEAD " + std::to_string(frames));
+  SaveSettings();
 }
 
 std::string Cabinet::SlotPath(int slot) const {
   if (statesDir_.empty()) return {};
-  const std::string name = common::Hex64(romSet_) + "-" + SlotText(slot) + ".state";
+  const std::string name = common::Hex64(session_->RomSet()) + "-" + SlotText(slot) + ".state";
   return common::Utf8String(common::Utf8Path(statesDir_) / name);
 }
 
-std::expected<void, common::Error> Cabinet::SaveState(const std::string& path) {
-  CabinetState state;
-  CaptureState(state);
-  return WriteBinaryFile(path, StateFile(state, romSet_));
-}
+std::expected<void, common::Error> Cabinet::SaveState(const std::string& path) { return session_->Save(path); }
 
-std::expected<void, common::Error> Cabinet::LoadState(const std::string& path) { return LoadStateFile(path, -1); }
-
-std::expected<void, common::Error> Cabinet::LoadStateFile(const std::string& path, int slot) {
-  auto bytes = ReadBinaryFile(path);
-  if (!bytes) return std::unexpected(std::move(bytes.error()));
-  CabinetState state;
-  if (auto read = ReadStateFile(*bytes, romSet_, state); !read) {
-    read.error().Message = path + ": " + read.error().Message;
-    return read;
-  }
-  LoadedState(state, slot);
-  return {};
-}
+std::expected<void, common::Error> Cabinet::LoadState(const std::string& path) { return session_->Load(path, -1); }
 
 void Cabinet::SaveSlot() {
   const std::string path = SlotPath(slot_);
@@ -188,7 +103,7 @@ void Cabinet::LoadSlot() {
     loaded = std::unexpected(common::Error{.Message = "no configuration folder for save states",
                                            .Code = std::make_error_code(std::errc::io_error)});
   } else {
-    loaded = LoadStateFile(path, slot_);
+    loaded = session_->Load(path, slot_);
   }
   if (loaded) {
     Say(state + " LOADED");
@@ -211,11 +126,6 @@ void Cabinet::LoadSlot() {
   }
 }
 
-std::expected<void, common::Error> Cabinet::SaveRecording() {
-  if (!recorder_) return {};
-  auto finished = recorder_->Finish();
-  recorder_.reset();  // complete: nothing more goes into it
-  return finished;
-}
+std::expected<void, common::Error> Cabinet::SaveRecording() { return session_->FinishRecording(); }
 
 }  // namespace cabinet

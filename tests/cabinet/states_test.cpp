@@ -1,6 +1,7 @@
 // The machine's own controls on the fake platform: save state slots and
 // their refusals, pause and frame advance, fast-forward, rewind, and input
-// recordings played back.
+// recordings made and played back by the cabinet (the session's files and
+// refusals on their own are tests/session's).
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "board/snapshot.h"
-#include "cabinet/recording.h"
-#include "cabinet/rewind.h"
-#include "cabinet/state_file.h"
 #include "common/checksum.h"
+#include "files/versioned_file.h"
 #include "harness.h"
+#include "session/recording.h"
+#include "session/state_file.h"
 #include "support/files.h"
 
 namespace cabinet::testing {
@@ -121,7 +121,9 @@ TEST(StateSlots, ARefusedStateLeavesTheMachineAsItWas) {
        },
        "STATE 0 IS FROM A NEWER VERSION", "newer than this program reads"},
       {"a machine that cannot be",
-       [](auto& f, uint64_t romSet) { f = files::WrapFile(kStateFormat, romSet, std::vector<uint8_t>(5000, 0)); },
+       [](auto& f, uint64_t romSet) {
+         f = files::WrapFile(session::kStateFormat, romSet, std::vector<uint8_t>(5000, 0));
+       },
        "STATE 0 IS DAMAGED", "damaged: AY-3-8910 0 is in a state the board cannot be in"},
   };
   for (const Case& c : cases) {
@@ -286,20 +288,6 @@ TEST(Rewind, ATickThatReplacesTheMachineTakesNoStepBack) {
   }
 }
 
-TEST(Rewind, TheBufferGivesUpItsOldestWhenFull) {
-  RewindBuffer buffer(3);
-  EXPECT_EQ(buffer.StepBack(), nullptr) << "empty";
-  for (uint64_t n = 1; n <= 5; n++) buffer.Push().Machine.State.Frames = n;
-  EXPECT_EQ(buffer.Size(), 3u);
-  EXPECT_EQ(buffer.StepBack()->Machine.State.Frames, 4u);
-  buffer.Push().Machine.State.Frames = 6;
-  EXPECT_EQ(buffer.StepBack()->Machine.State.Frames, 4u);
-  EXPECT_EQ(buffer.StepBack()->Machine.State.Frames, 3u);
-  EXPECT_EQ(buffer.StepBack(), nullptr) << "the oldest stays";
-  EXPECT_EQ(buffer.Size(), 1u);
-  EXPECT_EQ(buffer.Bytes(), 3 * sizeof(CabinetState));
-}
-
 TEST(Recording, PlaysBackTheSamePicturesAndSound) {
   Rig live(Program::Busy);
   const std::string path = live.tmp.Path("run.rec");
@@ -364,93 +352,6 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
   EXPECT_EQ(*after, Step::kTerminate) << "the recording has ended";
 }
 
-TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
-  Rig other(Program::Idle);
-  other.Build(CabinetOptions{.RecordPath = other.tmp.Path("other.rec")});
-  other.RunThrough(3);
-  ASSERT_TRUE(other.c->SaveRecording().has_value());
-
-  Rig rig(Program::Busy);
-  const std::string good = rig.tmp.Path("good.rec");
-  rig.Build(CabinetOptions{.RecordPath = good});
-  rig.RunThrough(3);
-  ASSERT_TRUE(rig.c->SaveRecording().has_value());
-  ASSERT_TRUE(rig.c->SaveState(rig.c->SlotPath(0)).has_value());
-  const uint64_t romSet = rig.c->RomSet();
-  const std::vector<uint8_t> file = testsupport::ReadFile(good);
-  // The records of the file, changed, as one chunk of version 2 or as the
-  // data of version 1.
-  auto records = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
-    auto chunked = files::UnwrapChunks(kRecordingFormat, file, romSet);
-    std::vector<uint8_t> data;
-    for (const auto chunk : chunked->Chunks) data.insert(data.end(), chunk.begin(), chunk.end());
-    change(data);
-    return data;
-  };
-  auto withData = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
-    const std::string path = rig.tmp.Path("changed.rec");
-    auto writer = files::ChunkedWriter::Create(path, kRecordingFormat, romSet);
-    EXPECT_TRUE(writer.has_value() && (*writer)->Write(records(change)) && (*writer)->Finish());
-    return testsupport::ReadFile(path);
-  };
-  auto asVersion1 = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
-    return files::WrapFile(kRecordingFormatV1, romSet, records(change));
-  };
-  const std::vector<uint8_t> toastAtTickEnd = {0x05, 1, 'A'};
-
-  struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    const char* says;
-  };
-  const Case cases[] = {
-      {"another ROM set", testsupport::ReadFile(other.tmp.Path("other.rec")), "made on another ROM set"},
-      {"cut within its start", std::vector<uint8_t>(file.begin(), file.begin() + 30), "cut short"},
-      {"a changed byte",
-       [&] {
-         auto f = file;
-         f[40] ^= 1;
-         return f;
-       }(),
-       "the checksum of its chunk 1 does not match"},
-      {"a state file", testsupport::ReadFile(rig.c->SlotPath(0)), "not a Raidline recording file"},
-      {"an unknown record", withData([](auto& d) { d.push_back(0x7F); }), "an unknown record 127"},
-      {"a tick of five frames", withData([](auto& d) { d.push_back(0x15); }), "an unknown record 21"},
-      {"a tick without its input", withData([](auto& d) { d.push_back(0x11); }), "a tick record is cut short"},
-      {"switch bank 2", withData([](auto& d) {
-         d.insert(d.end(), {0x01, 2, 0});
-       }),
-       "names bank 2"},
-      {"a start state cut short", withData([](auto& d) { d[0] -= 1; }), "damaged: its start"},
-      {"a toast of a tick's end before any tick", withData([&](auto& d) {
-         const size_t start = 4 + d[0] + (d[1] << 8) + (d[2] << 16);
-         d.insert(d.begin() + static_cast<std::ptrdiff_t>(start), toastAtTickEnd.begin(), toastAtTickEnd.end());
-       }),
-       "a toast of a tick's end follows no tick"},
-      {"version 1 with a toast of a tick's end",
-       asVersion1([&](auto& d) { d.insert(d.end(), toastAtTickEnd.begin(), toastAtTickEnd.end()); }),
-       "an unknown record 5"},
-      {"version 1 with a coin", asVersion1([](auto& d) { d.push_back(0x06); }), "an unknown record 6"},
-      {"version 1 cut short",
-       [&] {
-         auto f = asVersion1([](auto&) {});
-         f.pop_back();
-         return f;
-       }(),
-       "cut short"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = rig.tmp.Path("bad.rec");
-    WriteBytes(path, c.bytes);
-    platform::fake::Platform p;
-    auto built = Cabinet::Create(CabinetOptions{.ZipPaths = {rig.zip}, .ConfigDir = rig.config, .ReplayPath = path},
-                                 {p.Input, p.Window, p.Audio});
-    ASSERT_FALSE(built.has_value());
-    EXPECT_NE(built.error().Message.find(c.says), std::string::npos) << built.error().Message;
-  }
-}
-
 // The recording reaches its file a second at a time while the game runs, so
 // that one cut off by a crash or a kill plays back up to its last whole chunk.
 TEST(Recording, IsWrittenAsPlayGoesAndACutFilePlaysUpToItsLastChunk) {
@@ -460,7 +361,7 @@ TEST(Recording, IsWrittenAsPlayGoesAndACutFilePlaysUpToItsLastChunk) {
   live.p.Input.HoldKey(Key::kZ, 5, 100);
   live.Build(CabinetOptions{.RecordPath = path});
   std::vector<std::vector<uint8_t>> pictures;
-  for (int t = 0; t < 2 * kChunkTicks + 10; t++) {
+  for (int t = 0; t < 2 * session::kChunkTicks + 10; t++) {
     live.RunThrough(t);
     pictures.push_back(live.Picture().Pix);
   }
@@ -473,8 +374,8 @@ TEST(Recording, IsWrittenAsPlayGoesAndACutFilePlaysUpToItsLastChunk) {
     int ticks;   // ticks it plays
   };
   const Case cases[] = {
-      {"as it stands", file.size(), 2 * kChunkTicks},
-      {"cut within its last chunk", file.size() - 1, kChunkTicks},
+      {"as it stands", file.size(), 2 * session::kChunkTicks},
+      {"cut within its last chunk", file.size() - 1, session::kChunkTicks},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -491,47 +392,10 @@ TEST(Recording, IsWrittenAsPlayGoesAndACutFilePlaysUpToItsLastChunk) {
 
   // Finished, the file has every tick.
   ASSERT_TRUE(live.c->SaveRecording().has_value());
-  auto whole = Replay::Read(path, live.c->RomSet());
+  auto whole = session::Replay::Read(path, live.c->RomSet());
   ASSERT_TRUE(whole.has_value()) << whole.error().Message;
-  EXPECT_EQ(whole->Ticks(), 2u * kChunkTicks + 10);
+  EXPECT_EQ(whole->Ticks(), 2u * session::kChunkTicks + 10);
   EXPECT_EQ(whole->CutBytes(), 0u);
-}
-
-TEST(Recording, AFileThatCannotBeWrittenIsRefusedAtTheStart) {
-  Rig rig;
-  testsupport::WriteFile(rig.tmp.Path("plain"), {1});
-  const std::string path = rig.tmp.Path("plain/run.rec");
-  auto built = Cabinet::Create(CabinetOptions{.ZipPaths = {rig.zip}, .ConfigDir = rig.config, .RecordPath = path},
-                               {rig.p.Input, rig.p.Window, rig.p.Audio});
-  ASSERT_FALSE(built.has_value());
-  EXPECT_TRUE(built.error().Message.starts_with("cannot write the input recording: create " + path + ": "))
-      << built.error().Message;
-}
-
-// Files of format version 1, kept as they were first written: the tests' ROM
-// set with its busy programs, a recording of 120 ticks (a coin, a pause with
-// a frame advance, fast-forward, rewind, a reset, a save and a load) and the
-// state after its last tick. Later programs must still read them.
-TEST(FileFormats, VersionOneFilesStillLoad) {
-  const std::string data = RAIDLINE_CABINET_DATA;
-  Rig rig(Program::Busy);
-  rig.Build();
-  auto loaded = rig.c->LoadState(data + "/state-v1.state");
-  ASSERT_TRUE(loaded.has_value()) << loaded.error().Message;
-  EXPECT_EQ(rig.Board().Frames, 97u);
-  // Written again by this program, which writes version 1, it is the same file.
-  ASSERT_TRUE(rig.c->SaveState(rig.tmp.Path("again.state")).has_value());
-  EXPECT_EQ(testsupport::ReadFile(rig.tmp.Path("again.state")), testsupport::ReadFile(data + "/state-v1.state"));
-
-  Rig replay(Program::Busy);
-  replay.Build(CabinetOptions{.ReplayPath = data + "/recording-v1.rec"});
-  replay.RunThrough(119);
-  auto after = replay.Tick();
-  ASSERT_TRUE(after.has_value());
-  EXPECT_EQ(*after, Step::kTerminate);
-  ASSERT_TRUE(replay.c->SaveState(replay.tmp.Path("end.state")).has_value());
-  EXPECT_EQ(testsupport::ReadFile(replay.tmp.Path("end.state")), testsupport::ReadFile(data + "/state-v1.state"))
-      << "the recording ends where the state was saved";
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-#include "cabinet/recording.h"
+#include "session/recording.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "cabinet/cabinet.h"
+#include "files/binary_file.h"
+#include "session/state_file.h"
+#include "session/ticks.h"
 
-namespace cabinet {
+namespace session {
 
 namespace {
 
@@ -25,7 +27,7 @@ constexpr uint8_t kFileSlot = 0xFF;
 // about 5 KiB; beyond this the buffer grows now and then.
 constexpr size_t kChunkReserve = size_t{64} << 10;
 
-void PutState(const CabinetState& state, common::ByteWriter& out) {
+void PutState(const SessionState& state, common::ByteWriter& out) {
   const size_t sizeAt = out.Size();
   out.U32(0);
   EncodeState(state, out);
@@ -33,7 +35,7 @@ void PutState(const CabinetState& state, common::ByteWriter& out) {
 }
 
 // A state with its length before it, which must match.
-std::expected<void, common::Error> GetState(common::ByteReader& in, CabinetState& state) {
+std::expected<void, common::Error> GetState(common::ByteReader& in, SessionState& state) {
   const uint32_t size = in.U32();
   common::ByteReader part(in.Bytes(size));
   if (!in.Ok()) return std::unexpected(common::Error{.Message = "a state is cut short"});
@@ -47,7 +49,7 @@ bool Printable(char c) { return c >= 0x20 && c <= 0x7E; }
 }  // namespace
 
 std::expected<std::unique_ptr<Recorder>, common::Error> Recorder::Create(const std::string& path, uint64_t romSet,
-                                                                         const CabinetState& start) {
+                                                                         const SessionState& start) {
   auto cannot = [&](const common::Error& error) {
     return std::unexpected(
         common::Error{.Message = "cannot write the input recording: " + error.Message, .Code = error.Code});
@@ -75,7 +77,7 @@ void Recorder::Bank(int bank, uint8_t value) {
 
 void Recorder::Reset() { chunk_.push_back(kResetRecord); }
 
-void Recorder::Load(int slot, const CabinetState& state) {
+void Recorder::Load(int slot, const SessionState& state) {
   common::ByteWriter out(chunk_);
   out.U8(kLoadRecord);
   out.U8(slot >= 0 ? static_cast<uint8_t>(slot) : kFileSlot);
@@ -126,7 +128,7 @@ std::expected<void, common::Error> Recorder::Finish() {
 }
 
 std::expected<Replay, common::Error> Replay::Read(const std::string& path, uint64_t romSet) {
-  auto bytes = ReadBinaryFile(path);
+  auto bytes = files::ReadBinaryFile(path);
   if (!bytes) return std::unexpected(std::move(bytes.error()));
   auto replay = FromBytes(std::move(*bytes), romSet);
   if (!replay) replay.error().Message = path + ": " + replay.error().Message;
@@ -264,4 +266,4 @@ std::expected<void, common::Error> Replay::ReadEvent(common::ByteReader& in, Rec
   return {};
 }
 
-}  // namespace cabinet
+}  // namespace session

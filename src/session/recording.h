@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cabinet/state_file.h"
 #include "common/error.h"
 #include "files/chunked_file.h"
 #include "files/versioned_file.h"
+#include "session/state.h"
 
-namespace cabinet {
+namespace session {
 
 // Input recordings: everything that changed the machine, tick by tick, from
 // a state it started in, so that playing it back on the same ROM set gives
@@ -59,9 +59,6 @@ inline constexpr files::FileFormat kRecordingFormat{.Magic = "RAIDRECD", .Versio
 // Version 1, whose files are one whole envelope.
 inline constexpr files::FileFormat kRecordingFormatV1{.Magic = "RAIDRECD", .Version = 1, .Noun = "recording"};
 
-// The coin line's bit in In0, low while the pulse runs.
-inline constexpr uint8_t kCoinBit = 0x80;
-
 // The longest toast text a recording keeps.
 inline constexpr size_t kMaxRecordedText = 64;
 // Ticks of records in a chunk: at least once a second the file gets what
@@ -77,12 +74,12 @@ class Recorder {
   // Creates the file at path (and its folder) and writes the start. Refused
   // when it cannot be written: the error names the file and the reason.
   static std::expected<std::unique_ptr<Recorder>, common::Error> Create(const std::string& path, uint64_t romSet,
-                                                                        const CabinetState& start);
+                                                                        const SessionState& start);
 
   void Bank(int bank, uint8_t value);
   void Reset();
   // slot -1 for a state loaded from a file named on the command line.
-  void Load(int slot, const CabinetState& state);
+  void Load(int slot, const SessionState& state);
   // A toast; one said after the tick's Frames or Rewind is recorded as said
   // at the tick's end.
   void Say(std::string_view text);
@@ -137,7 +134,7 @@ class Replay {
   // The same for the bytes of a whole file.
   static std::expected<Replay, common::Error> FromBytes(std::vector<uint8_t> file, uint64_t romSet);
 
-  const CabinetState& Start() const { return start_; }
+  const SessionState& Start() const { return start_; }
   // Ticks in the whole recording.
   size_t Ticks() const { return ticks_; }
   // Bytes after the last whole chunk, left out: the file was cut off.
@@ -150,7 +147,7 @@ class Replay {
   // The next event when it is a toast said at the end of the tick just
   // played (kSayAtTickEnd), false otherwise.
   bool NextAtTickEnd(RecordedEvent& event);
-  const CabinetState& Loaded() const { return loaded_; }
+  const SessionState& Loaded() const { return loaded_; }
 
  private:
   Replay() = default;
@@ -168,8 +165,8 @@ class Replay {
   size_t at_ = 0;   // the next record's offset in file_
   size_t end_ = 0;  // where the records end in file_
   size_t ticks_ = 0;
-  CabinetState start_;
-  CabinetState loaded_;
+  SessionState start_;
+  SessionState loaded_;
 };
 
-}  // namespace cabinet
+}  // namespace session

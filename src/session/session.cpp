@@ -1,0 +1,262 @@
+#include "session/session.h"
+
+#include <utility>
+
+#include "board/snapshot.h"
+#include "files/binary_file.h"
+#include "files/log.h"
+#include "session/recording.h"
+#include "session/rewind.h"
+#include "session/state.h"
+#include "session/state_file.h"
+
+namespace session {
+
+namespace {
+
+// One board frame stands for 0.0165 s of machine time but runs once per 1/60 s
+// tick; at this rate the mixer makes one tick's worth of samples per frame.
+constexpr double kBoardFramesPerSecond = 60.60606060606061;
+
+// A frame's sound is about 800 stereo frames; room for a few ticks of
+// fast-forward keeps the hand-off from ever growing the buffer.
+constexpr size_t kSoundReserve = 16384;
+
+}  // namespace
+
+Session::Session(const assets::Roms& roms, const SessionOptions& options, Host& host)
+    : host_(&host),
+      romSet_(options.RomSet),
+      board_(std::make_unique<board::Board>(roms)),
+      tracker_(std::make_unique<stats::Tracker>()),
+      ahead_(std::make_unique<board::Snapshot>()) {
+  board_->SetRate(static_cast<int>(kBoardFramesPerSecond * options.SampleRate / 60));
+  if (!options.StatsPath.empty()) tracker_->Load(options.StatsPath);
+  tracker_->Attach(*board_);
+  board_->Dsw1 = options.Dsw1;
+  board_->Dsw2 = options.Dsw2;
+  samples_.reserve(kSoundReserve);
+  ahead_->Samples.reserve(kSoundReserve);
+}
+
+Session::~Session() = default;
+
+std::expected<std::unique_ptr<Session>, common::Error> Session::Create(const assets::Roms& roms, SessionOptions options,
+                                                                       Host& host) {
+  std::unique_ptr<Session> session(new Session(roms, options, host));
+  if (auto begun = session->BeginRecordings(options); !begun) return std::unexpected(std::move(begun.error()));
+  return session;
+}
+
+std::expected<void, common::Error> Session::BeginRecordings(const SessionOptions& options) {
+  if (!options.ReplayPath.empty()) {
+    auto replay = Replay::Read(options.ReplayPath, romSet_);
+    if (!replay) return std::unexpected(std::move(replay.error()));
+    replay_ = std::make_unique<Replay>(std::move(*replay));
+    if (replay_->CutBytes() > 0) {
+      files::Log(options.ReplayPath + " was cut off as it was written: it plays up to its last whole chunk (" +
+                 std::to_string(replay_->Ticks()) + " ticks; " + std::to_string(replay_->CutBytes()) +
+                 " bytes left out)");
+    }
+    // The lifetime counters too, so that the panels show what they showed.
+    ApplyState(replay_->Start(), stats::Restoring::kGameAndLifetime);
+  }
+  if (options.Rewind || replay_) {
+    rewind_ = std::make_unique<RewindBuffer>(kRewindTicks);
+    CaptureState(rewind_->Push());
+  }
+  if (!options.RecordPath.empty()) {
+    SessionState start;
+    CaptureState(start);
+    auto recorder = Recorder::Create(options.RecordPath, romSet_, start);
+    if (!recorder) return std::unexpected(std::move(recorder.error()));
+    recorder_ = std::move(*recorder);
+  }
+  return {};
+}
+
+void Session::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes) {
+  if (recorder_) recorder_->Frames(frames, inputBytes);
+  // Without a frame the machine stands as it is, its input bytes too.
+  if (frames == 0) return;
+  board_->In0 = inputBytes[0];
+  board_->In1 = inputBytes[1];
+  board_->In2 = inputBytes[2];
+  for (int i = 0; i < frames; i++) {
+    board_->RunFrame();
+    tracker_->Frame();
+  }
+  changed_ = true;
+  // The bytes tell, not the tick's keys, so that a state loaded in the tick
+  // (its pulse not yet on the line) and a recording played back count alike.
+  if (coinTicks_ > 0 && (inputBytes[0] & kCoinBit) == 0) coinTicks_--;
+
+  samples_.clear();
+  board_->DrainSamples(samples_);
+  if (frames > 1) {
+    // Several frames' sound in one tick's time: each group of that many
+    // stereo frames becomes their average, so the sound plays along as fast
+    // and as much higher, and the queue to the player stays as long.
+    const size_t pairs = samples_.size() / 2 / static_cast<size_t>(frames);
+    for (size_t p = 0; p < pairs; p++) {
+      float left = 0, right = 0;
+      for (int f = 0; f < frames; f++) {
+        left += samples_[2 * (p * frames + f)];
+        right += samples_[2 * (p * frames + f) + 1];
+      }
+      samples_[2 * p] = left / static_cast<float>(frames);
+      samples_[2 * p + 1] = right / static_cast<float>(frames);
+    }
+    samples_.resize(2 * pairs);
+  }
+  ranFrames_ = true;
+}
+
+void Session::StepBack() {
+  if (!rewind_) return;
+  // Only the machine goes back; the sound stays silent meanwhile.
+  if (const SessionState* previous = rewind_->StepBack()) {
+    ApplyState(*previous, stats::Restoring::kGameAndLifetime);
+  }
+  if (recorder_) recorder_->Rewind();
+}
+
+bool Session::PlayTick() {
+  if (!replay_) return false;
+  RecordedEvent event;
+  while (replay_->Next(event)) {
+    switch (event.Kind) {
+      case RecordedKind::kFrames:
+        RunFrames(event.Frames, event.Input);
+        played_ = true;
+        return true;
+      case RecordedKind::kRewind:
+        StepBack();
+        played_ = true;
+        return true;
+      default:
+        PlayEvent(event);
+        break;
+    }
+  }
+  return false;
+}
+
+void Session::PlayEvent(const RecordedEvent& event) {
+  switch (event.Kind) {
+    case RecordedKind::kBank:
+      WriteBank(event.Bank, event.Value);
+      break;
+    case RecordedKind::kReset:
+      // As the DIP screen's reset does it; its toast is in the recording.
+      Reset();
+      host_->Replaced();
+      break;
+    case RecordedKind::kLoad:
+      LoadedState(replay_->Loaded(), event.Slot);
+      break;
+    case RecordedKind::kSay:
+    case RecordedKind::kSayAtTickEnd:
+      Say(event.Text);
+      break;
+    case RecordedKind::kCoin:
+      coinTicks_ = kCoinTicks;
+      break;
+    default:
+      break;
+  }
+}
+
+void Session::WriteBank(int bank, uint8_t value) {
+  (bank == 0 ? board_->Dsw1 : board_->Dsw2) = value;
+  changed_ = true;
+  if (recorder_) recorder_->Bank(bank, value);
+}
+
+void Session::Reset() {
+  board_->Reset();
+  changed_ = true;
+  if (recorder_) recorder_->Reset();
+}
+
+void Session::Coin() {
+  coinTicks_ = kCoinTicks;
+  if (recorder_) recorder_->Coin();
+}
+
+void Session::Say(std::string_view text) {
+  if (recorder_) recorder_->Say(text);
+  host_->Show(text);
+}
+
+void Session::CaptureState(SessionState& state) const {
+  board_->Capture(state.Machine);
+  state.Statistics = tracker_->Capture();
+  state.CoinTicks = coinTicks_;
+}
+
+void Session::ApplyState(const SessionState& state, stats::Restoring what) {
+  board_->Restore(state.Machine);
+  tracker_->Restore(state.Statistics, what);
+  coinTicks_ = state.CoinTicks;
+}
+
+void Session::LoadedState(const SessionState& state, int slot) {
+  // The lifetime counters go on from where they are: what a loaded game
+  // plays from here is played again.
+  ApplyState(state, stats::Restoring::kGame);
+  host_->Replaced();
+  changed_ = true;
+  if (recorder_) recorder_->Load(slot, state);
+}
+
+std::expected<void, common::Error> Session::Save(const std::string& path) const {
+  SessionState state;
+  CaptureState(state);
+  return files::WriteBinaryFile(path, StateFile(state, romSet_));
+}
+
+std::expected<void, common::Error> Session::Load(const std::string& path, int slot) {
+  auto bytes = files::ReadBinaryFile(path);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  SessionState state;
+  if (auto read = ReadStateFile(*bytes, romSet_, state); !read) {
+    read.error().Message = path + ": " + read.error().Message;
+    return read;
+  }
+  LoadedState(state, slot);
+  return {};
+}
+
+void Session::EndTick() {
+  if (changed_ && rewind_) CaptureState(rewind_->Push());
+  changed_ = false;
+  ranFrames_ = false;
+  ticks_++;
+  if (!played_) return;
+  // What was said at the end of the tick played back, where it was said.
+  played_ = false;
+  RecordedEvent event;
+  while (replay_->NextAtTickEnd(event)) Say(event.Text);
+}
+
+std::expected<void, common::Error> Session::EndRecordedTick() {
+  if (!recorder_) return {};
+  auto written = recorder_->EndTick();
+  // The file keeps the chunks written before, and plays up to there.
+  if (!written) recorder_.reset();
+  return written;
+}
+
+std::expected<void, common::Error> Session::FinishRecording() {
+  if (!recorder_) return {};
+  auto finished = recorder_->Finish();
+  recorder_.reset();  // complete: nothing more goes into it
+  return finished;
+}
+
+size_t Session::RewindStates() const { return rewind_ ? rewind_->Size() : 0; }
+
+size_t Session::RewindBytes() const { return rewind_ ? rewind_->Bytes() : 0; }
+
+}  // namespace session

@@ -1,0 +1,322 @@
+// The running machine and its history, driven through the session's own
+// methods without a program around it: the rewind buffer and stepping back,
+// input recordings made and played back through the session's replay loop,
+// the recordings it refuses, and the files of format version 1.
+
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/roms.h"
+#include "common/bytes.h"
+#include "files/chunked_file.h"
+#include "files/versioned_file.h"
+#include "session/recording.h"
+#include "session/rewind.h"
+#include "session/state.h"
+#include "session/state_file.h"
+#include "support/files.h"
+#include "support/romset.h"
+
+namespace session {
+namespace {
+
+using cabinet::testing::Program;
+using testsupport::ReadFile;
+
+constexpr std::array<uint8_t, 3> kReleased{0xFF, 0xFF, 0xFF};
+
+// A session over the tests' ROM set, with what it tells its host noted.
+struct Rig final : Host {
+  testsupport::TempDir tmp;
+  std::string zip = tmp.Path("roms.zip");
+  std::unique_ptr<assets::Roms> roms;
+  std::unique_ptr<Session> session;
+  std::vector<std::string> toasts;
+  int replaced = 0;
+
+  explicit Rig(Program program = Program::Busy) {
+    EXPECT_EQ(cabinet::testing::WriteROMSet(zip, program), "");
+    auto loaded = assets::Load({zip});
+    EXPECT_TRUE(loaded.has_value());
+    if (loaded) roms = std::make_unique<assets::Roms>(std::move(*loaded));
+  }
+
+  uint64_t RomSet() const { return assets::Identity(*roms); }
+
+  std::expected<void, common::Error> Create(SessionOptions options = {}) {
+    options.RomSet = RomSet();
+    auto created = Session::Create(*roms, std::move(options), *this);
+    if (!created) return std::unexpected(created.error());
+    session = std::move(*created);
+    return {};
+  }
+  void Build(SessionOptions options = {}) {
+    auto built = Create(std::move(options));
+    ASSERT_TRUE(built.has_value()) << built.error().Message;
+  }
+
+  // The end of a tick, as the program ends it.
+  void End() {
+    session->EndTick();
+    auto written = session->EndRecordedTick();
+    ASSERT_TRUE(written.has_value()) << written.error().Message;
+  }
+  // One tick of frames with these input bytes.
+  void Tick(int frames = 1, const std::array<uint8_t, 3>& input = kReleased) {
+    session->RunFrames(frames, input);
+    End();
+  }
+
+  // The whole state, as a save state's data holds it.
+  std::vector<uint8_t> State() const {
+    SessionState state;
+    session->CaptureState(state);
+    std::vector<uint8_t> bytes;
+    common::ByteWriter out(bytes);
+    EncodeState(state, out);
+    return bytes;
+  }
+
+  void Show(std::string_view text) override { toasts.emplace_back(text); }
+  void Replaced() override { replaced++; }
+};
+
+TEST(Rewind, TheBufferGivesUpItsOldestWhenFull) {
+  RewindBuffer buffer(3);
+  EXPECT_EQ(buffer.StepBack(), nullptr) << "empty";
+  for (uint64_t n = 1; n <= 5; n++) buffer.Push().Machine.State.Frames = n;
+  EXPECT_EQ(buffer.Size(), 3u);
+  EXPECT_EQ(buffer.StepBack()->Machine.State.Frames, 4u);
+  buffer.Push().Machine.State.Frames = 6;
+  EXPECT_EQ(buffer.StepBack()->Machine.State.Frames, 4u);
+  EXPECT_EQ(buffer.StepBack()->Machine.State.Frames, 3u);
+  EXPECT_EQ(buffer.StepBack(), nullptr) << "the oldest stays";
+  EXPECT_EQ(buffer.Size(), 1u);
+  EXPECT_EQ(buffer.Bytes(), 3 * sizeof(SessionState));
+}
+
+// Only a tick that changed the machine goes into the buffer, and stepping
+// back hands out the ticks before in turn, down to the start.
+TEST(Rewind, StepsBackThroughTheTicksThatChangedTheMachine) {
+  Rig run;
+  run.Build();
+  std::vector<std::vector<uint8_t>> states = {run.State()};
+  for (int t = 0; t < 5; t++) {
+    run.Tick(t == 2 ? 0 : 1);  // tick 2 stands still
+    if (t != 2) states.push_back(run.State());
+  }
+  EXPECT_EQ(run.session->RewindStates(), states.size());
+  for (size_t back = states.size() - 1; back-- > 0;) {
+    run.session->StepBack();
+    run.End();
+    EXPECT_EQ(run.State(), states[back]) << back;
+  }
+  run.session->StepBack();
+  run.End();
+  EXPECT_EQ(run.State(), states[0]) << "the oldest stays";
+  EXPECT_EQ(run.session->RewindStates(), 1u);
+}
+
+// A recording made through every method that changes the machine plays
+// back, through the session's replay loop, the same states tick by tick and
+// the same toasts at the same points, the ones said at a tick's end too.
+TEST(Recording, PlaysBackTheSameStatesAndToasts) {
+  Rig live;
+  const std::string recording = live.tmp.Path("run.rec");
+  const std::string saved = live.tmp.Path("saved.state");
+  live.Build(SessionOptions{.RecordPath = recording});
+  std::vector<std::vector<uint8_t>> states;
+  std::vector<size_t> toastsAt;  // toasts said by the end of each tick
+  auto ended = [&] {
+    states.push_back(live.State());
+    toastsAt.push_back(live.toasts.size());
+  };
+  const std::function<void()> ticks[] = {
+      [&] { live.Tick(); },
+      [&] {
+        live.session->Coin();
+        live.session->Say("COIN");
+        live.Tick(1, {0x7F, 0xFF, 0xFF});
+      },
+      [&] {
+        ASSERT_TRUE(live.session->Save(saved).has_value());
+        live.Tick(kFastForwardFrames, {0x7F, 0xFE, 0xFF});
+      },
+      [&] { live.Tick(0); },  // paused
+      [&] {
+        live.session->RunFrames(1, {0xF7, 0xFF, 0xFF});
+        live.session->Say("SAID AT THE END");
+        live.End();
+      },
+      [&] {
+        live.session->StepBack();
+        live.End();
+      },
+      [&] {
+        live.session->WriteBank(0, 0x03);
+        live.session->Reset();
+        live.Tick();
+      },
+      [&] {
+        ASSERT_TRUE(live.session->Load(saved, 4).has_value());
+        live.Tick(0);
+      },
+      [&] { live.Tick(); },
+  };
+  for (const auto& tick : ticks) {
+    tick();
+    ended();
+  }
+  ASSERT_TRUE(live.session->FinishRecording().has_value());
+  ASSERT_EQ(live.toasts, (std::vector<std::string>{"COIN", "SAID AT THE END"}));
+
+  Rig replay;
+  replay.Build(SessionOptions{.ReplayPath = recording, .Rewind = false});
+  ASSERT_TRUE(replay.session->Replaying());
+  for (size_t t = 0; t < states.size(); t++) {
+    ASSERT_TRUE(replay.session->PlayTick()) << "tick " << t;
+    replay.End();
+    EXPECT_EQ(replay.State(), states[t]) << "tick " << t;
+    EXPECT_EQ(replay.toasts.size(), toastsAt[t]) << "tick " << t;
+  }
+  EXPECT_EQ(replay.toasts, live.toasts);
+  EXPECT_EQ(replay.replaced, 2) << "the reset and the state loaded";
+  EXPECT_FALSE(replay.session->PlayTick()) << "the recording has ended";
+}
+
+TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
+  Rig other(Program::Idle);
+  other.Build(SessionOptions{.RecordPath = other.tmp.Path("other.rec")});
+  for (int t = 0; t < 3; t++) other.Tick();
+  ASSERT_TRUE(other.session->FinishRecording().has_value());
+
+  Rig run;
+  const std::string good = run.tmp.Path("good.rec");
+  run.Build(SessionOptions{.RecordPath = good});
+  for (int t = 0; t < 3; t++) run.Tick();
+  ASSERT_TRUE(run.session->FinishRecording().has_value());
+  ASSERT_TRUE(run.session->Save(run.tmp.Path("a.state")).has_value());
+  const uint64_t romSet = run.RomSet();
+  const std::vector<uint8_t> file = ReadFile(good);
+  // The records of the file, changed, as one chunk of version 2 or as the
+  // data of version 1.
+  auto records = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
+    auto chunked = files::UnwrapChunks(kRecordingFormat, file, romSet);
+    std::vector<uint8_t> data;
+    for (const auto chunk : chunked->Chunks) data.insert(data.end(), chunk.begin(), chunk.end());
+    change(data);
+    return data;
+  };
+  auto withData = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
+    const std::string path = run.tmp.Path("changed.rec");
+    auto writer = files::ChunkedWriter::Create(path, kRecordingFormat, romSet);
+    EXPECT_TRUE(writer.has_value() && (*writer)->Write(records(change)) && (*writer)->Finish());
+    return ReadFile(path);
+  };
+  auto asVersion1 = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
+    return files::WrapFile(kRecordingFormatV1, romSet, records(change));
+  };
+  const std::vector<uint8_t> toastAtTickEnd = {0x05, 1, 'A'};
+
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"another ROM set", ReadFile(other.tmp.Path("other.rec")), "made on another ROM set"},
+      {"cut within its start", std::vector<uint8_t>(file.begin(), file.begin() + 30), "cut short"},
+      {"a changed byte",
+       [&] {
+         auto f = file;
+         f[40] ^= 1;
+         return f;
+       }(),
+       "the checksum of its chunk 1 does not match"},
+      {"a state file", ReadFile(run.tmp.Path("a.state")), "not a Raidline recording file"},
+      {"an unknown record", withData([](auto& d) { d.push_back(0x7F); }), "an unknown record 127"},
+      {"a tick of five frames", withData([](auto& d) { d.push_back(0x15); }), "an unknown record 21"},
+      {"a tick without its input", withData([](auto& d) { d.push_back(0x11); }), "a tick record is cut short"},
+      {"switch bank 2", withData([](auto& d) {
+         d.insert(d.end(), {0x01, 2, 0});
+       }),
+       "names bank 2"},
+      {"a start state cut short", withData([](auto& d) { d[0] -= 1; }), "damaged: its start"},
+      {"a toast of a tick's end before any tick", withData([&](auto& d) {
+         const size_t start = 4 + d[0] + (d[1] << 8) + (d[2] << 16);
+         d.insert(d.begin() + static_cast<std::ptrdiff_t>(start), toastAtTickEnd.begin(), toastAtTickEnd.end());
+       }),
+       "a toast of a tick's end follows no tick"},
+      {"version 1 with a toast of a tick's end",
+       asVersion1([&](auto& d) { d.insert(d.end(), toastAtTickEnd.begin(), toastAtTickEnd.end()); }),
+       "an unknown record 5"},
+      {"version 1 with a coin", asVersion1([](auto& d) { d.push_back(0x06); }), "an unknown record 6"},
+      {"version 1 cut short",
+       [&] {
+         auto f = asVersion1([](auto&) {});
+         f.pop_back();
+         return f;
+       }(),
+       "cut short"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = run.tmp.Path("bad.rec");
+    testsupport::WriteFile(path, c.bytes);
+    Rig refused;
+    auto built = refused.Create(SessionOptions{.ReplayPath = path});
+    ASSERT_FALSE(built.has_value());
+    EXPECT_NE(built.error().Message.find(c.says), std::string::npos) << built.error().Message;
+  }
+}
+
+TEST(Recording, AFileThatCannotBeWrittenIsRefusedAtTheStart) {
+  Rig run;
+  testsupport::WriteFile(run.tmp.Path("plain"), {1});
+  const std::string path = run.tmp.Path("plain/run.rec");
+  auto built = run.Create(SessionOptions{.RecordPath = path});
+  ASSERT_FALSE(built.has_value());
+  EXPECT_TRUE(built.error().Message.starts_with("cannot write the input recording: create " + path + ": "))
+      << built.error().Message;
+}
+
+// Files of format version 1, kept as they were first written: the tests' ROM
+// set with its busy programs, a recording of 120 ticks (a coin, a pause with
+// a frame advance, fast-forward, rewind, a reset, a save and a load) and the
+// state after its last tick. Later programs must still read them.
+TEST(FileFormats, VersionOneFilesStillLoad) {
+  const std::string data = RAIDLINE_SESSION_DATA;
+  Rig run;
+  run.Build();
+  auto loaded = run.session->Load(data + "/state-v1.state", -1);
+  ASSERT_TRUE(loaded.has_value()) << loaded.error().Message;
+  EXPECT_EQ(run.session->Board().Frames, 97u);
+  // Written again by this program, which writes version 1, it is the same file.
+  ASSERT_TRUE(run.session->Save(run.tmp.Path("again.state")).has_value());
+  EXPECT_EQ(ReadFile(run.tmp.Path("again.state")), ReadFile(data + "/state-v1.state"));
+
+  Rig replay;
+  replay.Build(SessionOptions{.ReplayPath = data + "/recording-v1.rec"});
+  int ticks = 0;
+  while (replay.session->PlayTick()) {
+    replay.End();
+    ticks++;
+  }
+  EXPECT_EQ(ticks, 120);
+  ASSERT_TRUE(replay.session->Save(replay.tmp.Path("end.state")).has_value());
+  EXPECT_EQ(ReadFile(replay.tmp.Path("end.state")), ReadFile(data + "/state-v1.state"))
+      << "the recording ends where the state was saved";
+}
+
+}  // namespace
+}  // namespace session

@@ -7,7 +7,7 @@
 #                                          every fuzz target for 30 s (build-fuzz)
 #   make check                             the quick loop: build the optimised build and run its
 #                                          tests but the Z80 exercisers and the window tests
-#   make lint                              clang-tidy over src/, tools/ and tests/ (not part of make test)
+#   make lint                              clang-tidy over src/ and tools/ (not part of make test)
 #   make bench                             build and run the benchmarks
 #   make install [PREFIX=/usr/local]       build, then install the programs, the self-test ROM set,
 #                                          desktop entries, icons and manual pages under PREFIX
@@ -98,8 +98,8 @@ fuzz: deps
 	@cmake --build $(FUZZ) -j $(JOBS) --target raidline_fuzzers
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j $(JOBS)
 
-# clang-tidy with the checks of .clang-tidy over every source file of src/,
-# tools/ and tests/ (their headers through its header filter), from the optimised
+# clang-tidy with the checks of .clang-tidy over every source file of src/
+# and tools/ (their headers through its header filter), from the optimised
 # build's compile_commands.json; any finding fails.
 lint: deps
 	@cmake --preset default >/dev/null

@@ -253,7 +253,7 @@ CabinetView Cabinet::Inspect() const {
   return CabinetView{
       .View = view_,
       .Plus = plus_,
-      .Frames = session_->Ticks(),
+      .Ticks = session_->Ticks(),
       .Toast = toast_,
       .ToastTicks = toastTicks_,
       .DipOpen = dip_->IsOpen(),

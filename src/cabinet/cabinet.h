@@ -113,7 +113,7 @@ struct Devices {
 struct CabinetView {
   Orientation View = Orientation::kLandscape;
   bool Plus = true;        // "RAIDLINE+": statistics panels shown
-  int64_t Frames = 0;      // ticks run
+  int64_t Ticks = 0;       // ticks run
   std::string_view Toast;  // the last toast's text; valid until the next Update
   int ToastTicks = 0;      // ticks the toast is still shown
   bool DipOpen = false;

@@ -24,38 +24,38 @@ std::expected<std::unique_ptr<Platform>, common::Error> Platform::Open() {
   // Without controller support the program still runs, keyboard only.
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 
-  SDL_Window* w = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
-                                   SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (w == nullptr) {
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640, 480,
+                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window == nullptr) {
     auto err = SdlError("cannot open a window");
     SDL_Quit();
     return std::unexpected(err);
   }
-  SDL_Renderer* r = SDL_CreateRenderer(w, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-  if (r == nullptr) r = SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE);
-  if (r == nullptr) {
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) {
     auto err = SdlError("cannot draw in the window");
-    SDL_DestroyWindow(w);
+    SDL_DestroyWindow(window);
     SDL_Quit();
     return std::unexpected(err);
   }
-  return std::unique_ptr<Platform>(new Platform(w, r));
+  return std::unique_ptr<Platform>(new Platform(window, renderer));
 }
 
 Platform::~Platform() {
-  SDL_DestroyRenderer(ren_);
-  SDL_DestroyWindow(win_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(sdlWindow_);
   SDL_Quit();
 }
 
-SurfaceFit Platform::Fit(Game& g) {
+SurfaceFit Platform::Fit(Game& game) {
   int ww = 0, wh = 0, ow = 0, oh = 0;
-  SDL_GetWindowSize(win_, &ww, &wh);
-  if (SDL_GetRendererOutputSize(ren_, &ow, &oh) != 0) ow = ww, oh = wh;
-  return SurfaceFit::Make(ww, wh, ow, oh, g.Layout(ww, wh));
+  SDL_GetWindowSize(sdlWindow_, &ww, &wh);
+  if (SDL_GetRendererOutputSize(renderer_, &ow, &oh) != 0) ow = ww, oh = wh;
+  return SurfaceFit::Make(ww, wh, ow, oh, game.Layout(ww, wh));
 }
 
-std::expected<void, common::Error> Platform::Run(Game& g) {
+std::expected<void, common::Error> Platform::Run(Game& game) {
   window_.Show();
   TickClock clock(TickClock::Clock::now());
   bool drawn = false;  // the picture on show is that of the latest tick
@@ -68,14 +68,14 @@ std::expected<void, common::Error> Platform::Run(Game& g) {
       input_.Handle(e);
     }
 
-    SurfaceFit fit = Fit(g);
+    SurfaceFit fit = Fit(game);
     for (int due = clock.Due(TickClock::Clock::now()); due > 0; due--) {
       input_.BeginTick(fit);
-      UpdateResult r = g.Update();
+      UpdateResult result = game.Update();
       clock.Ran();
       ticks_++;
-      if (!r) return std::unexpected(r.error());
-      if (*r == Step::kTerminate) return {};
+      if (!result) return std::unexpected(result.error());
+      if (*result == Step::kTerminate) return {};
       drawn = false;
     }
 
@@ -86,8 +86,8 @@ std::expected<void, common::Error> Platform::Run(Game& g) {
       continue;
     }
     screen_.Begin(fit);
-    g.Draw(screen_);
-    SDL_RenderPresent(ren_);  // waits for the display's vertical blank
+    game.Draw(screen_);
+    SDL_RenderPresent(renderer_);  // waits for the display's vertical blank
     drawn = true;
   }
 }

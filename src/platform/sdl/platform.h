@@ -36,18 +36,19 @@ class Platform {
   // clock, Layout and Draw once per presented frame. Returns when Update asks
   // to terminate or the window is closed (both a regular end), or with the
   // error that Update returned.
-  std::expected<void, common::Error> Run(Game& g);
+  std::expected<void, common::Error> Run(Game& game);
 
   // Ticks run by the loops so far.
   int64_t Ticks() const { return ticks_; }
 
  private:
-  Platform(SDL_Window* w, SDL_Renderer* r) : win_(w), ren_(r), window_(w, r), screen_(r) {}
+  Platform(SDL_Window* window, SDL_Renderer* renderer)
+      : sdlWindow_(window), renderer_(renderer), window_(window, renderer), screen_(renderer) {}
   // Where the game's drawing surface sits in the window now.
-  SurfaceFit Fit(Game& g);
+  SurfaceFit Fit(Game& game);
 
-  SDL_Window* win_;
-  SDL_Renderer* ren_;
+  SDL_Window* sdlWindow_;
+  SDL_Renderer* renderer_;
   sdl::Window window_;
   sdl::Screen screen_;
   sdl::Input input_;

@@ -94,9 +94,9 @@ inline constexpr int kMaxKeys = 3;
 // pad's home button does.
 inline constexpr platform::Key kQuitKey = platform::Key::kEscape;
 inline constexpr platform::Key kOptionsKey = platform::Key::kF1;
-// Whether k may be bound to a: Escape to nothing, F1 to Options alone (so
+// Whether key may be bound to action: Escape to nothing, F1 to Options alone (so
 // that neither ever does two things), any other key to anything.
-bool Bindable(Action a, platform::Key k);
+bool Bindable(Action action, platform::Key key);
 
 // An action's keys, in the order given, without repeats.
 struct KeyList {
@@ -104,12 +104,12 @@ struct KeyList {
   int Count = 0;
 
   std::span<const platform::Key> Span() const { return {Keys.data(), static_cast<size_t>(Count)}; }
-  bool Has(platform::Key k) const;
-  // Adds k at the end unless it is there already or the list is full;
+  bool Has(platform::Key key) const;
+  // Adds key at the end unless it is there already or the list is full;
   // whether it was added.
-  bool Add(platform::Key k);
+  bool Add(platform::Key key);
 
-  friend bool operator==(const KeyList& a, const KeyList& b);
+  friend bool operator==(const KeyList& left, const KeyList& right);
 };
 
 // One device model's own bindings, by its GUID (lowercase, as
@@ -140,10 +140,10 @@ struct Bindings {
   const KeyList& KeysOf(Action a) const { return Keys[static_cast<int>(a)]; }
   KeyList& KeysOf(Action a) { return Keys[static_cast<int>(a)]; }
   // The options screen's edit of key slot 0 or 1 of an action: the slot
-  // takes k (nothing clears it), and the action keeps its first two slots
+  // takes key (nothing clears it), and the action keeps its first two slots
   // only. A key already in the other slot moves to this one. A key that is
-  // not Bindable to a changes nothing.
-  void SetKey(Action a, int slot, std::optional<platform::Key> k);
+  // not Bindable to the action changes nothing.
+  void SetKey(Action action, int slot, std::optional<platform::Key> key);
   // The bindings of a device model, matched ignoring case; nullptr when it
   // has none of its own.
   const DeviceBindings* Device(std::string_view guid) const;
@@ -170,23 +170,23 @@ bool IsGuid(std::string_view text);
 // The value of "Bindings" in "settings.json": an object with, in the order
 // of the actions, each action whose keys differ from the default, as a list
 // of key names (an empty list: unbound). Empty when none differ.
-files::Json EncodeKeys(const Bindings& b);
-// Reads a "Bindings" value over b: each list replaces that action's keys.
+files::Json EncodeKeys(const Bindings& bindings);
+// Reads a "Bindings" value over bindings: each list replaces that action's keys.
 // Names of actions and keys are matched ignoring case; unknown actions,
 // entries that are not lists, and list items that are not known key names
 // or not Bindable to the action are skipped; a list keeps its first kMaxKeys
 // keys. A non-empty list without one such key leaves the action as it was.
 // A value that is not an object changes nothing.
-void DecodeKeys(const files::Json& value, Bindings& b);
+void DecodeKeys(const files::Json& value, Bindings& bindings);
 
 // The value of "Joysticks": GUID -> { action name -> input text }, each
-// device in b's order, its inputs in the order of the actions.
-files::Json EncodeJoysticks(const Bindings& b);
-// Reads a "Joysticks" value over b: each entry whose name is a GUID and
+// device in bindings' order, its inputs in the order of the actions.
+files::Json EncodeJoysticks(const Bindings& bindings);
+// Reads a "Joysticks" value over bindings: each entry whose name is a GUID and
 // whose value is an object gives that device its bindings, replacing any it
 // had; unknown actions and texts that are no input are skipped, and an entry
 // left without an input forgets the device. A value that is not an object
 // changes nothing.
-void DecodeJoysticks(const files::Json& value, Bindings& b);
+void DecodeJoysticks(const files::Json& value, Bindings& bindings);
 
 }  // namespace controls

@@ -109,20 +109,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "raidline-headless: %s\n%s", parsed.error().Message.c_str(), headless::kUsage);
     return 2;
   }
-  const headless::Options& o = *parsed;
-  if (o.Help) {
+  const headless::Options& options = *parsed;
+  if (options.Help) {
     std::fputs(headless::kUsage, stdout);
     return 0;
   }
-  if (o.Version) {
+  if (options.Version) {
     std::printf("raidline-headless %.*s\n", static_cast<int>(common::kVersion.size()), common::kVersion.data());
     return 0;
   }
 
   TempFolder temp;
   std::string configDir;
-  if (o.Config) {
-    configDir = *o.Config;
+  if (options.Config) {
+    configDir = *options.Config;
   } else {
     const std::optional<std::string> folder = platform::MakeTempFolder("raidline-headless-");
     if (!folder) {
@@ -134,7 +134,7 @@ int main(int argc, char** argv) {
   // Screenshots and videos the script asks for go where it says, or into a
   // folder of the run's own: never into the user's pictures.
   TempFolder tempCaptures;
-  std::string captures = o.Pictures.value_or("");
+  std::string captures = options.Pictures.value_or("");
   if (captures.empty()) {
     const std::optional<std::string> folder = platform::MakeTempFolder("raidline-headless-captures-");
     if (!folder) {
@@ -144,46 +144,47 @@ int main(int argc, char** argv) {
     captures = tempCaptures.Path = *folder;
   }
 
-  platform::fake::Platform p;
-  p.OutsideW = o.W;
-  p.OutsideH = o.H;
-  p.Screen.Resize(o.W, o.H);
-  p.Audio.Keep = o.WAV.has_value();  // a capture is only kept when it is wanted
+  platform::fake::Platform fakePlatform;
+  fakePlatform.OutsideW = options.W;
+  fakePlatform.OutsideH = options.H;
+  fakePlatform.Screen.Resize(options.W, options.H);
+  fakePlatform.Audio.Keep = options.WAV.has_value();  // a capture is only kept when it is wanted
   // The script counts ticks from 1; the fake input from 0.
-  for (const auto& k : o.Keys) p.Input.HoldKey(k.K, k.From - 1, k.To - 1);
-  if (!o.Pads.empty()) p.Input.AddGamepad(true);
-  for (const auto& b : o.Pads) p.Input.HoldButton(0, b.Button, b.From - 1, b.To - 1);
-  for (const auto& c : o.Clicks) p.Input.Click(c.X, c.Y, c.At - 1);
+  for (const auto& key : options.Keys) fakePlatform.Input.HoldKey(key.K, key.From - 1, key.To - 1);
+  if (!options.Pads.empty()) fakePlatform.Input.AddGamepad(true);
+  for (const auto& pad : options.Pads) fakePlatform.Input.HoldButton(0, pad.Button, pad.From - 1, pad.To - 1);
+  for (const auto& click : options.Clicks) fakePlatform.Input.Click(click.X, click.Y, click.At - 1);
 
-  auto cab = cabinet::Cabinet::Create(cabinet::CabinetOptions{.ZipPaths = o.Zips,
-                                                              .View = cabinet::StartViewFromFlags(o.Classic, o.Plus),
-                                                              .ConfigDir = configDir,
-                                                              .RecordPath = o.Record.value_or(""),
-                                                              .ReplayPath = o.Replay.value_or(""),
-                                                              .RunAhead = o.RunAhead,
-                                                              .PicturesDir = captures,
-                                                              .VideosDir = captures,
-                                                              .VideoPath = o.Mp4.value_or(""),
-                                                              .VideoWaits = true},
-                                      {p.Input, p.Window, p.Audio});
-  if (!cab) {
-    std::fprintf(stderr, "%s\n", cab.error().Message.c_str());
+  auto created = cabinet::Cabinet::Create(
+      cabinet::CabinetOptions{.ZipPaths = options.Zips,
+                              .View = cabinet::StartViewFromFlags(options.Classic, options.Plus),
+                              .ConfigDir = configDir,
+                              .RecordPath = options.Record.value_or(""),
+                              .ReplayPath = options.Replay.value_or(""),
+                              .RunAhead = options.RunAhead,
+                              .PicturesDir = captures,
+                              .VideosDir = captures,
+                              .VideoPath = options.Mp4.value_or(""),
+                              .VideoWaits = true},
+      {fakePlatform.Input, fakePlatform.Window, fakePlatform.Audio});
+  if (!created) {
+    std::fprintf(stderr, "%s\n", created.error().Message.c_str());
     return 1;
   }
-  cabinet::Cabinet& c = **cab;
-  TimedGame timed(c);
+  cabinet::Cabinet& cabinet = **created;
+  TimedGame timed(cabinet);
 
-  if (o.LoadState) {
-    if (auto loaded = c.LoadState(*o.LoadState); !loaded) {
+  if (options.LoadState) {
+    if (auto loaded = cabinet.LoadState(*options.LoadState); !loaded) {
       std::fprintf(stderr, "raidline-headless: cannot load the state %s\n", loaded.error().Message.c_str());
       return 1;
     }
   }
   int status = 0;
   auto saveStatesAfter = [&](int tick) {
-    for (const auto& save : o.SaveStates) {
+    for (const auto& save : options.SaveStates) {
       if (save.After != tick) continue;
-      if (auto saved = c.SaveState(save.Path); !saved) {
+      if (auto saved = cabinet.SaveState(save.Path); !saved) {
         std::fprintf(stderr, "raidline-headless: cannot save the state: %s\n", saved.error().Message.c_str());
         status = 1;
       }
@@ -192,12 +193,12 @@ int main(int argc, char** argv) {
   saveStatesAfter(0);
 
   // A recording played back runs to its end unless told otherwise.
-  const int frames = o.Frames.value_or(o.Replay ? INT_MAX : headless::kDefaultFrames);
+  const int frames = options.Frames.value_or(options.Replay ? INT_MAX : headless::kDefaultFrames);
   const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   int ticks = 0;
   int toastTicks = 0;
   while (ticks < frames) {
-    const platform::UpdateResult r = p.Tick(timed);
+    const platform::UpdateResult r = fakePlatform.Tick(timed);
     if (!r) {
       std::fprintf(stderr, "raidline-headless: %s\n", r.error().Message.c_str());
       status = 1;
@@ -205,44 +206,44 @@ int main(int argc, char** argv) {
     }
     if (*r == platform::Step::kTerminate) break;
     ticks++;
-    if (o.Toasts) {
+    if (options.Toasts) {
       // A toast said this tick starts its count again; otherwise it only
       // counts down.
-      const cabinet::CabinetView view = c.Inspect();
+      const cabinet::CabinetView view = cabinet.Inspect();
       if (view.ToastTicks > 0 && view.ToastTicks >= toastTicks) {
         std::printf("tick %d: %.*s\n", ticks, static_cast<int>(view.Toast.size()), view.Toast.data());
       }
       toastTicks = view.ToastTicks;
     }
-    for (const auto& snap : o.PNGAt) {
-      if (snap.After == ticks && !WritePicture(p.Screen, snap.Path)) status = 1;
+    for (const auto& snap : options.PNGAt) {
+      if (snap.After == ticks && !WritePicture(fakePlatform.Screen, snap.Path)) status = 1;
     }
     saveStatesAfter(ticks);
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
   // What the player pulled, before Close drops it.
-  const platform::fake::Player* player = p.Audio.Current;
+  const platform::fake::Player* player = fakePlatform.Audio.Current;
   const uint64_t audioFrames = player ? player->Pulled / 4 : 0;
-  if (o.WAV && player) {
-    if (auto w = headless::WriteWAV(*o.WAV, player->Captured, player->Rate()); !w) {
+  if (options.WAV && player) {
+    if (auto w = headless::WriteWAV(*options.WAV, player->Captured, player->Rate()); !w) {
       std::fprintf(stderr, "raidline-headless: %s\n", w.error().Message.c_str());
       status = 1;
     }
   }
-  if (auto saved = c.SaveRecording(); !saved) {
+  if (auto saved = cabinet.SaveRecording(); !saved) {
     std::fprintf(stderr, "raidline-headless: cannot save the recording: %s\n", saved.error().Message.c_str());
     status = 1;
   }
-  c.Close();
+  cabinet.Close();
   // F12's screenshots, F9's recordings and --mp4: the cabinet said why each
   // failed as it did.
-  if (const int failed = c.Inspect().CaptureFailures; failed > 0) {
+  if (const int failed = cabinet.Inspect().CaptureFailures; failed > 0) {
     std::fprintf(stderr, "raidline-headless: screenshots or videos not written or cut short: %d\n", failed);
     status = 1;
   }
-  if (o.PNG && !WritePicture(p.Screen, *o.PNG)) status = 1;
-  for (const auto* list : {&o.PNGAt, &o.SaveStates}) {
+  if (options.PNG && !WritePicture(fakePlatform.Screen, *options.PNG)) status = 1;
+  for (const auto* list : {&options.PNGAt, &options.SaveStates}) {
     for (const auto& snap : *list) {
       if (snap.After > ticks)
         std::fprintf(stderr, "raidline-headless: tick %d never ran, %s not written\n", snap.After, snap.Path.c_str());
@@ -250,13 +251,13 @@ int main(int argc, char** argv) {
   }
 
   const double busySec = timed.BusySeconds(), busyCpu = timed.BusyCpuSeconds();
-  if (o.Bench) {
+  if (options.Bench) {
     std::printf("bench: %.1f ticks/s of Update plus Draw (%.3f ms per tick); %.1f ticks/s of CPU time\n",
                 busySec > 0 ? ticks / busySec : 0.0, ticks > 0 ? busySec * 1000 / ticks : 0.0,
                 busyCpu > 0 ? ticks / busyCpu : 0.0);
   }
   std::printf("%d ticks in %.3f s wall, %.1f ticks/s, %llu audio frames, audio queue peak %zu of %zu values\n", ticks,
               wall, wall > 0 ? ticks / wall : 0.0, static_cast<unsigned long long>(audioFrames), timed.QueuePeak(),
-              c.AudioLimit());
+              cabinet.AudioLimit());
   return status;
 }

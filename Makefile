@@ -5,8 +5,10 @@
 #                                          then again under AddressSanitizer and UBSan (build-asan),
 #                                          the audio ring under ThreadSanitizer (build-tsan) and
 #                                          every fuzz target for 30 s (build-fuzz)
-#   make check                             the quick loop: build the optimised build and run its
-#                                          tests but the Z80 exercisers and the window tests
+#   make check [PKG=board]                 the quick loop: build the optimised build and run its
+#                                          tests but the Z80 exercisers and the window tests; with
+#                                          PKG, build and run only that package's tests (a folder
+#                                          of tests/; several: PKG="board z80")
 #   make lint                              clang-tidy over src/ and tools/ (not part of make test)
 #   make bench                             build and run the benchmarks
 #   make install [PREFIX=/usr/local]       build, then install the programs, the self-test ROM set,
@@ -19,6 +21,9 @@
 #   make test-windows                      that build's tests under wine (part of make test)
 # Which tests each run takes is said by the test presets in CMakePresets.json
 # (`ctest --list-presets`); a test's labels (zex, e2e, threads, fuzz, package) select it.
+# Every test is labelled with its package too (board, cabinet, ...: its folder of tests/).
+# GoogleTest cases are listed when CTest starts, not when the build links them;
+# on Linux each case is one CTest test, under wine each test program is one.
 
 BUILD := build
 WINDOWS := build-windows
@@ -53,9 +58,24 @@ test: build
 
 # The optimised build's tests without the Z80 exercisers, which take minutes,
 # the window tests, which need Xvfb and run one at a time, and the Debian
-# package's test.
+# package's test. With PKG, only what that package's tests need is built
+# (the target raidline_tests_<package>), and only they run; a name that is
+# no package's fails.
+empty :=
+space := $(empty) $(empty)
+PKGS := $(strip $(PKG))
+
+ifeq ($(PKGS),)
 check: build
 	@ctest --preset check -j $(JOBS)
+else
+check: deps
+	@for p in $(PKGS); do [ -f tests/$$p/CMakeLists.txt ] || \
+	  { echo "make check: no package $$p among the folders of tests/" >&2; exit 2; }; done
+	@cmake --preset default >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target $(addprefix raidline_tests_,$(PKGS))
+	@ctest --preset check -j $(JOBS) --no-tests=error -L '^($(subst $(space),|,$(PKGS)))$$'
+endif
 
 # The unit and whole-program tests again with every memory error and undefined
 # behaviour fatal, and leaks reported. The Z80 exercisers take too long there

@@ -11,11 +11,52 @@ function(raidline_library pkg)
   endif()
 endfunction()
 
+# raidline_test_package(<var>)
+# The package of the test folder being read: the first folder under tests/
+# (tests/platform/sdl belongs to platform). Every test carries it as a label,
+# so `make check PKG=platform` or `ctest -L '^platform$'` runs that package's
+# tests only.
+function(raidline_test_package var)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "/.*" "" pkg "${rel}")
+  if(pkg STREQUAL "" OR pkg STREQUAL "..")
+    message(FATAL_ERROR "raidline_test_package: ${CMAKE_CURRENT_SOURCE_DIR} is not a folder under tests/")
+  endif()
+  set(${var} ${pkg} PARENT_SCOPE)
+endfunction()
+
+# raidline_test_needs(<target>...)
+# Targets that the tests of this folder's package run: built by the target
+# raidline_tests_<package> (what `make check PKG=<package>` builds), made at
+# the end of the top CMakeLists.txt. raidline_test adds its own executable.
+function(raidline_test_needs)
+  raidline_test_package(pkg)
+  set_property(GLOBAL APPEND PROPERTY RAIDLINE_TEST_PACKAGES ${pkg})
+  set_property(GLOBAL APPEND PROPERTY RAIDLINE_TEST_TARGETS_${pkg} ${ARGN})
+endfunction()
+
+# raidline_test_package_targets()
+# One target raidline_tests_<package> for each package that has tests.
+function(raidline_test_package_targets)
+  get_property(packages GLOBAL PROPERTY RAIDLINE_TEST_PACKAGES)
+  list(REMOVE_DUPLICATES packages)
+  foreach(pkg IN LISTS packages)
+    get_property(targets GLOBAL PROPERTY RAIDLINE_TEST_TARGETS_${pkg})
+    add_custom_target(raidline_tests_${pkg})
+    add_dependencies(raidline_tests_${pkg} ${targets})
+  endforeach()
+endfunction()
+
 # raidline_test(<name> SOURCES ... [LIBS ...] [GOLDEN])
-# A GoogleTest executable whose cases are registered with CTest one by one. It
-# links the shared test scaffolding, raidline_testsupport ("support/x.h"), but
-# not the allocation counter: that one replaces operator new, so a test asks
-# for it in LIBS.
+# A GoogleTest executable. It links the shared test scaffolding,
+# raidline_testsupport ("support/x.h"), but not the allocation counter: that
+# one replaces operator new, so a test asks for it in LIBS.
+# Its cases are registered with CTest one by one, listed by the executable when
+# CTest starts (not when it is built). Where tests run through an emulator
+# (wine, for the Windows cross-build), where each start costs seconds, the
+# whole executable is one CTest test instead, in one process; its output
+# still names every case.
+# Every test carries the label of its package (raidline_test_package).
 # GOLDEN: the suite compares pictures with the references in golden/ of its
 # source folder (support/golden.h); a picture that differs is written to
 # golden/ of its build folder.
@@ -29,7 +70,14 @@ function(raidline_test name)
     target_compile_definitions(${name} PRIVATE RAIDLINE_GOLDEN_DIR="${CMAKE_CURRENT_SOURCE_DIR}/golden"
                                                RAIDLINE_GOLDEN_ACTUAL_DIR="${CMAKE_CURRENT_BINARY_DIR}/golden")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  raidline_test_package(pkg)
+  raidline_test_needs(${name})
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS ${pkg} TIMEOUT 1800)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${pkg})
+  endif()
 endfunction()
 
 # raidline_bench(<name> SOURCES ... [LIBS ...])

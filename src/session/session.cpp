@@ -63,11 +63,11 @@ std::expected<void, common::Error> Session::BeginRecordings(const SessionOptions
   }
   if (options.Rewind || replay_) {
     rewind_ = std::make_unique<RewindBuffer>(kRewindTicks);
-    CaptureState(rewind_->Push());
+    TakeSnapshot(rewind_->Push());
   }
   if (!options.RecordPath.empty()) {
     SessionState start;
-    CaptureState(start);
+    TakeSnapshot(start);
     auto recorder = Recorder::Create(options.RecordPath, romSet_, start);
     if (!recorder) return std::unexpected(std::move(recorder.error()));
     recorder_ = std::move(*recorder);
@@ -189,9 +189,9 @@ void Session::Say(std::string_view text) {
   host_->Show(text);
 }
 
-void Session::CaptureState(SessionState& state) const {
-  board_->Capture(state.Machine);
-  state.Statistics = tracker_->Capture();
+void Session::TakeSnapshot(SessionState& state) const {
+  board_->TakeSnapshot(state.Machine);
+  state.Statistics = tracker_->TakeSnapshot();
   state.CoinTicks = coinTicks_;
 }
 
@@ -212,7 +212,7 @@ void Session::LoadedState(const SessionState& state, int slot) {
 
 std::expected<void, common::Error> Session::Save(const std::string& path) const {
   SessionState state;
-  CaptureState(state);
+  TakeSnapshot(state);
   return files::WriteBinaryFile(path, StateFile(state, romSet_));
 }
 
@@ -229,7 +229,7 @@ std::expected<void, common::Error> Session::Load(const std::string& path, int sl
 }
 
 void Session::EndTick() {
-  if (changed_ && rewind_) CaptureState(rewind_->Push());
+  if (changed_ && rewind_) TakeSnapshot(rewind_->Push());
   changed_ = false;
   ranFrames_ = false;
   ticks_++;

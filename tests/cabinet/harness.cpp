@@ -52,7 +52,7 @@ video::Image Rig::Picture() const {
 
 std::vector<uint8_t> Rig::Machine() const {
   board::Snapshot snapshot;
-  Board().Capture(snapshot);
+  Board().TakeSnapshot(snapshot);
   std::vector<uint8_t> bytes;
   common::ByteWriter out(bytes);
   board::EncodeSnapshot(snapshot, out);

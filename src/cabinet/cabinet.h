@@ -245,7 +245,7 @@ class Cabinet final : public platform::Game,
   void SetBindings(controls::Bindings bindings) override;
   // Watches for the next key or device input to become active, every tick
   // (the options screen's "press a key"); its Latest is this tick's.
-  const controls::Capture& InputCapture() const { return capture_; }
+  const controls::InputLearner& InputLearner() const { return learner_; }
 
   // Test hook: the machine itself, for a test to set up what no input of the
   // program reaches (the game's RAM, the switch bytes).
@@ -312,12 +312,12 @@ class Cabinet final : public platform::Game,
   // The options screen (options.cpp): F1 or a pad's home button opens it
   // while the DIP screen is closed; while it is open it takes the input as
   // the DIP screen does, and a binding cell waiting for its input takes the
-  // next key or device input the capture sees (Escape, F1 or home cancels,
+  // next key or device input the learner sees (Escape, F1 or home cancels,
   // Delete clears).
   void OpenOptions(const PadInput& pad);
   void UpdateOptions(const PadInput& pad);
-  // The input captured this tick into the cell the screen waits for.
-  void BindCaptured(options::Cell cell);
+  // The input learned this tick into the cell the screen waits for.
+  void BindLearned(options::Cell cell);
   // The board's input bytes In0, In1, In2 for this tick; starts the coin
   // pulse, which the session's frames run.
   std::array<uint8_t, 3> InputBytes(const PadInput& pad);
@@ -405,7 +405,7 @@ class Cabinet final : public platform::Game,
   PadTracker padTracker_;
   controls::Bindings bindings_;
   controls::ActionReader actions_;
-  controls::Capture capture_;
+  controls::InputLearner learner_;
   std::string toast_;
   int toastTicks_ = 0;
 

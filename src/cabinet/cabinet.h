@@ -180,7 +180,7 @@ class Cabinet final : public platform::Game,
   // Composes the current presentation and scales it into target, centred,
   // as the chosen Scaling says (by a whole factor when it fits, by default),
   // with the chosen scanlines shaded over it.
-  void Draw(platform::Screen& target) override;
+  void Draw(platform::Surface& target) override;
   // The window's size in physical pixels.
   platform::Size Layout(int outsideW, int outsideH) override;
   // Stops the sound, saves the statistics and settings and finishes the
@@ -346,12 +346,12 @@ class Cabinet final : public platform::Game,
   void UpdateCaptureKeys();
   void NoteTickSound(std::span<const float> samples);
   void CaptureTick();
-  void CaptureDraw(const video::Image& picture, platform::Screen& target);
+  void CaptureDraw(const video::Image& picture, platform::Surface& target);
   // The red mark on the window (never in the picture) while a recording
   // runs: in the window's top right corner where the picture leaves it
   // free, else over a band of the picture that holds no text, at its right
   // end, as large as the band lets it be.
-  void DrawRecordingMark(const video::Image& picture, platform::Screen& target);
+  void DrawRecordingMark(const video::Image& picture, platform::Surface& target);
   void SaveScreenshot(const video::Image& picture);
   // F9: a new recording into the videos folder.
   void StartKeyVideo();

@@ -99,7 +99,7 @@ void Cabinet::CaptureTick() {
   tickSound_.clear();
 }
 
-void Cabinet::CaptureDraw(const video::Image& picture, platform::Screen& target) {
+void Cabinet::CaptureDraw(const video::Image& picture, platform::Surface& target) {
   if (screenshot_ != Screenshot::kNone) {
     const bool displayed = screenshot_ == Screenshot::kDisplayed;
     screenshot_ = Screenshot::kNone;
@@ -122,7 +122,7 @@ void Cabinet::CaptureDraw(const video::Image& picture, platform::Screen& target)
   if (video_ || runVideo_) DrawRecordingMark(picture, target);
 }
 
-void Cabinet::DrawRecordingMark(const video::Image& picture, platform::Screen& target) {
+void Cabinet::DrawRecordingMark(const video::Image& picture, platform::Surface& target) {
   const double left = offsetX_, top = offsetY_;
   const double right = offsetX_ + picture.W * scaleX_, bottom = offsetY_ + picture.H * scaleY_;
   // In the window's top right corner when the picture leaves it free.

@@ -107,7 +107,7 @@ TEST(CabinetAllocations, NoneWithScanlinesAndSoundChoices) {
   rig.Build(StartView::kPlus);
   rig.RunThrough(10);
   EXPECT_EQ(allocationsOver(rig, 40), 0u);
-  ASSERT_FALSE(rig.p.Screen.Shaded.empty());
+  ASSERT_FALSE(rig.p.Surface.Shaded.empty());
 }
 
 }  // namespace

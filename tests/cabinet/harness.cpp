@@ -45,8 +45,8 @@ void Rig::RunThrough(int last) {
 }
 
 video::Image Rig::Picture() const {
-  video::Image img(p.Screen.LastW, p.Screen.LastH);
-  img.Pix = p.Screen.Last();
+  video::Image img(p.Surface.LastW, p.Surface.LastH);
+  img.Pix = p.Surface.Last();
   return img;
 }
 

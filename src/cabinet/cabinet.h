@@ -360,6 +360,9 @@ class Cabinet final : public platform::Game,
   std::unique_ptr<capture::VideoRecorder> StartVideo(const std::string& path, bool wait);
   // Ends video, if it runs, and says how it ended.
   void StopVideo(std::unique_ptr<capture::VideoRecorder>& video);
+  // A screenshot or a recording that failed or was cut short: logged with
+  // why, said in a toast and counted (CabinetView::CaptureFailures).
+  void CaptureFailed(std::string_view logged, std::string_view toast);
 
   // The DIP screen's host: its switches are the board's two switch bytes, its
   // RESET restarts the board, each change is saved at once, and its messages

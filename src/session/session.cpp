@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "board/snapshot.h"
+#include "board/wiring.h"
 #include "files/binary_file.h"
 #include "files/log.h"
 #include "session/recording.h"
@@ -89,7 +90,7 @@ void Session::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes) {
   changed_ = true;
   // The bytes tell, not the tick's keys, so that a state loaded in the tick
   // (its pulse not yet on the line) and a recording played back count alike.
-  if (coinTicks_ > 0 && (inputBytes[0] & kCoinBit) == 0) coinTicks_--;
+  if (coinTicks_ > 0 && (inputBytes[0] & board::kIn0Coin) == 0) coinTicks_--;
 
   samples_.clear();
   board_->DrainSamples(samples_);

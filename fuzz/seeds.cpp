@@ -206,7 +206,7 @@ session::SessionState someState() {
   fuzz::Machine machine(session::SessionOptions{.Rewind = false});
   for (int f = 0; f < 3; f++) machine.Frame(0xFF, 0xF7, 0xFF);
   session::SessionState state;
-  machine.Session->CaptureState(state);
+  machine.Session->TakeSnapshot(state);
   state.CoinTicks = 2;
   return state;
 }

@@ -177,7 +177,7 @@ void BM_RunFrameAndDrainInto(benchmark::State& state) {
 BENCHMARK(BM_RunFrameAndDrainInto)->Unit(benchmark::kMicrosecond);
 
 // One snapshot of the drained board into the same storage, over and over.
-void BM_Capture(benchmark::State& state) {
+void BM_TakeSnapshot(benchmark::State& state) {
   auto roms = busyRoms();
   auto b = std::make_unique<board::Board>(*roms);
   CommandCounter commands;
@@ -188,13 +188,13 @@ void BM_Capture(benchmark::State& state) {
   board::Snapshot snapshot;
   const uint64_t before = testsupport::Allocations();
   for (auto _ : state) {
-    b->Capture(snapshot);
+    b->TakeSnapshot(snapshot);
     benchmark::DoNotOptimize(snapshot.State.Ram.data());
   }
   state.counters["allocs"] = double(testsupport::Allocations() - before) / double(state.iterations());
   state.counters["bytes"] = double(sizeof(board::Snapshot));
 }
-BENCHMARK(BM_Capture);
+BENCHMARK(BM_TakeSnapshot);
 
 // The board put back to one snapshot, over and over.
 void BM_Restore(benchmark::State& state) {
@@ -206,7 +206,7 @@ void BM_Restore(benchmark::State& state) {
     return;
   }
   board::Snapshot snapshot;
-  b->Capture(snapshot);
+  b->TakeSnapshot(snapshot);
   b->RunFrame();
   const uint64_t before = testsupport::Allocations();
   for (auto _ : state) {

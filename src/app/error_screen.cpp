@@ -11,7 +11,7 @@ platform::UpdateResult ErrorScreen::Update() {
   return platform::Step::kContinue;
 }
 
-void ErrorScreen::Draw(platform::Screen& target) {
+void ErrorScreen::Draw(platform::Surface& target) {
   if (!texture_) {
     video::Image image(kErrorScreenW, kErrorScreenH);
     video::Fill(image, {0, 0, kErrorScreenW, kErrorScreenH}, {0, 0, 0, 255});

@@ -5,7 +5,7 @@
 
 #include "platform/game.h"
 #include "platform/input.h"
-#include "platform/screen.h"
+#include "platform/surface.h"
 
 namespace app {
 
@@ -26,7 +26,7 @@ class ErrorScreen : public platform::Game {
   platform::UpdateResult Update() override;
   // The message at (6, 6) in the 6 by 16 debug font, white on black. Lines
   // too long for the screen are broken rather than cut off at its edge.
-  void Draw(platform::Screen& target) override;
+  void Draw(platform::Surface& target) override;
   // 320 by 240 whatever the window's size.
   platform::Size Layout(int, int) override { return {kErrorScreenW, kErrorScreenH}; }
 

@@ -112,7 +112,7 @@ struct Board {
   // Copies the whole machine into snapshot (see snapshot.h), between frames.
   // Allocates nothing once snapshot.Samples has room for the undrained
   // samples (none when the host drains every frame).
-  void Capture(Snapshot& snapshot) const;
+  void TakeSnapshot(Snapshot& snapshot) const;
   // Puts the machine back as snapshot holds it; the ROMs, the wiring, the
   // sound command listener and the mixer's output rate stay as they are.
   // Allocates nothing while the undrained samples fit the mixer's buffer.

@@ -262,7 +262,7 @@ std::expected<void, common::Error> GetSamples(common::ByteReader& in, std::vecto
 
 }  // namespace
 
-void Board::Capture(Snapshot& snapshot) const {
+void Board::TakeSnapshot(Snapshot& snapshot) const {
   BoardState& s = snapshot.State;
   s.MainCpu = MainCpu;
   s.Ram = Ram;

@@ -128,7 +128,7 @@ platform::UpdateResult Cabinet::Update() {
   using controls::Action;
   shown_ = nullptr;
   actions_.Poll(*input_, bindings_);
-  capture_.Poll(*input_);
+  learner_.Poll(*input_);
   const PadInput pad = padTracker_.Poll(actions_.StandardPads());
   if (pad.Quit) return platform::Step::kTerminate;
 

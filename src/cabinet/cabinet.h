@@ -180,7 +180,7 @@ class Cabinet final : public platform::Game,
   // Composes the current presentation and scales it into target, centred,
   // as the chosen Scaling says (by a whole factor when it fits, by default),
   // with the chosen scanlines shaded over it.
-  void Draw(platform::Screen& target) override;
+  void Draw(platform::Surface& target) override;
   // The window's size in physical pixels.
   platform::Size Layout(int outsideW, int outsideH) override;
   // Stops the sound, saves the statistics and settings and finishes the
@@ -245,7 +245,7 @@ class Cabinet final : public platform::Game,
   void SetBindings(controls::Bindings bindings) override;
   // Watches for the next key or device input to become active, every tick
   // (the options screen's "press a key"); its Latest is this tick's.
-  const controls::Capture& InputCapture() const { return capture_; }
+  const controls::InputLearner& InputLearner() const { return learner_; }
 
   // Test hook: the machine itself, for a test to set up what no input of the
   // program reaches (the game's RAM, the switch bytes).
@@ -312,12 +312,12 @@ class Cabinet final : public platform::Game,
   // The options screen (options.cpp): F1 or a pad's home button opens it
   // while the DIP screen is closed; while it is open it takes the input as
   // the DIP screen does, and a binding cell waiting for its input takes the
-  // next key or device input the capture sees (Escape, F1 or home cancels,
+  // next key or device input the learner sees (Escape, F1 or home cancels,
   // Delete clears).
   void OpenOptions(const PadInput& pad);
   void UpdateOptions(const PadInput& pad);
-  // The input captured this tick into the cell the screen waits for.
-  void BindCaptured(options::Cell cell);
+  // The input learned this tick into the cell the screen waits for.
+  void BindLearned(options::Cell cell);
   // The board's input bytes In0, In1, In2 for this tick; starts the coin
   // pulse, which the session's frames run.
   std::array<uint8_t, 3> InputBytes(const PadInput& pad);
@@ -346,12 +346,12 @@ class Cabinet final : public platform::Game,
   void UpdateCaptureKeys();
   void NoteTickSound(std::span<const float> samples);
   void CaptureTick();
-  void CaptureDraw(const video::Image& picture, platform::Screen& target);
+  void CaptureDraw(const video::Image& picture, platform::Surface& target);
   // The red mark on the window (never in the picture) while a recording
   // runs: in the window's top right corner where the picture leaves it
   // free, else over a band of the picture that holds no text, at its right
   // end, as large as the band lets it be.
-  void DrawRecordingMark(const video::Image& picture, platform::Screen& target);
+  void DrawRecordingMark(const video::Image& picture, platform::Surface& target);
   void SaveScreenshot(const video::Image& picture);
   // F9: a new recording into the videos folder.
   void StartKeyVideo();
@@ -360,6 +360,9 @@ class Cabinet final : public platform::Game,
   std::unique_ptr<capture::VideoRecorder> StartVideo(const std::string& path, bool wait);
   // Ends video, if it runs, and says how it ended.
   void StopVideo(std::unique_ptr<capture::VideoRecorder>& video);
+  // A screenshot or a recording that failed or was cut short: logged with
+  // why, said in a toast and counted (CabinetView::CaptureFailures).
+  void CaptureFailed(std::string_view logged, std::string_view toast);
 
   // The DIP screen's host: its switches are the board's two switch bytes, its
   // RESET restarts the board, each change is saved at once, and its messages
@@ -405,7 +408,7 @@ class Cabinet final : public platform::Game,
   PadTracker padTracker_;
   controls::Bindings bindings_;
   controls::ActionReader actions_;
-  controls::Capture capture_;
+  controls::InputLearner learner_;
   std::string toast_;
   int toastTicks_ = 0;
 

@@ -99,7 +99,7 @@ void Cabinet::CaptureTick() {
   tickSound_.clear();
 }
 
-void Cabinet::CaptureDraw(const video::Image& picture, platform::Screen& target) {
+void Cabinet::CaptureDraw(const video::Image& picture, platform::Surface& target) {
   if (screenshot_ != Screenshot::kNone) {
     const bool displayed = screenshot_ == Screenshot::kDisplayed;
     screenshot_ = Screenshot::kNone;
@@ -122,7 +122,7 @@ void Cabinet::CaptureDraw(const video::Image& picture, platform::Screen& target)
   if (video_ || runVideo_) DrawRecordingMark(picture, target);
 }
 
-void Cabinet::DrawRecordingMark(const video::Image& picture, platform::Screen& target) {
+void Cabinet::DrawRecordingMark(const video::Image& picture, platform::Surface& target) {
   const double left = offsetX_, top = offsetY_;
   const double right = offsetX_ + picture.W * scaleX_, bottom = offsetY_ + picture.H * scaleY_;
   // In the window's top right corner when the picture leaves it free.
@@ -145,17 +145,13 @@ void Cabinet::DrawRecordingMark(const video::Image& picture, platform::Screen& t
 
 void Cabinet::SaveScreenshot(const video::Image& picture) {
   if (picturesDir_.empty()) {
-    files::Log("screenshot not saved: no pictures folder is known");
-    Say("SCREENSHOT FAILED");
-    captureFailures_++;
+    CaptureFailed("screenshot not saved: no pictures folder is known", "SCREENSHOT FAILED");
     return;
   }
   files::MakeFolder(picturesDir_);
   const std::string path = capture::FreePath(picturesDir_, capture::TimeStampedName(std::time(nullptr)), ".png");
   if (auto written = capture::SavePNG(path, picture); !written) {
-    files::Log("screenshot not saved: " + written.error().Message);
-    Say("SCREENSHOT FAILED");
-    captureFailures_++;
+    CaptureFailed("screenshot not saved: " + written.error().Message, "SCREENSHOT FAILED");
     return;
   }
   files::Log("screenshot saved as " + path);
@@ -164,9 +160,7 @@ void Cabinet::SaveScreenshot(const video::Image& picture) {
 
 void Cabinet::StartKeyVideo() {
   if (videosDir_.empty()) {
-    files::Log("recording not started: no videos folder is known");
-    Say("RECORDING FAILED");
-    captureFailures_++;
+    CaptureFailed("recording not started: no videos folder is known", "RECORDING FAILED");
     return;
   }
   files::MakeFolder(videosDir_);
@@ -182,10 +176,10 @@ std::unique_ptr<capture::VideoRecorder> Cabinet::StartVideo(const std::string& p
                                                 .SampleRate = sampleRate_,
                                                 .Wait = wait});
   if (!started) {
-    files::Log("recording not started: " + started.error().Message);
-    Say(started.error().Message.find("not part of this build") != std::string::npos ? "NO RECORDING IN THIS BUILD"
-                                                                                    : "RECORDING FAILED");
-    captureFailures_++;
+    CaptureFailed("recording not started: " + started.error().Message,
+                  started.error().Message.find("not part of this build") != std::string::npos
+                      ? "NO RECORDING IN THIS BUILD"
+                      : "RECORDING FAILED");
     return nullptr;
   }
   files::Log("recording to " + path);
@@ -200,13 +194,17 @@ void Cabinet::StopVideo(std::unique_ptr<capture::VideoRecorder>& video) {
   video.reset();
   if (!finished) {
     // The file up to the failure stays, and plays.
-    files::Log(finished.error().Message);
-    Say("RECORDING STOPPED");
-    captureFailures_++;
+    CaptureFailed(finished.error().Message, "RECORDING STOPPED");
     return;
   }
   files::Log("recording saved as " + path);
   Say("RECORDING SAVED");
+}
+
+void Cabinet::CaptureFailed(std::string_view logged, std::string_view toast) {
+  files::Log(logged);
+  Say(toast);
+  captureFailures_++;
 }
 
 }  // namespace cabinet

@@ -47,7 +47,7 @@ video::Image& Cabinet::ComposeShown() {
   return picture;
 }
 
-void Cabinet::Draw(platform::Screen& target) {
+void Cabinet::Draw(platform::Surface& target) {
   video::Image& picture = ComposeShown();
 
   if (!texture_ || texture_->Width() != picture.W || texture_->Height() != picture.H) {

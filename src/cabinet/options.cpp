@@ -1,6 +1,6 @@
 // The options screen in the cabinet: F1 or a pad's home button opens it,
 // whatever the bindings say; it takes the input the way the DIP screen does,
-// and a binding cell waiting for its input takes the next one the capture
+// and a binding cell waiting for its input takes the next one the learner
 // sees. Its host (options_host.cpp) reads and changes the choices.
 
 #include <algorithm>
@@ -20,7 +20,7 @@ void Cabinet::OpenOptions(const PadInput& pad) {
 
 void Cabinet::UpdateOptions(const PadInput& pad) {
   if (const std::optional<options::Cell> cell = options_->Waiting()) {
-    BindCaptured(*cell);
+    BindLearned(*cell);
     return;
   }
   if (navigator_.Back(pad) || actions_.Pressed(Action::kOptions) || pad.Options) {
@@ -44,20 +44,20 @@ void Cabinet::UpdateOptions(const PadInput& pad) {
   if (steps.Accept) options_->Activate();
 }
 
-void Cabinet::BindCaptured(options::Cell cell) {
+void Cabinet::BindLearned(options::Cell cell) {
   // Escape and F1, which a cell never takes, and a pad's home button (a
   // player without a keyboard has it for Escape) cancel the wait.
   if (input_->KeyPressed(controls::kQuitKey) || input_->KeyPressed(controls::kOptionsKey) || actions_.HomePressed()) {
     options_->EndWaiting();
     return;
   }
-  const std::optional<controls::Captured>& captured = capture_.Latest();
-  if (!captured) return;
+  const std::optional<controls::LearnedInput>& learned = learner_.Latest();
+  if (!learned) return;
   const auto action = static_cast<Action>(cell.Row);
   const bool keyCell = cell.Col != options::Column::kJoystick;
   const int slot = cell.Col == options::Column::kKey2 ? 1 : 0;
   controls::Bindings bindings = bindings_;
-  if (captured->Key == Key::kDelete) {
+  if (learned->Key == Key::kDelete) {
     if (keyCell) {
       bindings.SetKey(action, slot, std::nullopt);
     } else if (const platform::Joystick* shown = optionsHost_.ShownJoystick()) {
@@ -65,16 +65,16 @@ void Cabinet::BindCaptured(options::Cell cell) {
       // read as before it had any (a standard pad the standard way).
       bindings.ClearInput(shown->Guid, action);
     }
-  } else if (captured->Key) {
+  } else if (learned->Key) {
     // A joystick cell waits for a device; a key leaves it waiting.
     if (!keyCell) return;
-    bindings.SetKey(action, slot, captured->Key);
+    bindings.SetKey(action, slot, learned->Key);
   } else {
     // A device input is that device's, whichever cell waited for it; the
     // screen then shows the device it came from.
-    bindings.DeviceOrAdd(captured->Guid).Inputs[cell.Row] = captured->Joy;
+    bindings.DeviceOrAdd(learned->Guid).Inputs[cell.Row] = learned->Joy;
     const auto sticks = input_->Joysticks();
-    const auto from = std::ranges::find(sticks, captured->Guid, &platform::Joystick::Guid);
+    const auto from = std::ranges::find(sticks, learned->Guid, &platform::Joystick::Guid);
     if (from != sticks.end()) optionsHost_.ShowJoystick(static_cast<int>(from - sticks.begin()));
   }
   options_->EndWaiting();

@@ -72,10 +72,10 @@ void ActionReader::Poll(const platform::Input& input, const Bindings& bindings) 
   }
 }
 
-void Capture::Poll(const platform::Input& input) {
+void InputLearner::Poll(const platform::Input& input) {
   latest_.reset();
   for (int k = 0; k < platform::kKeyCount && !latest_; k++) {
-    if (input.KeyPressed(static_cast<platform::Key>(k))) latest_ = Captured{.Key = static_cast<platform::Key>(k)};
+    if (input.KeyPressed(static_cast<platform::Key>(k))) latest_ = LearnedInput{.Key = static_cast<platform::Key>(k)};
   }
 
   const std::span<const platform::Joystick> joysticks = input.Joysticks();
@@ -83,7 +83,7 @@ void Capture::Poll(const platform::Input& input) {
   for (size_t i = 0; i < joysticks.size(); i++) {
     const platform::Joystick& j = joysticks[i];
     if (!latest_ && SameDevice(j, last_[i])) {
-      if (auto in = NewlyOn(j, last_[i])) latest_ = Captured{.Joy = in, .Guid = j.Guid, .Name = j.Name};
+      if (auto in = NewlyOn(j, last_[i])) latest_ = LearnedInput{.Joy = in, .Guid = j.Guid, .Name = j.Name};
     }
     last_[i] = j;
   }

@@ -54,7 +54,7 @@ class ActionReader {
 
 // A key or device input that has just become active, as the options screen
 // waits for one to bind.
-struct Captured {
+struct LearnedInput {
   std::optional<platform::Key> Key{};  // a key, or else
   std::optional<JoyInput> Joy{};       // an input of this device:
   std::string_view Guid{};             // its GUID and name, valid until the next tick
@@ -65,7 +65,7 @@ struct Captured {
 // active: polled every tick, it tells what did in this tick. A device is
 // only compared with itself, so one just plugged in with a button held
 // counts from its next press.
-class Capture {
+class InputLearner {
  public:
   // Reads this tick. The first key pressed this tick (in platform::Key
   // order) wins; else the first device input that is on now and was not
@@ -73,11 +73,11 @@ class Capture {
   // leaning one way. Allocates only when devices come or go.
   void Poll(const platform::Input& input);
   // What became active this tick, if anything.
-  const std::optional<Captured>& Latest() const { return latest_; }
+  const std::optional<LearnedInput>& Latest() const { return latest_; }
 
  private:
   std::vector<platform::Joystick> last_;
-  std::optional<Captured> latest_;
+  std::optional<LearnedInput> latest_;
 };
 
 }  // namespace controls

@@ -89,7 +89,7 @@ class Screen {
   int FirstRow() const;
 
   // The cell waiting for its next key or joystick input, if any. While the
-  // screen waits, the owner captures the input, tells its host and then calls
+  // screen waits, the owner learns the input, tells its host and then calls
   // EndWaiting; navigation and clicks do nothing meanwhile.
   std::optional<Cell> Waiting() const { return waiting_; }
   void EndWaiting() { waiting_.reset(); }

@@ -3,7 +3,7 @@
 #include <expected>
 
 #include "common/error.h"
-#include "platform/screen.h"
+#include "platform/surface.h"
 
 namespace platform {
 
@@ -33,7 +33,7 @@ class Game {
  public:
   virtual ~Game() = default;
   virtual UpdateResult Update() = 0;
-  virtual void Draw(Screen& target) = 0;
+  virtual void Draw(Surface& target) = 0;
   virtual Size Layout(int outsideW, int outsideH) = 0;
 };
 

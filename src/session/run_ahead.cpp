@@ -17,7 +17,7 @@ bool Session::RunAhead(Painter& painter) {
   // the controls of this tick, or, where the tick ran no frame (paused, a
   // rewind step, a state loaded), those the machine's own last frame ran
   // with, so that a still machine shows a still picture.
-  board_->Capture(*ahead_);
+  board_->TakeSnapshot(*ahead_);
   for (int i = 0; i < aheadFrames_; i++) board_->RunPictureFrame();
   painter.Paint(*board_);
   board_->Restore(*ahead_);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "board/snapshot.h"
+#include "board/wiring.h"
 #include "files/binary_file.h"
 #include "files/log.h"
 #include "session/recording.h"
@@ -63,11 +64,11 @@ std::expected<void, common::Error> Session::BeginRecordings(const SessionOptions
   }
   if (options.Rewind || replay_) {
     rewind_ = std::make_unique<RewindBuffer>(kRewindTicks);
-    CaptureState(rewind_->Push());
+    TakeSnapshot(rewind_->Push());
   }
   if (!options.RecordPath.empty()) {
     SessionState start;
-    CaptureState(start);
+    TakeSnapshot(start);
     auto recorder = Recorder::Create(options.RecordPath, romSet_, start);
     if (!recorder) return std::unexpected(std::move(recorder.error()));
     recorder_ = std::move(*recorder);
@@ -89,7 +90,7 @@ void Session::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes) {
   changed_ = true;
   // The bytes tell, not the tick's keys, so that a state loaded in the tick
   // (its pulse not yet on the line) and a recording played back count alike.
-  if (coinTicks_ > 0 && (inputBytes[0] & kCoinBit) == 0) coinTicks_--;
+  if (coinTicks_ > 0 && (inputBytes[0] & board::kIn0Coin) == 0) coinTicks_--;
 
   samples_.clear();
   board_->DrainSamples(samples_);
@@ -189,9 +190,9 @@ void Session::Say(std::string_view text) {
   host_->Show(text);
 }
 
-void Session::CaptureState(SessionState& state) const {
-  board_->Capture(state.Machine);
-  state.Statistics = tracker_->Capture();
+void Session::TakeSnapshot(SessionState& state) const {
+  board_->TakeSnapshot(state.Machine);
+  state.Statistics = tracker_->TakeSnapshot();
   state.CoinTicks = coinTicks_;
 }
 
@@ -212,7 +213,7 @@ void Session::LoadedState(const SessionState& state, int slot) {
 
 std::expected<void, common::Error> Session::Save(const std::string& path) const {
   SessionState state;
-  CaptureState(state);
+  TakeSnapshot(state);
   return files::WriteBinaryFile(path, StateFile(state, romSet_));
 }
 
@@ -229,7 +230,7 @@ std::expected<void, common::Error> Session::Load(const std::string& path, int sl
 }
 
 void Session::EndTick() {
-  if (changed_ && rewind_) CaptureState(rewind_->Push());
+  if (changed_ && rewind_) TakeSnapshot(rewind_->Push());
   changed_ = false;
   ranFrames_ = false;
   ticks_++;

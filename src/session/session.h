@@ -133,7 +133,7 @@ class Session {
   void Say(std::string_view text);
 
   // The machine as it stands, as a save state holds it.
-  void CaptureState(SessionState& state) const;
+  void TakeSnapshot(SessionState& state) const;
   // Writes a save state of the machine as it stands, between two ticks.
   std::expected<void, common::Error> Save(const std::string& path) const;
   // Loads a save state into slot's place (-1: a file named on the command

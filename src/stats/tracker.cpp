@@ -119,7 +119,7 @@ void Tracker::Load(const std::string& path) {
   damaged_ = bad ? path : std::string();
 }
 
-TrackerState Tracker::Capture() const {
+TrackerState Tracker::TakeSnapshot() const {
   return TrackerState{.Active = active_, .Game = game_, .Life = life_, .Score = score_, .Flying = flying_};
 }
 

@@ -98,7 +98,7 @@ class Tracker final : public board::SoundCommandListener {
   // What the tracker has seen, and the same put back: the game in progress
   // and, with kGameAndLifetime, the lifetime counters too, which makes the
   // statistics Dirty when they change.
-  TrackerState Capture() const;
+  TrackerState TakeSnapshot() const;
   void Restore(const TrackerState& state, Restoring what);
 
   // Test hook: puts the lifetime counters at life and Dirty at dirty, as a

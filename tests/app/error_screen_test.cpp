@@ -4,7 +4,7 @@
 
 #include "app/debugfont.h"
 #include "platform/fake/input.h"
-#include "platform/fake/screen.h"
+#include "platform/fake/surface.h"
 
 namespace app {
 namespace {
@@ -39,7 +39,7 @@ TEST(ErrorScreen, EndsOnTheTickEscapeGoesDownOnly) {
                                  S::kContinue, S::kTerminate, S::kContinue}));
 }
 
-// The error screen as drawn on a fake screen: 320 by 240 pixels.
+// The error screen as drawn on a fake surface: 320 by 240 pixels.
 struct Drawn {
   std::vector<uint8_t> pix;
   bool lit(int x, int y) const { return pix[(size_t(y) * kErrorScreenW + x) * 4] != 0; }
@@ -53,7 +53,7 @@ struct Drawn {
   }
 };
 
-Drawn draw(const std::string& msg, platform::fake::Screen& s) {
+Drawn draw(const std::string& msg, platform::fake::Surface& s) {
   platform::fake::Input in;
   ErrorScreen e(msg, in);
   e.Draw(s);
@@ -63,9 +63,9 @@ Drawn draw(const std::string& msg, platform::fake::Screen& s) {
 }
 
 TEST(ErrorScreen, DrawsTheMessageAt6By6OnBlack) {
-  platform::fake::Screen s(320, 240);
+  platform::fake::Surface s(320, 240);
   Drawn d = draw("ROM\nok", s);
-  // Drawn unscaled on its logical screen: the loop does the scaling.
+  // Drawn unscaled on its logical surface: the loop does the scaling.
   EXPECT_EQ(s.LastOpts.ScaleX, 1);
   EXPECT_EQ(s.LastOpts.ScaleY, 1);
   EXPECT_EQ(s.LastOpts.TX, 0);
@@ -87,7 +87,7 @@ TEST(ErrorScreen, DrawsTheMessageAt6By6OnBlack) {
 }
 
 TEST(ErrorScreen, LongLinesAreBrokenInsteadOfLeavingTheScreen) {
-  platform::fake::Screen s(320, 240);
+  platform::fake::Surface s(320, 240);
   // 60 characters do not fit in the 52 columns right of x = 6.
   Drawn d = draw(std::string(60, 'H'), s);
   EXPECT_TRUE(d.litIn(6, 6, 318, 22));
@@ -97,7 +97,7 @@ TEST(ErrorScreen, LongLinesAreBrokenInsteadOfLeavingTheScreen) {
 
 TEST(ErrorScreen, TextureIsMadeOnceAndDrawnEveryFrame) {
   platform::fake::Input in;
-  platform::fake::Screen s(320, 240);
+  platform::fake::Surface s(320, 240);
   ErrorScreen e("x", in);
   for (int i = 0; i < 3; i++) e.Draw(s);
   EXPECT_EQ(s.TexturesMade, 1);

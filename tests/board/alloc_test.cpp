@@ -59,7 +59,7 @@ TEST(Allocation, SnapshotsAllocateNothing) {
   Snapshot snapshot;  // the drained board leaves no samples to hold
   const uint64_t before = ThreadAllocations();
   for (int f = 0; f < 5; f++) {
-    b.Capture(snapshot);
+    b.TakeSnapshot(snapshot);
     b.RunFrame();
     b.Restore(snapshot);
   }

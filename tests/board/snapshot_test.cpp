@@ -55,7 +55,7 @@ std::vector<uint8_t> Encoded(const Snapshot& snapshot) {
 
 std::vector<uint8_t> EncodedBoard(const Board& board) {
   Snapshot snapshot;
-  board.Capture(snapshot);
+  board.TakeSnapshot(snapshot);
   return Encoded(snapshot);
 }
 
@@ -69,7 +69,7 @@ TEST(Snapshot, ARestoredBoardGoesOnExactlyAsTheOriginal) {
   ASSERT_GT(original.b->Sound.Mixer.Samples.size(), 6000u);
 
   Snapshot taken;
-  original.b->Capture(taken);
+  original.b->TakeSnapshot(taken);
   // Through the file's bytes, into a board that has run something else.
   const std::vector<uint8_t> bytes = Encoded(taken);
   Snapshot read;
@@ -109,7 +109,7 @@ TEST(Snapshot, TheOutputRateStaysTheHosts) {
   slow.b->SetRate(44100);
   fast.b->RunFrame();
   Snapshot taken;
-  fast.b->Capture(taken);
+  fast.b->TakeSnapshot(taken);
   slow.b->Restore(taken);
   EXPECT_EQ(slow.b->Sound.Mixer.State.Rate, 44100);
   EXPECT_EQ(slow.b->Sound.Mixer.State.StepsPerSample, kTicksPerSecond / 44100);
@@ -172,7 +172,7 @@ TEST(Snapshot, AStateTheBoardCannotBeInIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Snapshot snapshot;
-    r.b->Capture(snapshot);
+    r.b->TakeSnapshot(snapshot);
     c.spoil(snapshot);
     const std::vector<uint8_t> bytes = Encoded(snapshot);
     Snapshot read;
@@ -184,7 +184,7 @@ TEST(Snapshot, AStateTheBoardCannotBeInIsRefused) {
 
   // Cut anywhere, the data is refused too.
   Snapshot whole;
-  r.b->Capture(whole);
+  r.b->TakeSnapshot(whole);
   std::vector<uint8_t> bytes = Encoded(whole);
   for (size_t size : {size_t{0}, size_t{40}, size_t{3000}, bytes.size() - 1}) {
     Snapshot read;

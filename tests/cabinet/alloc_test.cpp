@@ -38,7 +38,7 @@ TEST(CabinetAllocations, NoneInSteadyTicks) {
 }
 
 // Devices read through their own bindings, beside a standard pad, and the
-// capture watching them all.
+// learner watching them all.
 TEST(CabinetAllocations, NoneWithBoundDevices) {
   const std::string stick = "03000000c82d00000090000011010000";
   Rig rig(Program::Busy);
@@ -107,7 +107,7 @@ TEST(CabinetAllocations, NoneWithScanlinesAndSoundChoices) {
   rig.Build(StartView::kPlus);
   rig.RunThrough(10);
   EXPECT_EQ(allocationsOver(rig, 40), 0u);
-  ASSERT_FALSE(rig.p.Screen.Shaded.empty());
+  ASSERT_FALSE(rig.p.Surface.Shaded.empty());
 }
 
 }  // namespace

@@ -218,21 +218,21 @@ TEST(CabinetBindings, SetWhileRunningAppliesAtOnceAndIsSaved) {
   EXPECT_EQ(bytes(rig), kNone);
 }
 
-TEST(CabinetBindings, TheCaptureSeesTheNextInput) {
+TEST(CabinetBindings, TheLearnerSeesTheNextInput) {
   Rig rig;
   const int j = rig.p.Input.AddJoystick("03000000c82d00000090000011010000", "Arcade Stick", 4, 2, 0);
   rig.p.Input.HoldKey(Key::kM, 1, 1);
   rig.p.Input.SetJoyAxis(j, 1, 1.0, 3, 3);
   rig.Build();
   rig.RunThrough(0);
-  EXPECT_FALSE(rig.c->InputCapture().Latest().has_value());
+  EXPECT_FALSE(rig.c->InputLearner().Latest().has_value());
   rig.RunThrough(1);
-  ASSERT_TRUE(rig.c->InputCapture().Latest().has_value());
-  EXPECT_EQ(rig.c->InputCapture().Latest()->Key, Key::kM);
+  ASSERT_TRUE(rig.c->InputLearner().Latest().has_value());
+  EXPECT_EQ(rig.c->InputLearner().Latest()->Key, Key::kM);
   rig.RunThrough(3);
-  ASSERT_TRUE(rig.c->InputCapture().Latest().has_value());
-  EXPECT_EQ(rig.c->InputCapture().Latest()->Joy, (JoyInput{JoyKind::kAxis, 1, 1}));
-  EXPECT_EQ(rig.c->InputCapture().Latest()->Name, "Arcade Stick");
+  ASSERT_TRUE(rig.c->InputLearner().Latest().has_value());
+  EXPECT_EQ(rig.c->InputLearner().Latest()->Joy, (JoyInput{JoyKind::kAxis, 1, 1}));
+  EXPECT_EQ(rig.c->InputLearner().Latest()->Name, "Arcade Stick");
 }
 
 }  // namespace

@@ -150,12 +150,12 @@ TEST(CabinetDraw, ScalesByWholeFactorsAndCentres) {
     rig.RunThrough(0);
     ASSERT_EQ(rig.View().View, tc.view);
     ASSERT_EQ(rig.View().DipOpen, tc.dipOpen);
-    EXPECT_EQ(rig.p.Screen.LastW, tc.picW);
-    EXPECT_EQ(rig.p.Screen.LastH, tc.picH);
+    EXPECT_EQ(rig.p.Surface.LastW, tc.picW);
+    EXPECT_EQ(rig.p.Surface.LastH, tc.picH);
     EXPECT_DOUBLE_EQ(rig.View().Scale, tc.k);
     EXPECT_DOUBLE_EQ(rig.View().OffsetX, tc.ox);
     EXPECT_DOUBLE_EQ(rig.View().OffsetY, tc.oy);
-    const platform::DrawOptions& o = rig.p.Screen.LastOpts;
+    const platform::DrawOptions& o = rig.p.Surface.LastOpts;
     EXPECT_EQ(o.ScaleX, tc.k);
     EXPECT_EQ(o.ScaleY, tc.k);
     EXPECT_EQ(o.TX, tc.ox);
@@ -169,12 +169,12 @@ TEST(CabinetDraw, MakesANewTextureOnlyWhenThePictureSizeChanges) {
   rig.p.Input.HoldKey(Key::kTab, 6);
   rig.Build();
   rig.RunThrough(2);
-  EXPECT_EQ(rig.p.Screen.TexturesMade, 1);
+  EXPECT_EQ(rig.p.Surface.TexturesMade, 1);
   rig.RunThrough(5);  // portrait: 224 x 256
-  EXPECT_EQ(rig.p.Screen.TexturesMade, 2);
+  EXPECT_EQ(rig.p.Surface.TexturesMade, 2);
   rig.RunThrough(8);  // the DIP screen: 384 x 216 again
-  EXPECT_EQ(rig.p.Screen.TexturesMade, 3);
-  EXPECT_EQ(rig.p.Screen.LastW, 384);
+  EXPECT_EQ(rig.p.Surface.TexturesMade, 3);
+  EXPECT_EQ(rig.p.Surface.LastW, 384);
 }
 
 // Pixels of the toast's text colour in the strip where the toast stands.

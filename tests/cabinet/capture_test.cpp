@@ -62,8 +62,8 @@ TEST(Capture, F12SavesTheComposedPictureAndShiftF12TheWindowAsShown) {
   const video::Image* first = &pictures[0];
   const video::Image* second = &pictures[1];
   EXPECT_EQ(first->Pix, composed.Pix) << "F12: the picture Draw composed, at its own size";
-  EXPECT_EQ(second->W, rig.p.Screen.Width()) << "Shift+F12: the window's size";
-  EXPECT_EQ(second->H, rig.p.Screen.Height());
+  EXPECT_EQ(second->W, rig.p.Surface.Width()) << "Shift+F12: the window's size";
+  EXPECT_EQ(second->H, rig.p.Surface.Height());
   const platform::Point mid = rig.At(100, 100);
   EXPECT_EQ(second->Get(static_cast<int>(mid.X), static_cast<int>(mid.Y)), rig.Picture().Get(100, 100));
 }
@@ -113,15 +113,15 @@ TEST(Capture, F9RecordsWithAMarkOnTheWindowOnly) {
   rig.Build();
   rig.RunThrough(4);
   EXPECT_FALSE(rig.View().Recording);
-  EXPECT_EQ(rig.p.Screen.Fills, 0);
+  EXPECT_EQ(rig.p.Surface.Fills, 0);
   rig.RunThrough(5);
   EXPECT_TRUE(rig.View().Recording);
   EXPECT_EQ(rig.View().Toast, "RECORDING");
-  const int draws = rig.p.Screen.Draws;
+  const int draws = rig.p.Surface.Draws;
   rig.RunThrough(30);
-  EXPECT_EQ(rig.p.Screen.Fills, 26) << "one mark per Draw while recording";
-  EXPECT_EQ(rig.p.Screen.Draws, draws + 25) << "the picture is still the last texture drawn";
-  EXPECT_EQ(rig.p.Screen.LastFill[0] + rig.p.Screen.LastFill[2], rig.p.Screen.Width() - 8) << "the top right corner";
+  EXPECT_EQ(rig.p.Surface.Fills, 26) << "one mark per Draw while recording";
+  EXPECT_EQ(rig.p.Surface.Draws, draws + 25) << "the picture is still the last texture drawn";
+  EXPECT_EQ(rig.p.Surface.LastFill[0] + rig.p.Surface.LastFill[2], rig.p.Surface.Width() - 8) << "the top right corner";
   rig.RunThrough(65);
   EXPECT_FALSE(rig.View().Recording);
   EXPECT_EQ(rig.View().Toast, "RECORDING SAVED");
@@ -188,15 +188,15 @@ TEST(Capture, TheRecordingMarkCoversNoText) {
     rig.Rig::Build(CabinetOptions{.View = c.view, .PicturesDir = rig.pictures, .VideosDir = rig.videos});
     rig.RunThrough(5);
     ASSERT_TRUE(rig.View().Recording);
-    const auto [x, y, w, h] = rig.p.Screen.LastFill;
-    const int width = rig.p.Screen.Width(), height = rig.p.Screen.Height();
+    const auto [x, y, w, h] = rig.p.Surface.LastFill;
+    const int width = rig.p.Surface.Width(), height = rig.p.Surface.Height();
     ASSERT_EQ(width, c.outW);
     EXPECT_GT(w, 0);
     EXPECT_EQ(w, h) << "a square";
     EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= width && y + h <= height);
     const video::Image picture = rig.Picture();
     if (c.corner) {
-      EXPECT_EQ(rig.p.Screen.LastFill, (std::array<int, 4>{width - 20, 8, 12, 12}));
+      EXPECT_EQ(rig.p.Surface.LastFill, (std::array<int, 4>{width - 20, 8, 12, 12}));
       // None of its window pixels shows the picture.
       for (int py : {y, y + h - 1}) {
         for (int px : {x, x + w - 1}) {

@@ -46,7 +46,7 @@ TEST(DipScreen, OpensAndClosesByEveryWay) {
     rig.RunThrough(2);
     EXPECT_TRUE(rig.View().DipOpen);
     EXPECT_EQ(rig.View().DipFocus, tc.focus);
-    EXPECT_EQ(rig.p.Screen.LastW, 384);
+    EXPECT_EQ(rig.p.Surface.LastW, 384);
     rig.RunThrough(4);
     EXPECT_TRUE(rig.View().DipOpen);
     rig.RunThrough(5);

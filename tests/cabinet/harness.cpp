@@ -45,14 +45,14 @@ void Rig::RunThrough(int last) {
 }
 
 video::Image Rig::Picture() const {
-  video::Image img(p.Screen.LastW, p.Screen.LastH);
-  img.Pix = p.Screen.Last();
+  video::Image img(p.Surface.LastW, p.Surface.LastH);
+  img.Pix = p.Surface.Last();
   return img;
 }
 
 std::vector<uint8_t> Rig::Machine() const {
   board::Snapshot snapshot;
-  Board().Capture(snapshot);
+  Board().TakeSnapshot(snapshot);
   std::vector<uint8_t> bytes;
   common::ByteWriter out(bytes);
   board::EncodeSnapshot(snapshot, out);

@@ -175,7 +175,7 @@ TEST(CabinetScaling, PlacesThePictureAndMapsTheMouseBack) {
     EXPECT_DOUBLE_EQ(v.Scale, std::min(tc.sx, tc.sy));
     EXPECT_DOUBLE_EQ(v.OffsetX, tc.ox);
     EXPECT_DOUBLE_EQ(v.OffsetY, tc.oy);
-    const platform::DrawOptions& o = rig.p.Screen.LastOpts;
+    const platform::DrawOptions& o = rig.p.Surface.LastOpts;
     EXPECT_DOUBLE_EQ(o.ScaleX, tc.sx);
     EXPECT_DOUBLE_EQ(o.ScaleY, tc.sy);
     EXPECT_DOUBLE_EQ(o.TX, tc.ox);
@@ -269,12 +269,12 @@ TEST(CabinetScanlines, ShadeTheWindowRowsOnlyFromAVerticalScaleOf2) {
     rig.Store(withPicture(tc.scaling, tc.scanlines));
     rig.Build(StartView::kPlus);
     rig.RunThrough(1);
-    const std::vector<SurfaceRect>& shaded = rig.p.Screen.Shaded;
+    const std::vector<SurfaceRect>& shaded = rig.p.Surface.Shaded;
     ASSERT_EQ(shaded.size(), tc.count);
     if (tc.count == 0) continue;
     EXPECT_EQ(shaded.front(), tc.first);
     EXPECT_EQ(shaded.back(), tc.last);
-    EXPECT_EQ(rig.p.Screen.ShadeAlpha, tc.alpha);
+    EXPECT_EQ(rig.p.Surface.ShadeAlpha, tc.alpha);
     for (size_t i = 1; i < shaded.size(); i++) {
       ASSERT_GE(shaded[i].Y, shaded[i - 1].Y + shaded[i - 1].H) << "line " << i << " overlaps the one before";
     }

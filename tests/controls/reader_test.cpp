@@ -1,4 +1,4 @@
-// The per-tick reading of the bindings and the capture of the next input, on
+// The per-tick reading of the bindings and the learning of the next input, on
 // the fake platform's scripted keys and devices.
 
 #include "controls/reader.h"
@@ -172,7 +172,7 @@ TEST(ActionReader, OptionsKeepsItsFixedInputs) {
   }
 }
 
-TEST(Capture, TheFirstKeyOrInputThatBecomesActive) {
+TEST(InputLearner, TheFirstKeyOrInputThatBecomesActive) {
   platform::fake::Input in;
   const int j = in.AddJoystick(kStick, "Arcade Stick", 4, 2, 1);
   in.HoldJoyButton(j, 1, 0, 3);  // held from the start: not new in tick 0
@@ -184,7 +184,7 @@ TEST(Capture, TheFirstKeyOrInputThatBecomesActive) {
   in.SetHat(j, 0, platform::kHatDown, 4, 4);
   in.HoldJoyButton(j, 3, 5, 5);
 
-  Capture c;
+  InputLearner c;
   struct Want {
     std::optional<Key> key;
     std::optional<JoyInput> joy;

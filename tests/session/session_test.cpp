@@ -80,7 +80,7 @@ struct Rig final : Host {
   // The whole state, as a save state's data holds it.
   std::vector<uint8_t> State() const {
     SessionState state;
-    session->CaptureState(state);
+    session->TakeSnapshot(state);
     std::vector<uint8_t> bytes;
     common::ByteWriter out(bytes);
     EncodeState(state, out);

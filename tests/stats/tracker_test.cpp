@@ -285,7 +285,7 @@ TEST(Tracker, RestoresTheGameAndOnRequestTheLifetime) {
   m.ram()[0x006] = 1;
   m.ram()[0x019] = 1;
   t.Frame();
-  const TrackerState before = t.Capture();
+  const TrackerState before = t.TakeSnapshot();
   Save(t);
   m.score(100);
   t.Frame();
@@ -305,7 +305,7 @@ TEST(Tracker, RestoresTheGameAndOnRequestTheLifetime) {
   m.score(100);
   t.Frame();
   EXPECT_EQ(t.Life().Targets, 1);
-  EXPECT_TRUE(t.Capture().Flying);
+  EXPECT_TRUE(t.TakeSnapshot().Flying);
 }
 
 TEST(Tracker, StateBytesComeBackWholeAndNegativeCountsAreRefused) {

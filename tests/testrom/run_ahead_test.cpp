@@ -68,7 +68,7 @@ TEST(RunAhead, ThePictureIsTheOneRunAheadZeroShowsNFramesLater) {
       zero.RunThrough(t);
       pictures.push_back(zero.Picture().Pix);
       inputs.push_back(InputBytes(zero));
-      statistics.push_back(zero.c->Tracker().Capture());
+      statistics.push_back(zero.c->Tracker().TakeSnapshot());
     }
     for (int frames : {1, 2}) {
       SCOPED_TRACE((view == StartView::kPlus ? "landscape, run-ahead " : "portrait, run-ahead ") +

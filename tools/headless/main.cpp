@@ -46,7 +46,7 @@ double ThreadCpu() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-bool WritePicture(const platform::fake::Screen& s, const std::string& path) {
+bool WritePicture(const platform::fake::Surface& s, const std::string& path) {
   if (s.LastW == 0) {
     std::fprintf(stderr, "raidline-headless: no picture drawn yet for %s\n", path.c_str());
     return false;
@@ -76,7 +76,7 @@ class TimedGame : public platform::Game {
     return r;
   }
   platform::Size Layout(int outsideW, int outsideH) override { return cabinet_.Layout(outsideW, outsideH); }
-  void Draw(platform::Screen& target) override {
+  void Draw(platform::Surface& target) override {
     cabinet_.Draw(target);
     busy_ += Clock::now() - start_;
     busyCpu_ += ThreadCpu() - startCpu_;
@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   platform::fake::Platform fakePlatform;
   fakePlatform.OutsideW = options.W;
   fakePlatform.OutsideH = options.H;
-  fakePlatform.Screen.Resize(options.W, options.H);
+  fakePlatform.Surface.Resize(options.W, options.H);
   fakePlatform.Audio.Keep = options.WAV.has_value();  // a capture is only kept when it is wanted
   // The script counts ticks from 1; the fake input from 0.
   for (const auto& key : options.Keys) fakePlatform.Input.HoldKey(key.K, key.From - 1, key.To - 1);
@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
       toastTicks = view.ToastTicks;
     }
     for (const auto& snap : options.PNGAt) {
-      if (snap.After == ticks && !WritePicture(fakePlatform.Screen, snap.Path)) status = 1;
+      if (snap.After == ticks && !WritePicture(fakePlatform.Surface, snap.Path)) status = 1;
     }
     saveStatesAfter(ticks);
   }
@@ -242,7 +242,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "raidline-headless: screenshots or videos not written or cut short: %d\n", failed);
     status = 1;
   }
-  if (options.PNG && !WritePicture(fakePlatform.Screen, *options.PNG)) status = 1;
+  if (options.PNG && !WritePicture(fakePlatform.Surface, *options.PNG)) status = 1;
   for (const auto* list : {&options.PNGAt, &options.SaveStates}) {
     for (const auto& snap : *list) {
       if (snap.After > ticks)

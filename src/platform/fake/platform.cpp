@@ -7,9 +7,9 @@ UpdateResult Platform::Tick(Game& game) {
   UpdateResult r = game.Update();
   if (!r || *r == Step::kTerminate) return r;
   const Size s = game.Layout(OutsideW, OutsideH);
-  Screen.Resize(s.W, s.H);
-  Screen.Begin();
-  game.Draw(Screen);
+  Surface.Resize(s.W, s.H);
+  Surface.Begin();
+  game.Draw(Surface);
   Audio.PumpTick();
   return r;
 }

@@ -85,8 +85,8 @@ std::expected<void, common::Error> Platform::Run(Game& game) {
       std::this_thread::sleep_until(clock.Next());
       continue;
     }
-    screen_.Begin(fit);
-    game.Draw(screen_);
+    surface_.Begin(fit);
+    game.Draw(surface_);
     SDL_RenderPresent(renderer_);  // waits for the display's vertical blank
     drawn = true;
   }

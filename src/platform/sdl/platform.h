@@ -10,7 +10,7 @@
 #include "platform/sdl/audio.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/input.h"
-#include "platform/sdl/screen.h"
+#include "platform/sdl/surface.h"
 #include "platform/sdl/window.h"
 
 namespace platform::sdl {
@@ -43,14 +43,14 @@ class Platform {
 
  private:
   Platform(SDL_Window* window, SDL_Renderer* renderer)
-      : sdlWindow_(window), renderer_(renderer), window_(window, renderer), screen_(renderer) {}
+      : sdlWindow_(window), renderer_(renderer), window_(window, renderer), surface_(renderer) {}
   // Where the game's drawing surface sits in the window now.
   SurfaceFit Fit(Game& game);
 
   SDL_Window* sdlWindow_;
   SDL_Renderer* renderer_;
   sdl::Window window_;
-  sdl::Screen screen_;
+  sdl::Surface surface_;
   sdl::Input input_;
   sdl::Audio audio_;
   int64_t ticks_ = 0;

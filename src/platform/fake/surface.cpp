@@ -1,4 +1,4 @@
-#include "platform/fake/screen.h"
+#include "platform/fake/surface.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,17 +15,17 @@ void Texture::Upload(std::span<const uint8_t> rgba, int stride) {
   Uploads++;
 }
 
-std::unique_ptr<platform::Texture> Screen::CreateTexture(int w, int h) {
+std::unique_ptr<platform::Texture> Surface::CreateTexture(int w, int h) {
   TexturesMade++;
   return std::make_unique<Texture>(w, h);
 }
 
-const std::vector<uint8_t>& Screen::Last() const {
+const std::vector<uint8_t>& Surface::Last() const {
   static const std::vector<uint8_t> kNone;
   return last_ ? *last_ : kNone;
 }
 
-void Screen::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) {
+void Surface::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) {
   // Only fake textures can be drawn here, as on a real renderer only its own.
   const auto& t = static_cast<const Texture&>(tex);
   LastW = t.Width();
@@ -35,12 +35,12 @@ void Screen::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) 
   Draws++;
 }
 
-void Screen::FillRect(int x, int y, int w, int h, uint8_t, uint8_t, uint8_t) {
+void Surface::FillRect(int x, int y, int w, int h, uint8_t, uint8_t, uint8_t) {
   LastFill = {x, y, w, h};
   Fills++;
 }
 
-void Screen::ShadeRects(std::span<const SurfaceRect> rects, uint8_t alpha) {
+void Surface::ShadeRects(std::span<const SurfaceRect> rects, uint8_t alpha) {
   Shaded.insert(Shaded.end(), rects.begin(), rects.end());
   ShadeAlpha = alpha;
 }

@@ -1,4 +1,4 @@
-#include "platform/sdl/screen.h"
+#include "platform/sdl/surface.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +25,7 @@ void Texture::Upload(std::span<const uint8_t> rgba, int stride) {
   SDL_UnlockTexture(tex_);
 }
 
-void Screen::Begin(const SurfaceFit& fit) {
+void Surface::Begin(const SurfaceFit& fit) {
   fit_ = fit;
   SDL_RenderSetClipRect(r_, nullptr);
   SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
@@ -39,7 +39,7 @@ void Screen::Begin(const SurfaceFit& fit) {
   SDL_RenderSetClipRect(r_, &clip);
 }
 
-std::unique_ptr<platform::Texture> Screen::CreateTexture(int w, int h) {
+std::unique_ptr<platform::Texture> Surface::CreateTexture(int w, int h) {
   w = std::max(w, 1);
   h = std::max(h, 1);
   // RGBA32 is R, G, B, A in memory order on any host, which is how our
@@ -59,7 +59,7 @@ std::unique_ptr<platform::Texture> Screen::CreateTexture(int w, int h) {
   return std::make_unique<Texture>(t, w, h);
 }
 
-void Screen::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) {
+void Surface::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) {
   // Only our own textures can be drawn on this renderer.
   auto* t = dynamic_cast<const Texture*>(&tex);
   if (t == nullptr || t->Raw() == nullptr) return;
@@ -72,7 +72,7 @@ void Screen::DrawTexture(const platform::Texture& tex, const DrawOptions& opts) 
   SDL_RenderCopyExF(r_, t->Raw(), nullptr, &dst, 0, nullptr, SDL_RendererFlip(flip));
 }
 
-void Screen::FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+void Surface::FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
   const SurfaceFit::Rect at =
       fit_.Place(1, 1, {.ScaleX = double(w), .ScaleY = double(h), .TX = double(x), .TY = double(y)});
   const SDL_FRect rect{float(at.X), float(at.Y), float(at.W), float(at.H)};
@@ -80,7 +80,7 @@ void Screen::FillRect(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t 
   SDL_RenderFillRectF(r_, &rect);
 }
 
-void Screen::ShadeRects(std::span<const SurfaceRect> rects, uint8_t alpha) {
+void Surface::ShadeRects(std::span<const SurfaceRect> rects, uint8_t alpha) {
   // In batches through a fixed buffer, so a frame's shading allocates nothing.
   constexpr size_t kBatch = 64;
   std::array<SDL_FRect, kBatch> batch{};

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/surface.h"
 
 namespace platform::fake {
 
@@ -18,7 +18,7 @@ class Texture : public platform::Texture {
   void Upload(std::span<const uint8_t> rgba, int stride) override;
   // The pixels, rows packed (stride Width() * 4).
   const std::vector<uint8_t>& Pixels() const { return *pix_; }
-  // The same buffer, shared, so that a screen can keep it without a copy.
+  // The same buffer, shared, so that a surface can keep it without a copy.
   std::shared_ptr<const std::vector<uint8_t>> Shared() const { return pix_; }
   int Uploads = 0;
 
@@ -32,9 +32,9 @@ class Texture : public platform::Texture {
 // at. The pixels are the texture's own buffer, not a copy, so they stay
 // readable after the texture is gone; a texture that is uploaded again after
 // its last draw shows its new content (a game uploads just before it draws).
-class Screen : public platform::Screen {
+class Surface : public platform::Surface {
  public:
-  Screen(int w, int h) : w_(w), h_(h) {}
+  Surface(int w, int h) : w_(w), h_(h) {}
   void Resize(int w, int h) { w_ = w, h_ = h; }
   // Starts a frame: forgets the last frame's shading (Platform::Tick calls
   // it before each Draw).

@@ -37,12 +37,12 @@ struct SurfaceRect {
 
 // The drawing surface of one frame, with the size Layout asked for. The parts
 // not drawn on in a frame are black.
-class Screen {
+class Surface {
  public:
-  virtual ~Screen() = default;
+  virtual ~Surface() = default;
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  // A new texture of w by h pixels, all zero, drawable on this screen and on
+  // A new texture of w by h pixels, all zero, drawable on this surface and on
   // those of later frames.
   virtual std::unique_ptr<Texture> CreateTexture(int w, int h) = 0;
   // Draws the whole texture scaled and then translated.

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "platform/screen.h"
 #include "platform/sdl/fit.h"
+#include "platform/surface.h"
 
 namespace platform::sdl {
 
@@ -29,9 +29,9 @@ class Texture : public platform::Texture {
 };
 
 // The drawing surface of one frame on the window's renderer.
-class Screen : public platform::Screen {
+class Surface : public platform::Surface {
  public:
-  explicit Screen(SDL_Renderer* r) : r_(r) {}
+  explicit Surface(SDL_Renderer* r) : r_(r) {}
 
   // Starts a frame: everything black, drawing confined to the surface's area.
   void Begin(const SurfaceFit& fit);

@@ -40,7 +40,7 @@ uint8_t Get(Chip& c, uint8_t reg) {
 // Index of the level table entry a channel outputs, or -1 when it is none.
 int LevelOf(double out) {
   static constexpr double kTable[16] = {0.0,    0.0137, 0.0205, 0.0291, 0.0423, 0.0618, 0.0847, 0.1369,
-                                       0.1691, 0.2647, 0.3527, 0.4499, 0.5704, 0.6873, 0.8482, 1.0};
+                                        0.1691, 0.2647, 0.3527, 0.4499, 0.5704, 0.6873, 0.8482, 1.0};
   for (int i = 0; i < 16; i++) {
     if (out == kTable[i]) return i;
   }
@@ -350,11 +350,14 @@ TEST(Chip, EnvelopeShapes) {
     std::vector<int> Steps;  // level at each envelope step after the shape write
   };
   const Case cases[] = {
-      {0x00, 0, Expand({kDown, kLo, kLo})},   {0x03, 0, Expand({kDown, kLo, kLo})},     {0x04, 0, Expand({kUp, kLo, kLo})},
-      {0x07, 0, Expand({kUp, kLo, kLo})},     {0x08, 0, Expand({kDown, kDown, kDown})}, {0x09, 0, Expand({kDown, kLo, kLo})},
-      {0x0A, 0, Expand({kDown, kUp, kDown})}, {0x0B, 0, Expand({kDown, kHi, kHi})},     {0x0C, 0, Expand({kUp, kUp, kUp})},
-      {0x0D, 0, Expand({kUp, kHi, kHi})},     {0x0E, 0, Expand({kUp, kDown, kUp})},     {0x0F, 0, Expand({kUp, kLo, kLo})},
-      {0x0E, 1, Expand({kUp, kDown, kUp})},   {0x0D, 3, Expand({kUp, kHi})},           {0x0A, 0x0102, Expand({kDown, kUp})},
+      {0x00, 0, Expand({kDown, kLo, kLo})},     {0x03, 0, Expand({kDown, kLo, kLo})},
+      {0x04, 0, Expand({kUp, kLo, kLo})},       {0x07, 0, Expand({kUp, kLo, kLo})},
+      {0x08, 0, Expand({kDown, kDown, kDown})}, {0x09, 0, Expand({kDown, kLo, kLo})},
+      {0x0A, 0, Expand({kDown, kUp, kDown})},   {0x0B, 0, Expand({kDown, kHi, kHi})},
+      {0x0C, 0, Expand({kUp, kUp, kUp})},       {0x0D, 0, Expand({kUp, kHi, kHi})},
+      {0x0E, 0, Expand({kUp, kDown, kUp})},     {0x0F, 0, Expand({kUp, kLo, kLo})},
+      {0x0E, 1, Expand({kUp, kDown, kUp})},     {0x0D, 3, Expand({kUp, kHi})},
+      {0x0A, 0x0102, Expand({kDown, kUp})},
   };
   for (const Case& tc : cases) {
     Chip c = BoardChip();

@@ -121,7 +121,8 @@ TEST(Capture, F9RecordsWithAMarkOnTheWindowOnly) {
   rig.RunThrough(30);
   EXPECT_EQ(rig.Platform.Surface.Fills, 26) << "one mark per Draw while recording";
   EXPECT_EQ(rig.Platform.Surface.Draws, draws + 25) << "the picture is still the last texture drawn";
-  EXPECT_EQ(rig.Platform.Surface.LastFill[0] + rig.Platform.Surface.LastFill[2], rig.Platform.Surface.Width() - 8) << "the top right corner";
+  EXPECT_EQ(rig.Platform.Surface.LastFill[0] + rig.Platform.Surface.LastFill[2], rig.Platform.Surface.Width() - 8)
+      << "the top right corner";
   rig.RunThrough(65);
   EXPECT_FALSE(rig.View().Recording);
   EXPECT_EQ(rig.View().Toast, "RECORDING SAVED");

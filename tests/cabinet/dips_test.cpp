@@ -220,7 +220,8 @@ TEST(DipScreen, OpensWithItsOwnFocusUnderARestingCursor) {
     ASSERT_TRUE(kDipButton.Contains(20, 199));
     ASSERT_GT(under, 0);
     const video::Rect r = rig.Cabinet->DipScreen().Hits()[under == 1 ? 2 : 1].Area;
-    tc.Script(rig.Platform.Input, Point{3 * 20 + 1, 3 * 199 + 1}, Point{3.0 * (r.X + r.W / 2) + 1, 3.0 * (r.Y + r.H / 2) + 1});
+    tc.Script(rig.Platform.Input, Point{3 * 20 + 1, 3 * 199 + 1},
+              Point{3.0 * (r.X + r.W / 2) + 1, 3.0 * (r.Y + r.H / 2) + 1});
     rig.RunThrough(5);
     ASSERT_FALSE(rig.View().DipOpen);
     for (int t = 6; t <= 9; t++) {

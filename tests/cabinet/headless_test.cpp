@@ -48,8 +48,8 @@ TEST(Headless, WritesPicturesSoundAndASummary) {
   TempDir tmp;
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   const Result r = RunTool("--frames 120 --plus --config " + tmp.Path("cfg") + " --png " + tmp.Path("end.png") +
-                       " --png-at 60:" + tmp.Path("mid.png") + " --wav " + tmp.Path("run.wav") + " --key Digit5@10 " +
-                       tmp.Path("roms.zip"));
+                           " --png-at 60:" + tmp.Path("mid.png") + " --wav " + tmp.Path("run.wav") +
+                           " --key Digit5@10 " + tmp.Path("roms.zip"));
   ASSERT_EQ(r.Status, 0) << r.Out;
   EXPECT_TRUE(r.Last.starts_with("120 ticks in ")) << r.Last;
   EXPECT_NE(r.Last.find("ticks/s, 96000 audio frames"), std::string::npos) << r.Last;
@@ -103,7 +103,7 @@ TEST(Headless, TakesTheVolumeAndThePictureChoicesFromItsConfiguration) {
     std::filesystem::create_directories(dir);
     if (run.Settings) std::ofstream(dir + "/settings.json") << run.Settings;
     const Result r = RunTool("--frames 30 --plus --config " + dir + " --png " + dir + "/end.png --wav " + dir +
-                         "/run.wav " + tmp.Path("roms.zip"));
+                             "/run.wav " + tmp.Path("roms.zip"));
     ASSERT_EQ(r.Status, 0) << run.Name << ": " << r.Out;
     run.Png = ReadFile(dir + "/end.png");
     run.Wav = ReadFile(dir + "/run.wav");
@@ -152,8 +152,8 @@ TEST(Headless, ClicksAndKeysReachTheDipScreen) {
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   const std::string zip = tmp.Path("roms.zip");
   ASSERT_EQ(RunTool("--frames 20 --config " + tmp.Path("plain") + " " + zip).Status, 0);
-  const Result r =
-      RunTool("--frames 20 --config " + tmp.Path("clicked") + " --click 31,601@5 --key ArrowRight@8 --key Enter@10 " + zip);
+  const Result r = RunTool("--frames 20 --config " + tmp.Path("clicked") +
+                           " --click 31,601@5 --key ArrowRight@8 --key Enter@10 " + zip);
   ASSERT_EQ(r.Status, 0) << r.Out;
   const std::vector<uint8_t> plain = ReadFile(tmp.Path("plain") + "/settings.json");
   const std::vector<uint8_t> clicked = ReadFile(tmp.Path("clicked") + "/settings.json");
@@ -207,9 +207,10 @@ TEST(Headless, SavesAndLoadsStatesRecordsAndReplays) {
   const std::string zip = " " + tmp.Path("roms.zip"), other = " " + tmp.Path("other.Zip");
   // Every key the program binds, by name; a state before the first tick and
   // after the last; a recording.
-  Result r = RunTool("--frames 6 --key Backspace@2 --key KeyK@3 --key F12@1 --key Backquote@4 --key F10@5 --save-state 0:" +
-                 tmp.Path("start.state") + " --save-state 6:" + tmp.Path("end.state") +
-                 " --save-state 9:" + tmp.Path("never.state") + " --record " + tmp.Path("run.rec") + " --toasts" + zip);
+  Result r =
+      RunTool("--frames 6 --key Backspace@2 --key KeyK@3 --key F12@1 --key Backquote@4 --key F10@5 --save-state 0:" +
+              tmp.Path("start.state") + " --save-state 6:" + tmp.Path("end.state") +
+              " --save-state 9:" + tmp.Path("never.state") + " --record " + tmp.Path("run.rec") + " --toasts" + zip);
   EXPECT_EQ(r.Status, 0) << r.Out;
   EXPECT_NE(r.Out.find("tick 5: PAUSED\n"), std::string::npos) << r.Out;
   EXPECT_NE(r.Out.find("tick 9 never ran, " + tmp.Path("never.state") + " not written"), std::string::npos) << r.Out;
@@ -274,7 +275,7 @@ TEST(Headless, LeavesTheUsersConfigurationAlone) {
   const std::string home = tmp.Path("home");
   std::filesystem::create_directories(home);
   const Result r = RunTool("--frames 3 --bench --key L@1 " + tmp.Path("roms.zip"),
-                       "HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config");
+                           "HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config");
   ASSERT_EQ(r.Status, 0) << r.Out;
   EXPECT_NE(r.Out.find("ticks/s of Update plus Draw"), std::string::npos) << r.Out;
   EXPECT_TRUE(std::filesystem::is_empty(home)) << "nothing written into the user's folders";

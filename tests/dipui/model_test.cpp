@@ -63,7 +63,8 @@ TEST(Model, BitForFindsTheFirstBitOfASwitch) {
   } cases[] = {
       {0, 1, 0}, {0, 2, 1}, {0, 3, -1}, {1, 3, 1}, {1, 4, 2}, {1, 5, 3}, {1, 1, -1}, {0, 6, -1}, {1, 6, -1}, {0, 8, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(banks[c.Bank].BitFor(c.Switch), c.Want) << "bank " << c.Bank << " switch " << c.Switch;
+  for (const Case& c : cases)
+    EXPECT_EQ(banks[c.Bank].BitFor(c.Switch), c.Want) << "bank " << c.Bank << " switch " << c.Switch;
 
   // Two bits on one switch: the lower bit answers.
   Bank twice{.Name = "B", .Port = "P", .Default = 0, .Switch = {0, 0, 7, 0, 7, 0, 0, 0}};

@@ -100,7 +100,8 @@ TEST(HitRate, IsTruncatedToATenthOfAPercentAndCapped) {
       {{.Lasers = kMax, .Bombs = kMax, .Targets = kMax}, "50.0%"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HitRateText(c.Shots).View(), c.Want) << c.Shots.Lasers << "+" << c.Shots.Bombs << " shots, " << c.Shots.Targets;
+    EXPECT_EQ(HitRateText(c.Shots).View(), c.Want)
+        << c.Shots.Lasers << "+" << c.Shots.Bombs << " shots, " << c.Shots.Targets;
   }
 }
 

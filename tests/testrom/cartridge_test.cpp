@@ -319,7 +319,8 @@ TEST(SelfTestSound, StaysSilentUntilACommand) {
   Cartridge c;
   c.Run(20);
   for (int chip = 0; chip < 2; chip++) {
-    for (int reg = 8; reg <= 10; reg++) EXPECT_EQ(c.Board->Sound.Ay[chip].State.Reg[reg] & 0x1F, 0) << chip << " " << reg;
+    for (int reg = 8; reg <= 10; reg++)
+      EXPECT_EQ(c.Board->Sound.Ay[chip].State.Reg[reg] & 0x1F, 0) << chip << " " << reg;
     EXPECT_EQ(c.Board->Sound.Ay[chip].State.Reg[7] & 0x3F, 0x3F);
   }
   // AY 0's ports stay inputs: port A is the command, port B the timer.

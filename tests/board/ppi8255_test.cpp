@@ -26,22 +26,22 @@ struct Fixed : Ppi8255::Ports {
 // A PPI wired to fixed levels.
 struct Wired {
   Fixed Ports;
-  Ppi8255 P{&Ports};
+  Ppi8255 Ppi{&Ports};
 };
 
 TEST(Ppi8255, ResetMakesEveryPortAnInputAndClearsLatchesSilently) {
   Wired w;
-  w.P.Write(3, 0x80);
-  w.P.Write(1, 0x77);
+  w.Ppi.Write(3, 0x80);
+  w.Ppi.Write(1, 0x77);
   w.Ports.Told.clear();
-  w.P.Reset();
-  EXPECT_TRUE(w.P.State.InputA && w.P.State.InputB && w.P.State.InputCHigh && w.P.State.InputCLow);
-  EXPECT_EQ(w.P.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
+  w.Ppi.Reset();
+  EXPECT_TRUE(w.Ppi.State.InputA && w.Ppi.State.InputB && w.Ppi.State.InputCHigh && w.Ppi.State.InputCLow);
+  EXPECT_EQ(w.Ppi.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
   EXPECT_TRUE(w.Ports.Told.empty());
-  EXPECT_EQ(w.P.Read(0), 0x11);
-  EXPECT_EQ(w.P.Read(1), 0x22);
-  EXPECT_EQ(w.P.Read(2), 0xA5);
-  EXPECT_EQ(w.P.Read(3), 0xFF);
+  EXPECT_EQ(w.Ppi.Read(0), 0x11);
+  EXPECT_EQ(w.Ppi.Read(1), 0x22);
+  EXPECT_EQ(w.Ppi.Read(2), 0xA5);
+  EXPECT_EQ(w.Ppi.Read(3), 0xFF);
 }
 
 TEST(Ppi8255, UnwiredPortsReadHigh) {
@@ -70,15 +70,15 @@ TEST(Ppi8255, ReadsFollowDirections) {
   };
   for (const Case& tc : cases) {
     Wired w;
-    w.P.Write(3, tc.Control);
-    w.P.Write(0, 0x5A);
-    w.P.Write(1, 0x5B);
-    w.P.Write(2, 0x03);
-    EXPECT_EQ(w.P.Read(0), tc.A) << std::hex << int(tc.Control);
-    EXPECT_EQ(w.P.Read(1), tc.B) << std::hex << int(tc.Control);
-    EXPECT_EQ(w.P.Read(2), tc.C) << std::hex << int(tc.Control);
+    w.Ppi.Write(3, tc.Control);
+    w.Ppi.Write(0, 0x5A);
+    w.Ppi.Write(1, 0x5B);
+    w.Ppi.Write(2, 0x03);
+    EXPECT_EQ(w.Ppi.Read(0), tc.A) << std::hex << int(tc.Control);
+    EXPECT_EQ(w.Ppi.Read(1), tc.B) << std::hex << int(tc.Control);
+    EXPECT_EQ(w.Ppi.Read(2), tc.C) << std::hex << int(tc.Control);
     // Register numbers are taken modulo 4.
-    EXPECT_EQ(w.P.Read(5), tc.B);
+    EXPECT_EQ(w.Ppi.Read(5), tc.B);
   }
 }
 
@@ -111,21 +111,21 @@ TEST(Ppi8255, ListenersHearWhatThePortDrives) {
   };
   for (const Case& tc : cases) {
     Wired w;
-    for (auto [reg, data] : tc.Writes) w.P.Write(reg, data);
+    for (auto [reg, data] : tc.Writes) w.Ppi.Write(reg, data);
     EXPECT_EQ(w.Ports.Told, tc.Told) << tc.Name;
   }
 }
 
 TEST(Ppi8255, ModeSetIgnoresModeBitsAndClearsLatches) {
   Wired w;
-  w.P.Write(3, 0x80);
-  w.P.Write(0, 0x12);
-  w.P.Write(2, 0x34);
+  w.Ppi.Write(3, 0x80);
+  w.Ppi.Write(0, 0x12);
+  w.Ppi.Write(2, 0x34);
   // 0xE4: mode 2 on group A, mode 1 on group B, all outputs: treated as basic I/O.
-  w.P.Write(3, 0xE4);
-  EXPECT_FALSE(w.P.State.InputA || w.P.State.InputB || w.P.State.InputCHigh || w.P.State.InputCLow);
-  EXPECT_EQ(w.P.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
-  EXPECT_EQ(w.P.Read(0), 0x00);
+  w.Ppi.Write(3, 0xE4);
+  EXPECT_FALSE(w.Ppi.State.InputA || w.Ppi.State.InputB || w.Ppi.State.InputCHigh || w.Ppi.State.InputCLow);
+  EXPECT_EQ(w.Ppi.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(w.Ppi.Read(0), 0x00);
 }
 
 TEST(Ppi8255, BitSetResetTouchesOnlyItsBit) {

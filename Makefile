@@ -9,7 +9,7 @@
 #                                          tests but the Z80 exercisers and the window tests; with
 #                                          PKG, build and run only that package's tests (a folder
 #                                          of tests/; several: PKG="board z80")
-#   make lint                              clang-tidy over src/ and tools/ (not part of make test)
+#   make lint                              clang-tidy over src/, tools/ and tests/ (not part of make test)
 #   make bench                             build and run the benchmarks
 #   make install [PREFIX=/usr/local]       build, then install the programs, the self-test ROM set,
 #                                          desktop entries, icons and manual pages under PREFIX
@@ -118,9 +118,9 @@ fuzz: deps
 	@cmake --build $(FUZZ) -j $(JOBS) --target raidline_fuzzers
 	@FUZZ_SECONDS=$(FUZZ_SECONDS) ctest --preset fuzz -j $(JOBS)
 
-# clang-tidy with the checks of .clang-tidy over every source file of src/
-# and tools/ (their headers through its header filter), from the optimised
-# build's compile_commands.json; any finding fails.
+# clang-tidy with the checks of .clang-tidy over every source file of src/,
+# tools/ and tests/ (their headers through its header filter), from the
+# optimised build's compile_commands.json; any finding fails.
 lint: deps
 	@cmake --preset default >/dev/null
 	@scripts/lint.sh $(BUILD) $(JOBS)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# clang-tidy with the checks of .clang-tidy over every source file of src/ and
-# tools/ that the compile database of BUILD lists (headers of src/ and tools/
+# clang-tidy with the checks of .clang-tidy over every source file of src/,
+# tools/ and tests/ that the compile database of BUILD lists (their headers
 # through its header filter), JOBS files at a time. Every finding is an error.
 # The findings are listed once each, however many files include their header
 # (also in BUILD/lint.log), and a count by check closes the output.
@@ -23,9 +23,10 @@ fi
 raw=$(mktemp)
 trap 'rm -f "$raw"' EXIT
 status=0
-# The translation units of src/ and tools/ (testrom/tools/ is not the program).
+# The translation units of src/, tools/ and tests/ (not testrom/tools/, the
+# cartridge's build tools, nor bench/ and fuzz/).
 run-clang-tidy-19 -clang-tidy-binary "$(command -v clang-tidy-19)" -p "$build" -j "$jobs" -quiet -warnings-as-errors='*' \
-  "^$root/(src|tools)/" >"$raw" 2>&1 || status=$?
+  "^$root/(src|tools|tests)/" >"$raw" 2>&1 || status=$?
 
 # One line per finding, without the notes, the code excerpts and the
 # repetitions from other files including the same header.

@@ -24,7 +24,7 @@ struct BenchCabinet {
   // state, when it cannot be built.
   bool Build(benchmark::State& state, CabinetOptions options) {
     P.Audio.Keep = false;
-    if (auto err = testing::WriteROMSet(Tmp.Path("roms.zip"), testing::Program::Busy); !err.empty()) {
+    if (auto err = testing::WriteROMSet(Tmp.Path("roms.zip"), testing::Program::kBusy); !err.empty()) {
       state.SkipWithError(err.c_str());
       return false;
     }

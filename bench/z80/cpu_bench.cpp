@@ -74,11 +74,11 @@ struct OurStepCore {
   std::unique_ptr<cpm::Machine> machine = std::make_unique<cpm::Machine>();
   void Load(const std::vector<uint8_t>& com) {
     machine->Load(com);
-    if (kMapped) machine->cpu.Pages.Map(0, 256, machine->mem.ram.data(), machine->mem.ram.data());
+    if (kMapped) machine->Cpu.Pages.Map(0, 256, machine->Mem.Ram.data(), machine->Mem.Ram.data());
   }
   std::pair<uint64_t, uint64_t> Run() {
     machine->Run(kInstructions, [](char) {});
-    return {machine->cpu.Cycles, machine->instructions};
+    return {machine->Cpu.Cycles, machine->Instructions};
   }
 };
 
@@ -89,7 +89,7 @@ struct OurRunCore {
   void Load(const std::vector<uint8_t>& com) { machine->LoadForRun(com); }
   std::pair<uint64_t, uint64_t> Run() {
     machine->RunCycles(kRunCycles, kRunSlice, [](char) {});
-    return {machine->cpu.Cycles, 0};
+    return {machine->Cpu.Cycles, 0};
   }
 };
 

@@ -8,12 +8,12 @@ namespace app {
 namespace {
 
 struct ArgsCase {
-  std::vector<std::string_view> args;
-  std::vector<std::string> zips;
-  bool classic, plus;
-  std::string record{};
-  std::optional<int> runAhead{};
-  bool help = false, version = false;
+  std::vector<std::string_view> Args;
+  std::vector<std::string> Zips;
+  bool Classic, Plus;
+  std::string Record{};
+  std::optional<int> RunAhead{};
+  bool Help = false, Version = false;
 };
 
 TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
@@ -51,16 +51,16 @@ TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
       {{"--record", "--help"}, {}, false, false, "--help", {}, false, false},
   };
   for (const auto& c : cases) {
-    CommandLine cl = ParseArgs(c.args);
+    CommandLine cl = ParseArgs(c.Args);
     std::string what;
-    for (auto a : c.args) what += "[" + std::string(a) + "]";
-    EXPECT_EQ(cl.ZipPaths, c.zips) << what;
-    EXPECT_EQ(cl.Classic, c.classic) << what;
-    EXPECT_EQ(cl.Plus, c.plus) << what;
-    EXPECT_EQ(cl.RecordPath, c.record) << what;
-    EXPECT_EQ(cl.RunAhead, c.runAhead) << what;
-    EXPECT_EQ(cl.Help, c.help) << what;
-    EXPECT_EQ(cl.Version, c.version) << what;
+    for (auto a : c.Args) what += "[" + std::string(a) + "]";
+    EXPECT_EQ(cl.ZipPaths, c.Zips) << what;
+    EXPECT_EQ(cl.Classic, c.Classic) << what;
+    EXPECT_EQ(cl.Plus, c.Plus) << what;
+    EXPECT_EQ(cl.RecordPath, c.Record) << what;
+    EXPECT_EQ(cl.RunAhead, c.RunAhead) << what;
+    EXPECT_EQ(cl.Help, c.Help) << what;
+    EXPECT_EQ(cl.Version, c.Version) << what;
   }
 }
 

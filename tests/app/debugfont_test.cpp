@@ -6,21 +6,21 @@ namespace app {
 namespace {
 
 // True when pixel (x, y) of c was drawn on: any of its bytes is not zero.
-bool lit(const video::Image& c, int x, int y) { return c.Get(x, y) != video::Color{0, 0, 0, 0}; }
+bool Lit(const video::Image& c, int x, int y) { return c.Get(x, y) != video::Color{0, 0, 0, 0}; }
 
 // The lit pixels of one cell as a string of '#' and '.', row by row.
-std::string cellAt(const video::Image& c, int x, int y) {
+std::string CellAt(const video::Image& c, int x, int y) {
   std::string s;
   for (int py = 0; py < kCellH; py++) {
-    for (int px = 0; px < kCellW; px++) s += lit(c, x + px, y + py) ? '#' : '.';
+    for (int px = 0; px < kCellW; px++) s += Lit(c, x + px, y + py) ? '#' : '.';
   }
   return s;
 }
 
-std::string glyph(char ch) {
+std::string Glyph(char ch) {
   video::Image c(kCellW, kCellH);
   DebugPrint(c, std::string_view(&ch, 1), 0, 0);
-  return cellAt(c, 0, 0);
+  return CellAt(c, 0, 0);
 }
 
 TEST(DebugFont, EveryPrintableCharacterStaysInItsCell) {
@@ -33,7 +33,7 @@ TEST(DebugFont, EveryPrintableCharacterStaysInItsCell) {
     int inside = 0, outside = 0;
     for (int y = 0; y < c.H; y++) {
       for (int x = 0; x < c.W; x++) {
-        if (!lit(c, x, y)) continue;
+        if (!Lit(c, x, y)) continue;
         bool in = x >= kCellW && x < 2 * kCellW && y >= kCellH && y < 2 * kCellH;
         (in ? inside : outside)++;
       }
@@ -44,25 +44,25 @@ TEST(DebugFont, EveryPrintableCharacterStaysInItsCell) {
 }
 
 TEST(DebugFont, HasLowerCaseLetters) {
-  for (char ch = 'a'; ch <= 'z'; ch++) EXPECT_NE(glyph(ch), glyph(char(ch - 'a' + 'A'))) << ch;
+  for (char ch = 'a'; ch <= 'z'; ch++) EXPECT_NE(Glyph(ch), Glyph(char(ch - 'a' + 'A'))) << ch;
 }
 
 TEST(DebugFont, CellsLinesAndUnknownCharacters) {
   video::Image c(60, 60);
   // "é" is two bytes of UTF-8 and one unknown character: a single "?".
   DebugPrint(c, "a\xC3\xA9z\nl\tx", 3, 5, {0x10, 0x20, 0x30, 0x40});
-  EXPECT_EQ(cellAt(c, 3, 5), glyph('a'));
-  EXPECT_EQ(cellAt(c, 3 + kCellW, 5), glyph('?'));
-  EXPECT_EQ(cellAt(c, 3 + 2 * kCellW, 5), glyph('z'));
+  EXPECT_EQ(CellAt(c, 3, 5), Glyph('a'));
+  EXPECT_EQ(CellAt(c, 3 + kCellW, 5), Glyph('?'));
+  EXPECT_EQ(CellAt(c, 3 + 2 * kCellW, 5), Glyph('z'));
   // A line break goes back to the left edge, one cell lower.
-  EXPECT_EQ(cellAt(c, 3, 5 + kCellH), glyph('l'));
-  EXPECT_EQ(cellAt(c, 3 + kCellW, 5 + kCellH), glyph('?'));
-  EXPECT_EQ(cellAt(c, 3 + 2 * kCellW, 5 + kCellH), glyph('x'));
+  EXPECT_EQ(CellAt(c, 3, 5 + kCellH), Glyph('l'));
+  EXPECT_EQ(CellAt(c, 3 + kCellW, 5 + kCellH), Glyph('?'));
+  EXPECT_EQ(CellAt(c, 3 + 2 * kCellW, 5 + kCellH), Glyph('x'));
   // The colour is the one asked for, bytes in R, G, B, A order.
   bool found = false;
   for (int y = 0; y < c.H && !found; y++) {
     for (int x = 0; x < c.W && !found; x++) {
-      if (lit(c, x, y)) {
+      if (Lit(c, x, y)) {
         found = true;
         const uint8_t* p = &c.Pix[(size_t(y) * c.W + x) * 4];
         EXPECT_EQ((std::array<uint8_t, 4>{p[0], p[1], p[2], p[3]}), (std::array<uint8_t, 4>{0x10, 0x20, 0x30, 0x40}));
@@ -80,9 +80,9 @@ TEST(DebugFont, TextBeyondTheCanvasIsClipped) {
 
 TEST(WrapText, BreaksLongLinesAtSpacesOrHard) {
   struct Case {
-    std::string in;
-    int cols;
-    std::string out;
+    std::string In;
+    int Cols;
+    std::string Out;
   };
   const Case cases[] = {
       {"", 5, ""},
@@ -94,7 +94,7 @@ TEST(WrapText, BreaksLongLinesAtSpacesOrHard) {
       {"x: a-very-long-archive-name.zip", 12, "x:\na-very-long-\narchive-name\n.zip"},
       {"ends with break\n", 20, "ends with break\n"},
   };
-  for (const auto& c : cases) EXPECT_EQ(WrapText(c.in, c.cols), c.out) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(WrapText(c.In, c.Cols), c.Out) << c.In;
 }
 
 }  // namespace

@@ -41,19 +41,19 @@ TEST(ErrorScreen, EndsOnTheTickEscapeGoesDownOnly) {
 
 // The error screen as drawn on a fake surface: 320 by 240 pixels.
 struct Drawn {
-  std::vector<uint8_t> pix;
-  bool lit(int x, int y) const { return pix[(size_t(y) * kErrorScreenW + x) * 4] != 0; }
-  bool litIn(int x0, int y0, int x1, int y1) const {
+  std::vector<uint8_t> Pix;
+  bool Lit(int x, int y) const { return Pix[(size_t(y) * kErrorScreenW + x) * 4] != 0; }
+  bool LitIn(int x0, int y0, int x1, int y1) const {
     for (int y = y0; y < y1; y++) {
       for (int x = x0; x < x1; x++) {
-        if (lit(x, y)) return true;
+        if (Lit(x, y)) return true;
       }
     }
     return false;
   }
 };
 
-Drawn draw(const std::string& msg, platform::fake::Surface& s) {
+Drawn Draw(const std::string& msg, platform::fake::Surface& s) {
   platform::fake::Input in;
   ErrorScreen e(msg, in);
   e.Draw(s);
@@ -64,7 +64,7 @@ Drawn draw(const std::string& msg, platform::fake::Surface& s) {
 
 TEST(ErrorScreen, DrawsTheMessageAt6By6OnBlack) {
   platform::fake::Surface s(320, 240);
-  Drawn d = draw("ROM\nok", s);
+  Drawn d = Draw("ROM\nok", s);
   // Drawn unscaled on its logical surface: the loop does the scaling.
   EXPECT_EQ(s.LastOpts.ScaleX, 1);
   EXPECT_EQ(s.LastOpts.ScaleY, 1);
@@ -73,26 +73,26 @@ TEST(ErrorScreen, DrawsTheMessageAt6By6OnBlack) {
   // Opaque black everywhere except the two lines' cells.
   for (int y = 0; y < kErrorScreenH; y++) {
     for (int x = 0; x < kErrorScreenW; x++) {
-      const uint8_t* p = &d.pix[(size_t(y) * kErrorScreenW + x) * 4];
+      const uint8_t* p = &d.Pix[(size_t(y) * kErrorScreenW + x) * 4];
       ASSERT_EQ(p[3], 255) << x << "," << y;
       bool line1 = x >= 6 && x < 6 + 3 * kCellW && y >= 6 && y < 6 + kCellH;
       bool line2 = x >= 6 && x < 6 + 2 * kCellW && y >= 6 + kCellH && y < 6 + 2 * kCellH;
       if (!line1 && !line2) {
-        ASSERT_FALSE(d.lit(x, y)) << x << "," << y;
+        ASSERT_FALSE(d.Lit(x, y)) << x << "," << y;
       }
     }
   }
-  for (int i = 0; i < 3; i++) EXPECT_TRUE(d.litIn(6 + i * kCellW, 6, 12 + i * kCellW, 22)) << "R, O, M";
-  for (int i = 0; i < 2; i++) EXPECT_TRUE(d.litIn(6 + i * kCellW, 22, 12 + i * kCellW, 38)) << "o, k";
+  for (int i = 0; i < 3; i++) EXPECT_TRUE(d.LitIn(6 + i * kCellW, 6, 12 + i * kCellW, 22)) << "R, O, M";
+  for (int i = 0; i < 2; i++) EXPECT_TRUE(d.LitIn(6 + i * kCellW, 22, 12 + i * kCellW, 38)) << "o, k";
 }
 
 TEST(ErrorScreen, LongLinesAreBrokenInsteadOfLeavingTheScreen) {
   platform::fake::Surface s(320, 240);
   // 60 characters do not fit in the 52 columns right of x = 6.
-  Drawn d = draw(std::string(60, 'H'), s);
-  EXPECT_TRUE(d.litIn(6, 6, 318, 22));
-  EXPECT_TRUE(d.litIn(6, 22, 6 + 8 * kCellW, 38));                          // the last 8 on a second line
-  EXPECT_FALSE(d.litIn(6 + 8 * kCellW, 22, kErrorScreenW, kErrorScreenH));  // and nothing after them
+  Drawn d = Draw(std::string(60, 'H'), s);
+  EXPECT_TRUE(d.LitIn(6, 6, 318, 22));
+  EXPECT_TRUE(d.LitIn(6, 22, 6 + 8 * kCellW, 38));                          // the last 8 on a second line
+  EXPECT_FALSE(d.LitIn(6 + 8 * kCellW, 22, kErrorScreenW, kErrorScreenH));  // and nothing after them
 }
 
 TEST(ErrorScreen, TextureIsMadeOnceAndDrawnEveryFrame) {

@@ -15,13 +15,13 @@ using testing::WriteZip;
 
 // Recognisable contents: byte i of a file differs per row and per copy, so a
 // misplaced, shifted or stale image shows.
-std::vector<uint8_t> content(size_t row, size_t size, int copy = 0) {
+std::vector<uint8_t> Content(size_t row, size_t size, int copy = 0) {
   std::vector<uint8_t> data(size);
   for (size_t i = 0; i < size; i++) data[i] = static_cast<uint8_t>(row * 29 + copy * 101 + i * 7 + (i >> 8) * 3 + 1);
   return data;
 }
 
-size_t rowNamed(std::string_view name) {
+size_t RowNamed(std::string_view name) {
   for (size_t i = 0; i < kRomFiles.size(); i++) {
     if (kRomFiles[i].Name == name) return i;
   }
@@ -30,27 +30,27 @@ size_t rowNamed(std::string_view name) {
 }
 
 // The fourteen files at their exact sizes, except those named in `leaveOut`.
-std::vector<Entry> fullSet(int32_t method = ZIP_CM_DEFLATE, std::vector<std::string_view> leaveOut = {}) {
+std::vector<Entry> FullSet(int32_t method = ZIP_CM_DEFLATE, std::vector<std::string_view> leaveOut = {}) {
   std::vector<Entry> entries;
   for (size_t row = 0; row < kRomFiles.size(); row++) {
     if (std::ranges::find(leaveOut, kRomFiles[row].Name) != leaveOut.end()) continue;
-    entries.push_back({std::string(kRomFiles[row].Name), content(row, kRomFiles[row].Size), method});
+    entries.push_back({std::string(kRomFiles[row].Name), Content(row, kRomFiles[row].Size), method});
   }
   return entries;
 }
 
 // The bytes a row landed on.
-std::span<const uint8_t> placed(Roms& roms, std::string_view name) {
-  const RomFile& f = kRomFiles[rowNamed(name)];
+std::span<const uint8_t> Placed(Roms& roms, std::string_view name) {
+  const RomFile& f = kRomFiles[RowNamed(name)];
   return RegionBytes(roms, f.Dest).subspan(f.Offset, f.Size);
 }
 
-bool holds(Roms& roms, std::string_view name, const std::vector<uint8_t>& data) {
-  std::span<const uint8_t> got = placed(roms, name);
+bool Holds(Roms& roms, std::string_view name, const std::vector<uint8_t>& data) {
+  std::span<const uint8_t> got = Placed(roms, name);
   return data.size() >= got.size() && std::equal(got.begin(), got.end(), data.begin());
 }
 
-std::vector<std::string> missingOf(const std::expected<Roms, common::Error>& result) {
+std::vector<std::string> MissingOf(const std::expected<Roms, common::Error>& result) {
   if (result.has_value()) return {};
   if (result.error().MissingFiles.empty()) {
     ADD_FAILURE() << "not a missing-files error: " << result.error().Message;
@@ -62,18 +62,18 @@ std::vector<std::string> missingOf(const std::expected<Roms, common::Error>& res
 TEST(Load, FullSetLandsInPlace) {
   for (int32_t method : {ZIP_CM_STORE, ZIP_CM_DEFLATE}) {
     TempDir dir;
-    ASSERT_EQ(WriteZip(dir.Path("set.zip"), fullSet(method)), "");
+    ASSERT_EQ(WriteZip(dir.Path("set.zip"), FullSet(method)), "");
     auto roms = Load({dir.Path("set.zip")});
     ASSERT_TRUE(roms.has_value()) << roms.error().Message;
     for (size_t row = 0; row < kRomFiles.size(); row++) {
-      EXPECT_TRUE(holds(*roms, kRomFiles[row].Name, content(row, kRomFiles[row].Size)))
+      EXPECT_TRUE(Holds(*roms, kRomFiles[row].Name, Content(row, kRomFiles[row].Size)))
           << kRomFiles[row].Name << " method " << method;
     }
     // Spot checks of the layout itself: the graphics halves are swapped
     // against the file names, and the sound program's last 2 KiB stay empty.
-    EXPECT_EQ(roms->Gfx[0], content(rowNamed("c2.5f"), 1)[0]);
-    EXPECT_EQ(roms->Gfx[0x800], content(rowNamed("c1.5h"), 1)[0]);
-    EXPECT_EQ(roms->Main[0x3FFF], content(rowNamed("s8.2p"), 2048)[2047]);
+    EXPECT_EQ(roms->Gfx[0], Content(RowNamed("c2.5f"), 1)[0]);
+    EXPECT_EQ(roms->Gfx[0x800], Content(RowNamed("c1.5h"), 1)[0]);
+    EXPECT_EQ(roms->Main[0x3FFF], Content(RowNamed("s8.2p"), 2048)[2047]);
     EXPECT_TRUE(std::all_of(roms->Sound.begin() + 0x1800, roms->Sound.end(), [](uint8_t b) { return b == 0; }));
   }
 }
@@ -81,7 +81,7 @@ TEST(Load, FullSetLandsInPlace) {
 TEST(Load, NothingGivenMissesEverything) {
   auto result = Load({});
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(missingOf(result),
+  EXPECT_EQ(MissingOf(result),
             (std::vector<std::string>{"c01s.6e", "c1.5h", "c2.5f", "ot1.5c", "ot2.5d", "ot3.5e", "s1.2d", "s2.2e",
                                       "s3.2f", "s4.2h", "s5.2j", "s6.2l", "s7.2m", "s8.2p"}));
   EXPECT_EQ(result.error().Message,
@@ -92,8 +92,8 @@ TEST(Load, NothingGivenMissesEverything) {
 
 TEST(Load, EntryNames) {
   struct Case {
-    std::string stored;
-    bool fills;
+    std::string Stored;
+    bool Fills;
   };
   const Case cases[] = {
       {"s1.2d", true},      {"S1.2D", true}, {"roms/s1.2d", true}, {"Set/ROMS/S1.2d", true}, {"roms\\S1.2d", true},
@@ -101,24 +101,24 @@ TEST(Load, EntryNames) {
   };
   for (const Case& tc : cases) {
     TempDir dir;
-    std::vector<Entry> entries = fullSet(ZIP_CM_DEFLATE, {"s1.2d"});
-    entries.push_back({tc.stored, content(0, 2048)});
+    std::vector<Entry> entries = FullSet(ZIP_CM_DEFLATE, {"s1.2d"});
+    entries.push_back({tc.Stored, Content(0, 2048)});
     ASSERT_EQ(WriteZip(dir.Path("set.zip"), entries), "");
     auto roms = Load({dir.Path("set.zip")});
-    if (tc.fills) {
-      ASSERT_TRUE(roms.has_value()) << tc.stored << ": " << roms.error().Message;
-      EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048))) << tc.stored;
+    if (tc.Fills) {
+      ASSERT_TRUE(roms.has_value()) << tc.Stored << ": " << roms.error().Message;
+      EXPECT_TRUE(Holds(*roms, "s1.2d", Content(0, 2048))) << tc.Stored;
     } else {
-      EXPECT_EQ(missingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.stored;
+      EXPECT_EQ(MissingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.Stored;
     }
   }
 }
 
 TEST(Load, FileSizes) {
   struct Case {
-    std::string_view name;
-    size_t size;
-    bool loads;
+    std::string_view Name;
+    size_t Size;
+    bool Loads;
   };
   const Case cases[] = {
       {"s1.2d", 4096, true}, {"s1.2d", 2048, true},  {"s1.2d", 2047, false},  {"s1.2d", 0, false},
@@ -126,30 +126,30 @@ TEST(Load, FileSizes) {
   };
   for (const Case& tc : cases) {
     TempDir dir;
-    std::vector<Entry> entries = fullSet(ZIP_CM_DEFLATE, {tc.name});
-    const std::vector<uint8_t> data = content(rowNamed(tc.name), tc.size);
-    entries.push_back({std::string(tc.name), data});
+    std::vector<Entry> entries = FullSet(ZIP_CM_DEFLATE, {tc.Name});
+    const std::vector<uint8_t> data = Content(RowNamed(tc.Name), tc.Size);
+    entries.push_back({std::string(tc.Name), data});
     ASSERT_EQ(WriteZip(dir.Path("set.zip"), entries), "");
     auto roms = Load({dir.Path("set.zip")});
-    if (tc.loads) {
-      ASSERT_TRUE(roms.has_value()) << tc.name << " " << tc.size << ": " << roms.error().Message;
-      EXPECT_TRUE(holds(*roms, tc.name, data)) << tc.name << " " << tc.size;
+    if (tc.Loads) {
+      ASSERT_TRUE(roms.has_value()) << tc.Name << " " << tc.Size << ": " << roms.error().Message;
+      EXPECT_TRUE(Holds(*roms, tc.Name, data)) << tc.Name << " " << tc.Size;
     } else {
-      EXPECT_EQ(missingOf(roms), std::vector<std::string>{std::string(tc.name)}) << tc.name << " " << tc.size;
+      EXPECT_EQ(MissingOf(roms), std::vector<std::string>{std::string(tc.Name)}) << tc.Name << " " << tc.Size;
     }
   }
 }
 
 TEST(Load, LaterEntryWins) {
   struct Copy {
-    std::string stored;
-    size_t size;
-    int tag;  // which copy, to tell them apart
+    std::string Stored;
+    size_t Size;
+    int Tag;  // which copy, to tell them apart
   };
   struct Case {
-    const char* name;
-    std::vector<Copy> first, second;  // s1.2d entries in each archive
-    int wantTag;                      // -1: reported missing
+    const char* Name;
+    std::vector<Copy> First, Second;  // s1.2d entries in each archive
+    int WantTag;                      // -1: reported missing
   };
   const Case cases[] = {
       {"later archive", {{"s1.2d", 2048, 1}}, {{"s1.2d", 2048, 2}}, 2},
@@ -162,27 +162,27 @@ TEST(Load, LaterEntryWins) {
   for (const Case& tc : cases) {
     TempDir dir;
     // libzip writes no file for an archive without entries, so b.zip always holds one more.
-    std::vector<Entry> first = fullSet(ZIP_CM_DEFLATE, {"s1.2d"}), second = {{"readme.txt", {'h', 'i'}}};
-    for (const Copy& c : tc.first) first.push_back({c.stored, content(0, c.size, c.tag)});
-    for (const Copy& c : tc.second) second.push_back({c.stored, content(0, c.size, c.tag)});
+    std::vector<Entry> first = FullSet(ZIP_CM_DEFLATE, {"s1.2d"}), second = {{"readme.txt", {'h', 'i'}}};
+    for (const Copy& c : tc.First) first.push_back({c.Stored, Content(0, c.Size, c.Tag)});
+    for (const Copy& c : tc.Second) second.push_back({c.Stored, Content(0, c.Size, c.Tag)});
     ASSERT_EQ(WriteZip(dir.Path("a.zip"), first), "");
     ASSERT_EQ(WriteZip(dir.Path("b.zip"), second), "");
     auto roms = Load({dir.Path("a.zip"), dir.Path("b.zip")});
-    if (tc.wantTag < 0) {
-      EXPECT_EQ(missingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.name;
+    if (tc.WantTag < 0) {
+      EXPECT_EQ(MissingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.Name;
     } else {
-      ASSERT_TRUE(roms.has_value()) << tc.name << ": " << roms.error().Message;
-      EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048, tc.wantTag))) << tc.name;
+      ASSERT_TRUE(roms.has_value()) << tc.Name << ": " << roms.error().Message;
+      EXPECT_TRUE(Holds(*roms, "s1.2d", Content(0, 2048, tc.WantTag))) << tc.Name;
     }
   }
 }
 
 TEST(Load, UnreadableEntriesAreSkipped) {
   struct Case {
-    const char* name;
-    int32_t method;
-    uint16_t encryption;
-    void (*damage)(std::vector<uint8_t>& archive);
+    const char* Name;
+    int32_t Method;
+    uint16_t Encryption;
+    void (*Damage)(std::vector<uint8_t>& archive);
   };
   const Case cases[] = {
       {"checksum mismatch", ZIP_CM_STORE, ZIP_EM_NONE,
@@ -195,42 +195,42 @@ TEST(Load, UnreadableEntriesAreSkipped) {
       {"PKWARE encrypted", ZIP_CM_DEFLATE, ZIP_EM_TRAD_PKWARE, nullptr},
   };
   for (const Case& tc : cases) {
-    if (tc.encryption != ZIP_EM_NONE && !zip_encryption_method_supported(tc.encryption, 1)) {
-      GTEST_LOG_(INFO) << tc.name << ": this libzip cannot write it, case left out";
+    if (tc.Encryption != ZIP_EM_NONE && !zip_encryption_method_supported(tc.Encryption, 1)) {
+      GTEST_LOG_(INFO) << tc.Name << ": this libzip cannot write it, case left out";
       continue;
     }
     TempDir dir;
     // The damaged s1.2d comes first, so that its data starts right after the
     // archive's first header.
-    std::vector<Entry> entries = {{"s1.2d", content(0, 2048, 7), tc.method, tc.encryption}};
-    for (Entry& e : fullSet(ZIP_CM_DEFLATE, {"s1.2d"})) entries.push_back(std::move(e));
+    std::vector<Entry> entries = {{"s1.2d", Content(0, 2048, 7), tc.Method, tc.Encryption}};
+    for (Entry& e : FullSet(ZIP_CM_DEFLATE, {"s1.2d"})) entries.push_back(std::move(e));
     ASSERT_EQ(WriteZip(dir.Path("bad.zip"), entries), "");
-    if (tc.damage != nullptr) {
+    if (tc.Damage != nullptr) {
       std::vector<uint8_t> bytes = testing::ReadFile(dir.Path("bad.zip"));
-      tc.damage(bytes);
+      tc.Damage(bytes);
       testing::WriteFile(dir.Path("bad.zip"), bytes);
     }
-    ASSERT_EQ(WriteZip(dir.Path("good.zip"), fullSet()), "");
+    ASSERT_EQ(WriteZip(dir.Path("good.zip"), FullSet()), "");
 
-    EXPECT_EQ(missingOf(Load({dir.Path("bad.zip")})), std::vector<std::string>{"s1.2d"}) << tc.name;
+    EXPECT_EQ(MissingOf(Load({dir.Path("bad.zip")})), std::vector<std::string>{"s1.2d"}) << tc.Name;
     // A skipped entry replaces nothing: the earlier good copy stays.
     auto roms = Load({dir.Path("good.zip"), dir.Path("bad.zip")});
-    ASSERT_TRUE(roms.has_value()) << tc.name << ": " << roms.error().Message;
-    EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048))) << tc.name;
+    ASSERT_TRUE(roms.has_value()) << tc.Name << ": " << roms.error().Message;
+    EXPECT_TRUE(Holds(*roms, "s1.2d", Content(0, 2048))) << tc.Name;
   }
 }
 
 TEST(Load, ArchivesThatCannotBeOpened) {
   TempDir dir;
-  ASSERT_EQ(WriteZip(dir.Path("good.zip"), fullSet()), "");
+  ASSERT_EQ(WriteZip(dir.Path("good.zip"), FullSet()), "");
   testing::WriteFile(dir.Path("notes.zip"), {'n', 'o', 't', ' ', 'a', ' ', 'z', 'i', 'p', '\n'});
   testing::WriteFile(dir.Path("empty.zip"), {});
   std::filesystem::create_directory(dir.Path("folder.zip"));
 
   struct Case {
-    std::vector<std::string> paths;
-    std::string text;
-    int code;
+    std::vector<std::string> Paths;
+    std::string Text;
+    int Code;
   };
   const Case cases[] = {
       {{dir.Path("absent/nope.zip")}, "nope.zip: No such file", ZIP_ER_NOENT},
@@ -242,12 +242,12 @@ TEST(Load, ArchivesThatCannotBeOpened) {
       {{dir.Path("nope.zip"), dir.Path("good.zip")}, "nope.zip: No such file", ZIP_ER_NOENT},
   };
   for (const Case& tc : cases) {
-    auto result = Load(tc.paths);
-    ASSERT_FALSE(result.has_value()) << tc.text;
+    auto result = Load(tc.Paths);
+    ASSERT_FALSE(result.has_value()) << tc.Text;
     const common::Error& err = result.error();
-    EXPECT_TRUE(err.MissingFiles.empty()) << tc.text;
-    EXPECT_EQ(err.Message, tc.text);
-    EXPECT_EQ(err.Code, std::error_code(tc.code, ZipCategory())) << tc.text;
+    EXPECT_TRUE(err.MissingFiles.empty()) << tc.Text;
+    EXPECT_EQ(err.Message, tc.Text);
+    EXPECT_EQ(err.Code, std::error_code(tc.Code, ZipCategory())) << tc.Text;
   }
 }
 
@@ -255,16 +255,16 @@ TEST(Load, HugeEntryLoadsItsFirstBytes) {
   // 16 MiB that deflate into a few KiB: only the head of it is ever inflated.
   TempDir dir;
   std::vector<uint8_t> huge(16 << 20, 0);
-  const std::vector<uint8_t> head = content(0, 2048, 3);
+  const std::vector<uint8_t> head = Content(0, 2048, 3);
   std::ranges::copy(head, huge.begin());
-  std::vector<Entry> entries = fullSet(ZIP_CM_DEFLATE, {"s1.2d"});
+  std::vector<Entry> entries = FullSet(ZIP_CM_DEFLATE, {"s1.2d"});
   entries.push_back({"s1.2d", std::move(huge)});
   ASSERT_EQ(WriteZip(dir.Path("set.zip"), entries), "");
   ASSERT_LT(std::filesystem::file_size(dir.Path("set.zip")), 1u << 20);
 
   auto roms = Load({dir.Path("set.zip")});
   ASSERT_TRUE(roms.has_value()) << roms.error().Message;
-  EXPECT_TRUE(holds(*roms, "s1.2d", head));
+  EXPECT_TRUE(Holds(*roms, "s1.2d", head));
 }
 
 TEST(Load, ReadingStopsAt64KiB) {
@@ -272,8 +272,8 @@ TEST(Load, ReadingStopsAt64KiB) {
   // end. Spoiling a byte past 64 KiB therefore shows whether anything read
   // that far: an entry read to its end would be rejected.
   struct Case {
-    size_t size, spoilAt;
-    bool loads;
+    size_t Size, SpoilAt;
+    bool Loads;
   };
   const Case cases[] = {
       {40 << 10, 30 << 10, false},  // small enough to be read whole: the damage is seen
@@ -282,19 +282,19 @@ TEST(Load, ReadingStopsAt64KiB) {
   };
   for (const Case& tc : cases) {
     TempDir dir;
-    std::vector<Entry> entries = {{"s1.2d", content(0, tc.size, 5), ZIP_CM_STORE}};
-    for (Entry& e : fullSet(ZIP_CM_DEFLATE, {"s1.2d"})) entries.push_back(std::move(e));
+    std::vector<Entry> entries = {{"s1.2d", Content(0, tc.Size, 5), ZIP_CM_STORE}};
+    for (Entry& e : FullSet(ZIP_CM_DEFLATE, {"s1.2d"})) entries.push_back(std::move(e));
     ASSERT_EQ(WriteZip(dir.Path("set.zip"), entries), "");
     std::vector<uint8_t> bytes = testing::ReadFile(dir.Path("set.zip"));
-    bytes[testing::FirstEntryData(bytes) + tc.spoilAt] ^= 0x01;
+    bytes[testing::FirstEntryData(bytes) + tc.SpoilAt] ^= 0x01;
     testing::WriteFile(dir.Path("set.zip"), bytes);
 
     auto roms = Load({dir.Path("set.zip")});
-    if (tc.loads) {
-      ASSERT_TRUE(roms.has_value()) << tc.size << ": " << roms.error().Message;
-      EXPECT_TRUE(holds(*roms, "s1.2d", content(0, 2048, 5))) << tc.size;
+    if (tc.Loads) {
+      ASSERT_TRUE(roms.has_value()) << tc.Size << ": " << roms.error().Message;
+      EXPECT_TRUE(Holds(*roms, "s1.2d", Content(0, 2048, 5))) << tc.Size;
     } else {
-      EXPECT_EQ(missingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.size;
+      EXPECT_EQ(MissingOf(roms), std::vector<std::string>{"s1.2d"}) << tc.Size;
     }
   }
 }

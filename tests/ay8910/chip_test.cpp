@@ -14,41 +14,41 @@ namespace {
 // Port wiring with fixed inputs, 0x5A on A and 0xA5 on B, and a log of port
 // B writes.
 struct FixedPorts : Ports {
-  std::vector<uint8_t> written;
+  std::vector<uint8_t> Written;
   uint8_t ReadPortA() override { return 0x5A; }
   uint8_t ReadPortB() override { return 0xA5; }
-  void WritePortB(uint8_t value) override { written.push_back(value); }
+  void WritePortB(uint8_t value) override { Written.push_back(value); }
 };
 
 // A chip as the board starts it: power-on state, everything disabled.
-Chip boardChip(Ports* ports = nullptr) {
+Chip BoardChip(Ports* ports = nullptr) {
   Chip c(ports);
   c.WriteRegister(7, 0xFF);
   return c;
 }
 
-void set(Chip& c, uint8_t reg, uint8_t value) {
+void Set(Chip& c, uint8_t reg, uint8_t value) {
   c.Address(reg);
   c.Write(value);
 }
 
-uint8_t get(Chip& c, uint8_t reg) {
+uint8_t Get(Chip& c, uint8_t reg) {
   c.Address(reg);
   return c.Read();
 }
 
 // Index of the level table entry a channel outputs, or -1 when it is none.
-int levelOf(double out) {
-  static constexpr double table[16] = {0.0,    0.0137, 0.0205, 0.0291, 0.0423, 0.0618, 0.0847, 0.1369,
-                                       0.1691, 0.2647, 0.3527, 0.4499, 0.5704, 0.6873, 0.8482, 1.0};
+int LevelOf(double out) {
+  static constexpr double kTable[16] = {0.0,    0.0137, 0.0205, 0.0291, 0.0423, 0.0618, 0.0847, 0.1369,
+                                        0.1691, 0.2647, 0.3527, 0.4499, 0.5704, 0.6873, 0.8482, 1.0};
   for (int i = 0; i < 16; i++) {
-    if (out == table[i]) return i;
+    if (out == kTable[i]) return i;
   }
   return -1;
 }
 
 TEST(Chip, BoardStartStateIsSilent) {
-  Chip c = boardChip();
+  Chip c = BoardChip();
   for (int i = 0; i < 100; i++) {
     c.Tick();
     EXPECT_EQ(c.Output(), (std::array<double, 3>{0.0, 0.0, 0.0}));
@@ -74,7 +74,7 @@ TEST(Chip, DefaultNoiseRegisterIsUsable) {
 
 TEST(Chip, ReadMasksAndStoresUnmasked) {
   struct Case {
-    uint8_t reg, written, read;
+    uint8_t Reg, Written, Read;
   };
   const Case cases[] = {
       {0, 0xFF, 0xFF},  {1, 0xFF, 0x0F},  {2, 0xA5, 0xA5},  {3, 0xF3, 0x03},  {4, 0xFF, 0xFF},  {5, 0xFF, 0x0F},
@@ -82,15 +82,15 @@ TEST(Chip, ReadMasksAndStoresUnmasked) {
       {12, 0xFF, 0xFF}, {13, 0xFF, 0x0F}, {14, 0x5A, 0x5A}, {15, 0xC3, 0xC3},
   };
   for (const Case& tc : cases) {
-    Chip c = boardChip();
-    set(c, tc.reg, tc.written);
-    EXPECT_EQ(get(c, tc.reg), tc.read) << "register " << int(tc.reg);
-    EXPECT_EQ(c.State.Reg[tc.reg], tc.written) << "register " << int(tc.reg);
+    Chip c = BoardChip();
+    Set(c, tc.Reg, tc.Written);
+    EXPECT_EQ(Get(c, tc.Reg), tc.Read) << "register " << int(tc.Reg);
+    EXPECT_EQ(c.State.Reg[tc.Reg], tc.Written) << "register " << int(tc.Reg);
   }
 }
 
 TEST(Chip, AddressLatchKeepsLowFourBits) {
-  Chip c = boardChip();
+  Chip c = BoardChip();
   c.Address(0x18);
   EXPECT_EQ(c.State.Address, 0x08);
   c.Write(0x0C);
@@ -105,11 +105,11 @@ TEST(Chip, AddressLatchKeepsLowFourBits) {
 
 TEST(Chip, PortReads) {
   struct Case {
-    const char* name;
-    uint8_t enable;  // register 7
-    uint8_t reg;
-    bool wired;
-    uint8_t want;
+    const char* Name;
+    uint8_t Enable;  // register 7
+    uint8_t Reg;
+    bool Wired;
+    uint8_t Want;
   };
   // Each port latch holds 0x11 (A) or 0x22 (B); the wiring gives 0x5A (A) and 0xA5 (B).
   const Case cases[] = {
@@ -124,31 +124,31 @@ TEST(Chip, PortReads) {
   };
   for (const Case& tc : cases) {
     FixedPorts ports;
-    Chip c = boardChip(tc.wired ? &ports : nullptr);
-    set(c, 14, 0x11);
-    set(c, 15, 0x22);
-    set(c, 7, tc.enable);
-    EXPECT_EQ(get(c, tc.reg), tc.want) << tc.name;
+    Chip c = BoardChip(tc.Wired ? &ports : nullptr);
+    Set(c, 14, 0x11);
+    Set(c, 15, 0x22);
+    Set(c, 7, tc.Enable);
+    EXPECT_EQ(Get(c, tc.Reg), tc.Want) << tc.Name;
   }
 }
 
 TEST(Chip, PortBWriteSeesEveryRegister15Write) {
   for (uint8_t enable : {0x3F, 0xFF}) {
     FixedPorts ports;
-    Chip c = boardChip(&ports);
-    set(c, 7, enable);
-    set(c, 15, 0x12);
-    set(c, 14, 0x34);  // port A: not reported
-    set(c, 15, 0x56);
-    EXPECT_EQ(ports.written, (std::vector<uint8_t>{0x12, 0x56})) << "register 7 = " << int(enable);
+    Chip c = BoardChip(&ports);
+    Set(c, 7, enable);
+    Set(c, 15, 0x12);
+    Set(c, 14, 0x34);  // port A: not reported
+    Set(c, 15, 0x56);
+    EXPECT_EQ(ports.Written, (std::vector<uint8_t>{0x12, 0x56})) << "register 7 = " << int(enable);
   }
-  Chip c = boardChip();
-  set(c, 15, 0x99);  // nothing wired: nothing happens
+  Chip c = BoardChip();
+  Set(c, 15, 0x99);  // nothing wired: nothing happens
   EXPECT_EQ(c.State.Reg[15], 0x99);
 }
 
 // Ticks between successive flips of a channel's tone flip-flop.
-std::vector<int> toneFlipGaps(Chip& c, int channel, int flips) {
+std::vector<int> ToneFlipGaps(Chip& c, int channel, int flips) {
   std::vector<int> gaps;
   int since = 0;
   while (static_cast<int>(gaps.size()) < flips) {
@@ -165,8 +165,8 @@ std::vector<int> toneFlipGaps(Chip& c, int channel, int flips) {
 
 TEST(Chip, TonePeriods) {
   struct Case {
-    uint8_t fine, coarse;
-    int halfPeriod;
+    uint8_t Fine, Coarse;
+    int HalfPeriod;
   };
   const Case cases[] = {
       {0x00, 0x00, 1},    {0x01, 0x00, 1},     {0x05, 0x00, 5},
@@ -175,47 +175,47 @@ TEST(Chip, TonePeriods) {
   };
   for (const Case& tc : cases) {
     for (int ch = 0; ch < 3; ch++) {
-      Chip c = boardChip();
-      set(c, 2 * ch, tc.fine);
-      set(c, 2 * ch + 1, tc.coarse);
-      EXPECT_EQ(toneFlipGaps(c, ch, 3), std::vector<int>(3, tc.halfPeriod))
-          << "channel " << ch << " fine " << int(tc.fine) << " coarse " << int(tc.coarse);
+      Chip c = BoardChip();
+      Set(c, 2 * ch, tc.Fine);
+      Set(c, 2 * ch + 1, tc.Coarse);
+      EXPECT_EQ(ToneFlipGaps(c, ch, 3), std::vector<int>(3, tc.HalfPeriod))
+          << "channel " << ch << " fine " << int(tc.Fine) << " coarse " << int(tc.Coarse);
     }
   }
 }
 
 TEST(Chip, PeriodWritesKeepTheCounters) {
-  Chip c = boardChip();
-  set(c, 0, 10);
+  Chip c = BoardChip();
+  Set(c, 0, 10);
   for (int i = 0; i < 6; i++) c.Tick();
   ASSERT_EQ(c.State.ToneCount[0], 6);
-  set(c, 0, 3);  // already past the new period: flips on the next step
+  Set(c, 0, 3);  // already past the new period: flips on the next step
   bool before = c.State.ToneOut[0];
   c.Tick();
   EXPECT_NE(c.State.ToneOut[0], before);
   EXPECT_EQ(c.State.ToneCount[0], 0);
 
-  c = boardChip();
-  set(c, 6, 20);
-  set(c, 13, 0x0E);
-  set(c, 11, 50);
+  c = BoardChip();
+  Set(c, 6, 20);
+  Set(c, 13, 0x0E);
+  Set(c, 11, 50);
   for (int i = 0; i < 7; i++) c.Tick();
   ASSERT_EQ(c.State.NoiseCount, 7);
   ASSERT_EQ(c.State.EnvelopeCount, 7u);
-  set(c, 6, 5);
-  set(c, 11, 60);
-  set(c, 12, 1);
+  Set(c, 6, 5);
+  Set(c, 11, 60);
+  Set(c, 12, 1);
   EXPECT_EQ(c.State.NoiseCount, 7);
   EXPECT_EQ(c.State.EnvelopeCount, 7u);
 }
 
 TEST(Chip, ZeroTonePeriod) {
   struct Case {
-    const char* name;
-    bool zeroSilent;
-    uint8_t enable;
-    uint8_t fine, coarse;
-    bool alwaysSilent, alwaysFull;
+    const char* Name;
+    bool ZeroSilent;
+    uint8_t Enable;
+    uint8_t Fine, Coarse;
+    bool AlwaysSilent, AlwaysFull;
   };
   // Channel A at fixed level 15.
   const Case cases[] = {
@@ -226,12 +226,12 @@ TEST(Chip, ZeroTonePeriod) {
       {"tone disabled: the option does not apply", true, 0xFF, 0, 0, false, true},
   };
   for (const Case& tc : cases) {
-    Chip c = boardChip();
-    c.ZeroPeriodSilent = tc.zeroSilent;
-    set(c, 0, tc.fine);
-    set(c, 1, tc.coarse);
-    set(c, 7, tc.enable);
-    set(c, 8, 0x0F);
+    Chip c = BoardChip();
+    c.ZeroPeriodSilent = tc.ZeroSilent;
+    Set(c, 0, tc.Fine);
+    Set(c, 1, tc.Coarse);
+    Set(c, 7, tc.Enable);
+    Set(c, 8, 0x0F);
     bool sawSilent = false, sawFull = false;
     for (int i = 0; i < 600; i++) {
       c.Tick();
@@ -239,33 +239,33 @@ TEST(Chip, ZeroTonePeriod) {
       sawSilent |= a == 0.0;
       sawFull |= a == 1.0;
     }
-    EXPECT_EQ(sawFull, !tc.alwaysSilent) << tc.name;
-    EXPECT_EQ(sawSilent, !tc.alwaysFull) << tc.name;
+    EXPECT_EQ(sawFull, !tc.AlwaysSilent) << tc.Name;
+    EXPECT_EQ(sawSilent, !tc.AlwaysFull) << tc.Name;
   }
 }
 
 TEST(Chip, NoisePeriods) {
   struct Case {
-    uint8_t reg6;
-    int stepsPerShift;
+    uint8_t Reg6;
+    int StepsPerShift;
   };
   const Case cases[] = {{0, 2}, {1, 2}, {2, 4}, {31, 62}, {0x20, 2}, {0xFF, 62}};
   for (const Case& tc : cases) {
-    Chip c = boardChip();
-    set(c, 6, tc.reg6);
+    Chip c = BoardChip();
+    Set(c, 6, tc.Reg6);
     std::vector<int> shifts;
     for (int t = 1; shifts.size() < 3; t++) {
       uint32_t before = c.State.Lfsr;
       c.Tick();
       if (c.State.Lfsr != before) shifts.push_back(t);
     }
-    EXPECT_EQ(shifts, (std::vector<int>{tc.stepsPerShift, 2 * tc.stepsPerShift, 3 * tc.stepsPerShift}))
-        << "register 6 = " << int(tc.reg6);
+    EXPECT_EQ(shifts, (std::vector<int>{tc.StepsPerShift, 2 * tc.StepsPerShift, 3 * tc.StepsPerShift}))
+        << "register 6 = " << int(tc.Reg6);
   }
 }
 
 TEST(Chip, NoiseSequence) {
-  Chip c = boardChip();
+  Chip c = BoardChip();
   // Seed 1: bit 0 XOR bit 3 is 1, shifted into bit 16.
   c.Tick();
   c.Tick();
@@ -274,7 +274,7 @@ TEST(Chip, NoiseSequence) {
 
   // Taps 0 and 3 of a 17-bit register give the longest sequence, 2^17 - 1
   // shifts, and the output bit follows bit 0.
-  c = boardChip();
+  c = BoardChip();
   int ones = 0;
   for (int shift = 1; shift <= (1 << 17) - 1; shift++) {
     c.Tick();
@@ -293,8 +293,8 @@ TEST(Chip, NoiseSequence) {
 
 TEST(Chip, Mixer) {
   struct Case {
-    bool toneOn, noiseOn, out, noise;
-    bool sounds;
+    bool ToneOn, NoiseOn, Out, Noise;
+    bool Sounds;
   };
   const Case cases[] = {
       {false, false, false, false, true},  // both off: the level is output continuously
@@ -304,115 +304,118 @@ TEST(Chip, Mixer) {
   };
   for (int ch = 0; ch < 3; ch++) {
     for (const Case& tc : cases) {
-      Chip c = boardChip();
+      Chip c = BoardChip();
       uint8_t enable = 0xFF;
-      if (tc.toneOn) enable &= ~(1 << ch);
-      if (tc.noiseOn) enable &= ~(8 << ch);
-      set(c, 7, enable);
-      set(c, 8, 3);
-      set(c, 9, 8);
-      set(c, 10, 15);
-      c.State.ToneOut = {tc.out, tc.out, tc.out};
-      c.State.Noise = tc.noise;
+      if (tc.ToneOn) enable &= ~(1 << ch);
+      if (tc.NoiseOn) enable &= ~(8 << ch);
+      Set(c, 7, enable);
+      Set(c, 8, 3);
+      Set(c, 9, 8);
+      Set(c, 10, 15);
+      c.State.ToneOut = {tc.Out, tc.Out, tc.Out};
+      c.State.Noise = tc.Noise;
       const double full[3] = {0.0291, 0.1691, 1.0};
-      EXPECT_EQ(c.Output()[ch], tc.sounds ? full[ch] : 0.0)
-          << "channel " << ch << " tone " << tc.toneOn << " noise " << tc.noiseOn << " out " << tc.out << " noise bit "
-          << tc.noise;
+      EXPECT_EQ(c.Output()[ch], tc.Sounds ? full[ch] : 0.0)
+          << "channel " << ch << " tone " << tc.ToneOn << " noise " << tc.NoiseOn << " out " << tc.Out << " noise bit "
+          << tc.Noise;
     }
   }
 }
 
 TEST(Chip, EnvelopeBeforeFirstShapeWriteIsSilent) {
-  Chip c = boardChip();
-  set(c, 8, 0x10);
-  set(c, 9, 0x1F);
-  set(c, 10, 0x05);
+  Chip c = BoardChip();
+  Set(c, 8, 0x10);
+  Set(c, 9, 0x1F);
+  Set(c, 10, 0x05);
   for (int i = 0; i < 1000; i++) c.Tick();
   EXPECT_EQ(c.State.EnvelopeCount, 0u);
   EXPECT_EQ(c.Output(), (std::array<double, 3>{0.0, 0.0, 0.0618}));
 }
 
 // Envelope segments of 16 steps each.
-enum Seg { Up, Down, Hi, Lo };
+enum Seg { kUp, kDown, kHi, kLo };
 
-std::vector<int> expand(std::initializer_list<Seg> segs) {
+std::vector<int> Expand(std::initializer_list<Seg> segs) {
   std::vector<int> levels;
   for (Seg s : segs) {
-    for (int i = 0; i < 16; i++) levels.push_back(s == Up ? i : s == Down ? 15 - i : s == Hi ? 15 : 0);
+    for (int i = 0; i < 16; i++) levels.push_back(s == kUp ? i : s == kDown ? 15 - i : s == kHi ? 15 : 0);
   }
   return levels;
 }
 
 TEST(Chip, EnvelopeShapes) {
   struct Case {
-    uint8_t shape;
-    uint16_t period;
-    std::vector<int> steps;  // level at each envelope step after the shape write
+    uint8_t Shape;
+    uint16_t Period;
+    std::vector<int> Steps;  // level at each envelope step after the shape write
   };
   const Case cases[] = {
-      {0x00, 0, expand({Down, Lo, Lo})},   {0x03, 0, expand({Down, Lo, Lo})},     {0x04, 0, expand({Up, Lo, Lo})},
-      {0x07, 0, expand({Up, Lo, Lo})},     {0x08, 0, expand({Down, Down, Down})}, {0x09, 0, expand({Down, Lo, Lo})},
-      {0x0A, 0, expand({Down, Up, Down})}, {0x0B, 0, expand({Down, Hi, Hi})},     {0x0C, 0, expand({Up, Up, Up})},
-      {0x0D, 0, expand({Up, Hi, Hi})},     {0x0E, 0, expand({Up, Down, Up})},     {0x0F, 0, expand({Up, Lo, Lo})},
-      {0x0E, 1, expand({Up, Down, Up})},   {0x0D, 3, expand({Up, Hi})},           {0x0A, 0x0102, expand({Down, Up})},
+      {0x00, 0, Expand({kDown, kLo, kLo})},     {0x03, 0, Expand({kDown, kLo, kLo})},
+      {0x04, 0, Expand({kUp, kLo, kLo})},       {0x07, 0, Expand({kUp, kLo, kLo})},
+      {0x08, 0, Expand({kDown, kDown, kDown})}, {0x09, 0, Expand({kDown, kLo, kLo})},
+      {0x0A, 0, Expand({kDown, kUp, kDown})},   {0x0B, 0, Expand({kDown, kHi, kHi})},
+      {0x0C, 0, Expand({kUp, kUp, kUp})},       {0x0D, 0, Expand({kUp, kHi, kHi})},
+      {0x0E, 0, Expand({kUp, kDown, kUp})},     {0x0F, 0, Expand({kUp, kLo, kLo})},
+      {0x0E, 1, Expand({kUp, kDown, kUp})},     {0x0D, 3, Expand({kUp, kHi})},
+      {0x0A, 0x0102, Expand({kDown, kUp})},
   };
   for (const Case& tc : cases) {
-    Chip c = boardChip();
-    set(c, 8, 0x10);  // channel A follows the envelope
-    set(c, 11, tc.period & 0xFF);
-    set(c, 12, tc.period >> 8);
-    set(c, 13, tc.shape);
-    const int ticksPerStep = 2 * std::max<int>(tc.period, 1);
+    Chip c = BoardChip();
+    Set(c, 8, 0x10);  // channel A follows the envelope
+    Set(c, 11, tc.Period & 0xFF);
+    Set(c, 12, tc.Period >> 8);
+    Set(c, 13, tc.Shape);
+    const int ticksPerStep = 2 * std::max<int>(tc.Period, 1);
     std::vector<int> got;
-    for (size_t step = 0; step < tc.steps.size(); step++) {
+    for (size_t step = 0; step < tc.Steps.size(); step++) {
       for (int t = 0; t < ticksPerStep; t++) {
-        int level = levelOf(c.Output()[0]);
+        int level = LevelOf(c.Output()[0]);
         if (t == 0) {
           got.push_back(level);
         } else if (level != got.back()) {
-          ADD_FAILURE() << "shape " << int(tc.shape) << " period " << tc.period << ": level changed within step "
+          ADD_FAILURE() << "shape " << int(tc.Shape) << " period " << tc.Period << ": level changed within step "
                         << step;
         }
         c.Tick();
       }
     }
-    EXPECT_EQ(got, tc.steps) << "shape " << int(tc.shape) << " period " << tc.period;
+    EXPECT_EQ(got, tc.Steps) << "shape " << int(tc.Shape) << " period " << tc.Period;
   }
 }
 
 TEST(Chip, ShapeWriteRestartsTheEnvelope) {
-  Chip c = boardChip();
-  set(c, 8, 0x10);
-  set(c, 13, 0x0C);
+  Chip c = BoardChip();
+  Set(c, 8, 0x10);
+  Set(c, 13, 0x0C);
   for (int i = 0; i < 21; i++) c.Tick();  // step 10, one tick into it
-  ASSERT_EQ(levelOf(c.Output()[0]), 10);
-  set(c, 13, 0x0C);
-  EXPECT_EQ(levelOf(c.Output()[0]), 0);
+  ASSERT_EQ(LevelOf(c.Output()[0]), 10);
+  Set(c, 13, 0x0C);
+  EXPECT_EQ(LevelOf(c.Output()[0]), 0);
   c.Tick();
-  EXPECT_EQ(levelOf(c.Output()[0]), 0);  // the counter restarted too: a full step to go
+  EXPECT_EQ(LevelOf(c.Output()[0]), 0);  // the counter restarted too: a full step to go
   c.Tick();
-  EXPECT_EQ(levelOf(c.Output()[0]), 1);
+  EXPECT_EQ(LevelOf(c.Output()[0]), 1);
 
-  set(c, 13, 0x0D);  // a held envelope starts again as well
+  Set(c, 13, 0x0D);  // a held envelope starts again as well
   for (int i = 0; i < 100; i++) c.Tick();
-  ASSERT_EQ(levelOf(c.Output()[0]), 15);
-  set(c, 13, 0x09);
-  EXPECT_EQ(levelOf(c.Output()[0]), 15);
+  ASSERT_EQ(LevelOf(c.Output()[0]), 15);
+  Set(c, 13, 0x09);
+  EXPECT_EQ(LevelOf(c.Output()[0]), 15);
   for (int i = 0; i < 4; i++) c.Tick();
-  EXPECT_EQ(levelOf(c.Output()[0]), 13);
+  EXPECT_EQ(LevelOf(c.Output()[0]), 13);
 }
 
 TEST(Chip, EnvelopeDrivesEveryChannelSelectingIt) {
-  Chip c = boardChip();
-  set(c, 8, 0x10);
-  set(c, 9, 0x07);
-  set(c, 10, 0x1F);  // bit 4 wins over the fixed level bits
-  set(c, 13, 0x0D);
+  Chip c = BoardChip();
+  Set(c, 8, 0x10);
+  Set(c, 9, 0x07);
+  Set(c, 10, 0x1F);  // bit 4 wins over the fixed level bits
+  Set(c, 13, 0x0D);
   for (int i = 0; i < 10; i++) c.Tick();  // step 5
   auto out = c.Output();
-  EXPECT_EQ(levelOf(out[0]), 5);
-  EXPECT_EQ(levelOf(out[1]), 7);
-  EXPECT_EQ(levelOf(out[2]), 5);
+  EXPECT_EQ(LevelOf(out[0]), 5);
+  EXPECT_EQ(LevelOf(out[1]), 7);
+  EXPECT_EQ(LevelOf(out[2]), 5);
 }
 
 // Skip and StepsToEvent against plain Ticks: a chip that skips to each event
@@ -428,10 +431,10 @@ bool SameState(const ChipState& a, const ChipState& b) {
 
 TEST(Chip, SkippingToEventsMatchesTicking) {
   struct Case {
-    const char* name;
-    std::vector<std::pair<uint8_t, uint8_t>> regs;
-    ChipState counters;  // Reg ignored: the counters to start from
-    bool zeroPeriodSilent;
+    const char* Name;
+    std::vector<std::pair<uint8_t, uint8_t>> Regs;
+    ChipState Counters;  // Reg ignored: the counters to start from
+    bool ZeroPeriodSilent;
   };
   ChipState wrapping;
   wrapping.ToneCount = {0xFFFF, 0x0FFF, 7};  // at the counter's top, above the period, mid-way
@@ -464,13 +467,13 @@ TEST(Chip, SkippingToEventsMatchesTicking) {
       {"held envelope still counts", {{7, 0x36}, {8, 0x10}, {11, 3}, {13, 0x0B}}, holding, false},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    Chip ticked = boardChip();
-    for (auto [reg, value] : tc.regs) ticked.WriteRegister(reg, value);
+    SCOPED_TRACE(tc.Name);
+    Chip ticked = BoardChip();
+    for (auto [reg, value] : tc.Regs) ticked.WriteRegister(reg, value);
     const std::array<uint8_t, 16> regs = ticked.State.Reg;
-    ticked.State = tc.counters;
+    ticked.State = tc.Counters;
     ticked.State.Reg = regs;
-    ticked.ZeroPeriodSilent = tc.zeroPeriodSilent;
+    ticked.ZeroPeriodSilent = tc.ZeroPeriodSilent;
     Chip skipped = ticked;
     int events = 0;
     for (int step = 0; step < 200'000;) {

@@ -17,7 +17,7 @@ using testsupport::ThreadAllocations;
 
 TEST(Allocation, FramesAllocateNothingButTheDrainedList) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   // Busy sound CPU: out (0x40),a / out (0x80),a / inc a / jr -6, so the mixer
   // runs from the bus as well as from the scheduler.
   r.Sound(0, {0xD3, 0x40, 0xD3, 0x80, 0x3C, 0x18, 0xF9});
@@ -52,7 +52,7 @@ TEST(Allocation, FramesAllocateNothingButTheDrainedList) {
 
 TEST(Allocation, SnapshotsAllocateNothing) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   r.Sound(0, {0xD3, 0x40, 0xD3, 0x80, 0x3C, 0x18, 0xF9});
   b.RunFrame();
   b.DrainSamples();

@@ -15,7 +15,7 @@ using testing::Rig;
 
 TEST(Board, NewIsResetWiredAndQuiet) {
   Rig r;
-  const Board& b = *r.b;
+  const Board& b = *r.Board;
   EXPECT_EQ(b.MainCpu.bus, &b.MainMap);
   EXPECT_EQ(b.Sound.Cpu.bus, &b.SoundMap);
   EXPECT_EQ(b.In0, 0xFF);
@@ -43,7 +43,7 @@ TEST(Board, NewIsResetWiredAndQuiet) {
 
 TEST(Board, ResetRestartsCpusAndLatchesButKeepsMemoryVideoAndSound) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   Heard heard;
   b.Sound.CommandListener = &heard;
   b.RunFrame();
@@ -98,7 +98,7 @@ TEST(Board, ResetRestartsCpusAndLatchesButKeepsMemoryVideoAndSound) {
 
 TEST(Board, PowerOnClearsTheFourRams) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.Ram.fill(1);
   b.VideoRam.fill(2);
   b.ObjectRam.fill(3);
@@ -118,9 +118,9 @@ TEST(Board, PowerOnClearsTheFourRams) {
 // images are read live, so a host change shows at the next read.
 TEST(Wiring, Ppi0ReadsInputsAndSwitches) {
   struct Case {
-    std::string name;
-    uint8_t in0, in1, in2, dsw1, dsw2;
-    uint8_t a, b, c;
+    std::string Name;
+    uint8_t In0, In1, In2, Dsw1, Dsw2;
+    uint8_t A, B, C;
   };
   const Case cases[] = {
       {"released, switches off", 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0xFF, 0xFC, 0xF1},
@@ -131,18 +131,18 @@ TEST(Wiring, Ppi0ReadsInputsAndSwitches) {
       {"input bits pass", 0x5A, 0xA7, 0x11, 0x00, 0x00, 0x5A, 0xA4, 0x11},
   };
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   for (const Case& tc : cases) {
-    b.In0 = tc.in0, b.In1 = tc.in1, b.In2 = tc.in2, b.Dsw1 = tc.dsw1, b.Dsw2 = tc.dsw2;
-    EXPECT_EQ(b.MainMap.Read(0x8100), tc.a) << tc.name;
-    EXPECT_EQ(b.MainMap.Read(0x8101), tc.b) << tc.name;
-    EXPECT_EQ(b.MainMap.Read(0x8102), tc.c) << tc.name;
+    b.In0 = tc.In0, b.In1 = tc.In1, b.In2 = tc.In2, b.Dsw1 = tc.Dsw1, b.Dsw2 = tc.Dsw2;
+    EXPECT_EQ(b.MainMap.Read(0x8100), tc.A) << tc.Name;
+    EXPECT_EQ(b.MainMap.Read(0x8101), tc.B) << tc.Name;
+    EXPECT_EQ(b.MainMap.Read(0x8102), tc.C) << tc.Name;
   }
 }
 
 TEST(Wiring, SoundCommandLatchReportsEveryByteIncludingModeSets) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   Heard heard;
   b.Sound.CommandListener = &heard;
   b.MainMap.Write(0x8200, 0x42);  // port A still an input: the latch sees 0xFF
@@ -160,9 +160,9 @@ TEST(Wiring, SoundCommandLatchReportsEveryByteIncludingModeSets) {
 // bit 3; bit 4 mutes the output.
 TEST(Wiring, SoundControlEdgesAndMute) {
   struct Case {
-    std::string name;
-    std::vector<uint8_t> writes;  // after making port B an output
-    bool irq, mute;
+    std::string Name;
+    std::vector<uint8_t> Writes;  // after making port B an output
+    bool Irq, Mute;
   };
   const Case cases[] = {
       {"falling edge", {0x08, 0x00}, true, false},
@@ -176,18 +176,18 @@ TEST(Wiring, SoundControlEdgesAndMute) {
   };
   for (const Case& tc : cases) {
     Rig r;
-    Board& b = *r.b;
+    Board& b = *r.Board;
     b.MainMap.Write(0x8203, 0x80);
-    for (uint8_t v : tc.writes) b.MainMap.Write(0x8201, v);
-    EXPECT_EQ(b.Sound.IrqPending, tc.irq) << tc.name;
-    EXPECT_EQ(b.Sound.Mute, tc.mute) << tc.name;
-    EXPECT_EQ(b.Sound.Control, tc.writes.back()) << tc.name;
+    for (uint8_t v : tc.Writes) b.MainMap.Write(0x8201, v);
+    EXPECT_EQ(b.Sound.IrqPending, tc.Irq) << tc.Name;
+    EXPECT_EQ(b.Sound.Mute, tc.Mute) << tc.Name;
+    EXPECT_EQ(b.Sound.Control, tc.Writes.back()) << tc.Name;
   }
 }
 
 TEST(Wiring, ModeSetOnPpi1DrivesControlLow) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.MainMap.Write(0x8203, 0x80);
   b.MainMap.Write(0x8201, 0x08);
   ASSERT_FALSE(b.Sound.IrqPending);
@@ -196,18 +196,18 @@ TEST(Wiring, ModeSetOnPpi1DrivesControlLow) {
   EXPECT_EQ(b.Sound.Control, 0x00);
 
   Rig r2;
-  r2.b->MainMap.Write(0x8203, 0x80);
-  r2.b->MainMap.Write(0x8201, 0x08);
-  r2.b->MainMap.Write(0x8203, 0x82);  // port B back to input: it floats high, no edge
-  EXPECT_FALSE(r2.b->Sound.IrqPending);
-  EXPECT_EQ(r2.b->Sound.Control, 0xFF);
-  EXPECT_TRUE(r2.b->Sound.Mute);
+  r2.Board->MainMap.Write(0x8203, 0x80);
+  r2.Board->MainMap.Write(0x8201, 0x08);
+  r2.Board->MainMap.Write(0x8203, 0x82);  // port B back to input: it floats high, no edge
+  EXPECT_FALSE(r2.Board->Sound.IrqPending);
+  EXPECT_EQ(r2.Board->Sound.Control, 0xFF);
+  EXPECT_TRUE(r2.Board->Sound.Mute);
 }
 
 TEST(Wiring, SoundTimerByte) {
   struct Case {
-    uint64_t cycles;
-    uint8_t want;
+    uint64_t Cycles;
+    uint8_t Want;
   };
   const Case cases[] = {
       {0, 0x0E},
@@ -224,12 +224,12 @@ TEST(Wiring, SoundTimerByte) {
       {5120, 0x0E},
       {5120 * 1000 + 256, 0x1E},
   };
-  for (const Case& tc : cases) EXPECT_EQ(SoundTimer(tc.cycles), tc.want) << tc.cycles;
+  for (const Case& tc : cases) EXPECT_EQ(SoundTimer(tc.Cycles), tc.Want) << tc.Cycles;
 }
 
 TEST(Wiring, Ay0PortsCarryCommandAndTimer) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.Sound.Command = 0x42;
   b.Sound.Cpu.Cycles = 2560;
   b.Sound.Ay[0].Address(7);

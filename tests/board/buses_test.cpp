@@ -13,17 +13,17 @@ using testing::Rig;
 
 TEST(MainBus, ReadsDecodeRomRamMirrorsAndOpenSpace) {
   Rig r;
-  r.b->Rom.Main[0x0000] = 0x18;
-  r.b->Rom.Main[0x3FFF] = 0xC3;
-  r.b->Ram[0x005] = 0x11;
-  r.b->Ram[0x7FF] = 0x12;
-  r.b->VideoRam[0x005] = 0x21;
-  r.b->VideoRam[0x3FF] = 0x22;
-  r.b->ObjectRam[0x23] = 0x31;
-  r.b->ObjectRam[0xFF] = 0x32;
+  r.Board->Rom.Main[0x0000] = 0x18;
+  r.Board->Rom.Main[0x3FFF] = 0xC3;
+  r.Board->Ram[0x005] = 0x11;
+  r.Board->Ram[0x7FF] = 0x12;
+  r.Board->VideoRam[0x005] = 0x21;
+  r.Board->VideoRam[0x3FF] = 0x22;
+  r.Board->ObjectRam[0x23] = 0x31;
+  r.Board->ObjectRam[0xFF] = 0x32;
   struct Case {
-    uint16_t addr;
-    uint8_t want;
+    uint16_t Addr;
+    uint8_t Want;
   };
   const Case cases[] = {
       {0x0000, 0x18}, {0x3FFF, 0xC3},                  // ROM
@@ -35,33 +35,33 @@ TEST(MainBus, ReadsDecodeRomRamMirrorsAndOpenSpace) {
       {0x7000, 0xFF}, {0x7FFF, 0xFF},                  //
       {0x8000, 0xFF}, {0xFC00, 0xFF},                  // neither PPI selected
   };
-  for (const Case& tc : cases) EXPECT_EQ(r.b->MainMap.Read(tc.addr), tc.want) << std::hex << tc.addr;
+  for (const Case& tc : cases) EXPECT_EQ(r.Board->MainMap.Read(tc.Addr), tc.Want) << std::hex << tc.Addr;
 }
 
 TEST(MainBus, WritesLandInTheirRamAndNeverInRom) {
   Rig r;
-  const uint8_t before = r.b->Rom.Main[0x1234];
-  r.b->MainMap.Write(0x1234, uint8_t(~before));
-  EXPECT_EQ(r.b->Rom.Main[0x1234], before);
-  r.b->MainMap.Write(0x47FF, 0x01);
-  r.b->MainMap.Write(0x4C05, 0x02);
-  r.b->MainMap.Write(0x5123, 0x03);
-  EXPECT_EQ(r.b->Ram[0x7FF], 0x01);
-  EXPECT_EQ(r.b->VideoRam[0x005], 0x02);
-  EXPECT_EQ(r.b->ObjectRam[0x23], 0x03);
+  const uint8_t before = r.Board->Rom.Main[0x1234];
+  r.Board->MainMap.Write(0x1234, uint8_t(~before));
+  EXPECT_EQ(r.Board->Rom.Main[0x1234], before);
+  r.Board->MainMap.Write(0x47FF, 0x01);
+  r.Board->MainMap.Write(0x4C05, 0x02);
+  r.Board->MainMap.Write(0x5123, 0x03);
+  EXPECT_EQ(r.Board->Ram[0x7FF], 0x01);
+  EXPECT_EQ(r.Board->VideoRam[0x005], 0x02);
+  EXPECT_EQ(r.Board->ObjectRam[0x23], 0x03);
   // Open space swallows writes.
-  r.b->MainMap.Write(0x5800, 0x55);
-  r.b->MainMap.Write(0x7000, 0x55);
-  EXPECT_EQ(r.b->MainMap.Read(0x5800), 0xFF);
+  r.Board->MainMap.Write(0x5800, 0x55);
+  r.Board->MainMap.Write(0x7000, 0x55);
+  EXPECT_EQ(r.Board->MainMap.Read(0x5800), 0xFF);
 }
 
 TEST(MainBus, LatchBlockDecodesAddressBitsZeroToTwoAndDataBitZero) {
   struct Case {
-    std::string name;
-    uint16_t addr;
-    uint8_t data;
-    bool& (*latch)(Board&);
-    bool want;
+    std::string Name;
+    uint16_t Addr;
+    uint8_t Data;
+    bool& (*Latch)(Board&);
+    bool Want;
   };
   const Case cases[] = {
       {"NMI enable through a mirror", 0x6FF9, 0x01, [](Board& b) -> bool& { return b.NmiEnable; }, true},
@@ -73,16 +73,16 @@ TEST(MainBus, LatchBlockDecodesAddressBitsZeroToTwoAndDataBitZero) {
   };
   for (const Case& tc : cases) {
     Rig r;
-    tc.latch(*r.b) = !tc.want;
-    r.b->MainMap.Write(tc.addr, tc.data);
-    EXPECT_EQ(tc.latch(*r.b), tc.want) << tc.name;
+    tc.Latch(*r.Board) = !tc.Want;
+    r.Board->MainMap.Write(tc.Addr, tc.Data);
+    EXPECT_EQ(tc.Latch(*r.Board), tc.Want) << tc.Name;
   }
 }
 
 TEST(MainBus, UnusedLatchesChangeNothing) {
   for (uint16_t addr : {0x6800, 0x6802, 0x6805, 0x6FF8}) {
     Rig r;
-    Board& b = *r.b;
+    Board& b = *r.Board;
     b.MainMap.Write(addr, 0x01);
     EXPECT_FALSE(b.NmiEnable || b.Video.BlueOn || b.Video.StarsOn || b.Video.FlipX || b.Video.FlipY)
         << std::hex << addr;
@@ -91,7 +91,7 @@ TEST(MainBus, UnusedLatchesChangeNothing) {
 
 TEST(MainBus, BothPpisSelectedAndTogetherOnTheBus) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.In1 = 0xF3;
   b.Dsw1 = 0x02;
   // PPI 1 port B as an output holding 0x0F.
@@ -125,21 +125,21 @@ TEST(MainBus, BothPpisSelectedAndTogetherOnTheBus) {
 TEST(MainBus, IoSpaceIsEmpty) {
   Rig r;
   for (uint16_t port : {0x0000, 0x00FF, 0x8100, 0xFFFF}) {
-    r.b->MainMap.Out(port, 0x00);
-    EXPECT_EQ(r.b->MainMap.In(port), 0xFF);
+    r.Board->MainMap.Out(port, 0x00);
+    EXPECT_EQ(r.Board->MainMap.In(port), 0xFF);
   }
 }
 
 TEST(SoundBus, MemoryMap) {
   Rig r;
-  Board& b = *r.b;
-  r.b->Rom.Sound[0x1FFF] = 0x77;
+  Board& b = *r.Board;
+  r.Board->Rom.Sound[0x1FFF] = 0x77;
   b.SoundMap.Write(0x0010, 0x55);  // ROM: ignored
   b.SoundMap.Write(0x83FF, 0x66);
   b.SoundMap.Write(0xA001, 0x67);  // 0xA001 AND 0x9000 = 0x8000: a RAM mirror
   struct Case {
-    uint16_t addr;
-    uint8_t want;
+    uint16_t Addr;
+    uint8_t Want;
   };
   const Case cases[] = {
       {0x0010, 0x00}, {0x1FFF, 0x77},                  // ROM
@@ -147,12 +147,12 @@ TEST(SoundBus, MemoryMap) {
       {0x83FF, 0x66}, {0x8001, 0x67}, {0xE7FF, 0x66},  // RAM and mirrors
       {0x9000, 0xFF}, {0xFFFF, 0xFF},                  // the filter latch reads open bus
   };
-  for (const Case& tc : cases) EXPECT_EQ(b.SoundMap.Read(tc.addr), tc.want) << std::hex << tc.addr;
+  for (const Case& tc : cases) EXPECT_EQ(b.SoundMap.Read(tc.Addr), tc.Want) << std::hex << tc.Addr;
 }
 
 TEST(SoundBus, FilterLatchTakesTheAddressAfterCatchingUp) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.Sound.Mixer.State.PendingCycles = 20;
   b.SoundMap.Write(0x9ABC, 0x00);
   EXPECT_EQ(b.Sound.Filter, 0xABC);
@@ -166,12 +166,12 @@ TEST(SoundBus, FilterLatchTakesTheAddressAfterCatchingUp) {
 // strobe of the same chip.
 TEST(SoundBus, OutDecodesChipStrobes) {
   struct Case {
-    std::string name;
-    uint16_t port;
-    uint8_t data;
-    int addr0, addr1;      // address latches after the write (both start at 2)
-    int reg2of0, reg2of1;  // register 2 of each chip after the write (both start at 0)
-    bool catchesUp;        // a register is written: the mixer runs its pending steps first
+    std::string Name;
+    uint16_t Port;
+    uint8_t Data;
+    int Addr0, Addr1;      // address latches after the write (both start at 2)
+    int Reg2of0, Reg2of1;  // register 2 of each chip after the write (both start at 0)
+    bool CatchesUp;        // a register is written: the mixer runs its pending steps first
   };
   const Case cases[] = {
       {"AY 0 address only", 0xC0, 0x1F, 15, 2, 0, 0, false},
@@ -186,22 +186,22 @@ TEST(SoundBus, OutDecodesChipStrobes) {
   };
   for (const Case& tc : cases) {
     Rig r;
-    Board& b = *r.b;
+    Board& b = *r.Board;
     b.Sound.Ay[0].Address(2);
     b.Sound.Ay[1].Address(2);
     b.Sound.Mixer.State.PendingCycles = 9;
-    b.SoundMap.Out(tc.port, tc.data);
-    EXPECT_EQ(b.Sound.Ay[0].State.Address, tc.addr0) << tc.name;
-    EXPECT_EQ(b.Sound.Ay[1].State.Address, tc.addr1) << tc.name;
-    EXPECT_EQ(b.Sound.Ay[0].State.Reg[2], tc.reg2of0) << tc.name;
-    EXPECT_EQ(b.Sound.Ay[1].State.Reg[2], tc.reg2of1) << tc.name;
-    EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, tc.catchesUp ? 1 : 9) << tc.name;
+    b.SoundMap.Out(tc.Port, tc.Data);
+    EXPECT_EQ(b.Sound.Ay[0].State.Address, tc.Addr0) << tc.Name;
+    EXPECT_EQ(b.Sound.Ay[1].State.Address, tc.Addr1) << tc.Name;
+    EXPECT_EQ(b.Sound.Ay[0].State.Reg[2], tc.Reg2of0) << tc.Name;
+    EXPECT_EQ(b.Sound.Ay[1].State.Reg[2], tc.Reg2of1) << tc.Name;
+    EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, tc.CatchesUp ? 1 : 9) << tc.Name;
   }
 }
 
 TEST(SoundBus, InReadsAyOneThenAndsAyZero) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.Sound.Ay[0].Address(0);
   b.Sound.Ay[0].Write(0x3C);
   b.Sound.Ay[1].Address(0);

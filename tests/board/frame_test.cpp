@@ -21,9 +21,9 @@ constexpr std::initializer_list<uint8_t> kCountNMI = {0x21, 0x00, 0x40, 0x34, 0x
 // at that moment.
 TEST(Frame, NmiAtLine240OnlyWhenEnabledThen) {
   struct Case {
-    std::string name;
-    std::initializer_list<uint8_t> program;
-    std::vector<int> counts;  // NMIs counted after each frame
+    std::string Name;
+    std::initializer_list<uint8_t> Program;
+    std::vector<int> Counts;  // NMIs counted after each frame
   };
   const Case cases[] = {
       {"enabled from the start",
@@ -60,11 +60,11 @@ TEST(Frame, NmiAtLine240OnlyWhenEnabledThen) {
   };
   for (const Case& tc : cases) {
     Rig r;
-    r.Main(0, tc.program);
+    r.Main(0, tc.Program);
     r.Main(0x66, kCountNMI);
-    for (size_t f = 0; f < tc.counts.size(); f++) {
-      r.b->RunFrame();
-      EXPECT_EQ(r.b->Ram[0], tc.counts[f]) << tc.name << ", frame " << f;
+    for (size_t f = 0; f < tc.Counts.size(); f++) {
+      r.Board->RunFrame();
+      EXPECT_EQ(r.Board->Ram[0], tc.Counts[f]) << tc.Name << ", frame " << f;
     }
   }
 }
@@ -84,9 +84,9 @@ TEST(Frame, NmiComesBetweenLines239And240) {
                    0x22, 0x00, 0x40,  // ld (0x4000),hl
                    0x18, 0xFE,        // jr $
                });
-  r.b->RunFrame();
+  r.Board->RunFrame();
   // 40 + 4k >= 46080 first for k = 11510 NOPs.
-  const int pushed = r.b->Ram[0] | r.b->Ram[1] << 8;
+  const int pushed = r.Board->Ram[0] | r.Board->Ram[1] << 8;
   EXPECT_EQ(pushed, 0x100 + 11510);
 }
 
@@ -96,8 +96,8 @@ TEST(Frame, CyclePositionsStayOnTheGrid) {
   r.Main(0, {0x34, 0x18, 0xFD});
   r.Sound(0, {0x34, 0x18, 0xFD});
   for (uint64_t n = 1; n <= 120; n++) {
-    r.b->RunFrame();
-    const Board& b = *r.b;
+    r.Board->RunFrame();
+    const Board& b = *r.Board;
     ASSERT_EQ(b.FrameStartMain, n * 50688);
     ASSERT_GE(b.MainCpu.Cycles, n * 50688);
     ASSERT_LT(b.MainCpu.Cycles, n * 50688 + 23) << "overruns must not add up";
@@ -106,13 +106,13 @@ TEST(Frame, CyclePositionsStayOnTheGrid) {
     ASSERT_LT(b.Sound.Cpu.Cycles, uint64_t(b.FrameStartSound) + 23);
     ASSERT_EQ(b.Frames, n);
   }
-  EXPECT_GE(r.b->Sound.Mixer.State.PendingCycles, 0);
-  EXPECT_LT(r.b->Sound.Mixer.State.PendingCycles, 256 + 23);
+  EXPECT_GE(r.Board->Sound.Mixer.State.PendingCycles, 0);
+  EXPECT_LT(r.Board->Sound.Mixer.State.PendingCycles, 256 + 23);
 }
 
 TEST(Frame, StarsBlinkEvery0_8316SecondsOfBoardTime) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   // 0.0165 s per frame: 50 frames are 0.825 s, 51 are 0.8415 s.
   const std::pair<int, int> after[] = {{50, 0}, {51, 1}, {100, 1}, {101, 2}};
   int ran = 0;
@@ -127,7 +127,7 @@ TEST(Frame, StarsBlinkEvery0_8316SecondsOfBoardTime) {
 // keeps the two bits the stars show in step.
 TEST(Frame, TheStarBlinkCountGoesRoundFromTheLargest) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.Video.StarBlink = std::numeric_limits<int>::max();
   b.Video.StarBlinkSeconds = 0.83;
   b.RunFrame();
@@ -172,10 +172,10 @@ TEST(Frame, SoundCommandReachesTheSoundCpu) {
                     0xC9,              // ret
                 });
   Heard heard;
-  r.b->Sound.CommandListener = &heard;
-  r.b->RunFrame();
-  r.b->RunFrame();
-  const Board& b = *r.b;
+  r.Board->Sound.CommandListener = &heard;
+  r.Board->RunFrame();
+  r.Board->RunFrame();
+  const Board& b = *r.Board;
   EXPECT_EQ(b.Sound.Ram[0], 0x42);
   EXPECT_EQ(b.Sound.Ram[1], 1) << "one edge, one interrupt";
   EXPECT_FALSE(b.Sound.IrqPending);
@@ -202,9 +202,9 @@ TEST(Frame, PendingSoundIrqWaitsForTheCpu) {
                       0x22, 0x00, 0x80,  // ld (0x8000),hl
                       0x18, 0xFE,        // jr $
                   });
-    r.b->Sound.IrqPending = true;
-    r.b->RunFrame();
-    const Board& b = *r.b;
+    r.Board->Sound.IrqPending = true;
+    r.Board->RunFrame();
+    const Board& b = *r.Board;
     if (enables) {
       EXPECT_FALSE(b.Sound.IrqPending);
       EXPECT_EQ(b.Sound.Ram[0] | b.Sound.Ram[1] << 8, 0x000B);
@@ -240,8 +240,8 @@ TEST(Frame, SoundProgramSeesTimerAndFilterLatch) {
                  0x32, 0xBC, 0x9A,  // ld (0x9abc),a
                  0x18, 0xFE,        // jr $
              });
-  r.b->RunFrame();
-  const Board& b = *r.b;
+  r.Board->RunFrame();
+  const Board& b = *r.Board;
   EXPECT_EQ(b.Sound.Ram[0], 0x8E);  // cycles 2560-2815
   EXPECT_EQ(b.Sound.Ram[1], 0x9E);  // cycles 2816-3071
   EXPECT_EQ(b.Sound.Ram[2], 0xFF);  // the filter latch is write-only
@@ -259,10 +259,10 @@ TEST(Frame, MutedBoardGivesSilence) {
                 0x32, 0x01, 0x82,  // ld (0x8201),a   mute
                 0x18, 0xFE,        // jr $
             });
-  r.b->Sound.Ay[0].State.Reg[8] = 15;
-  r.b->SetRate(48484);
-  r.b->RunFrame();
-  const std::vector<float> s = r.b->DrainSamples();
+  r.Board->Sound.Ay[0].State.Reg[8] = 15;
+  r.Board->SetRate(48484);
+  r.Board->RunFrame();
+  const std::vector<float> s = r.Board->DrainSamples();
   EXPECT_NEAR(double(s.size()), 1600, 2);
   for (float v : s) ASSERT_EQ(v, 0.0f);
 }
@@ -307,21 +307,21 @@ TEST(Frame, APictureFrameRunsTheMainSideAloneAndSilently) {
   auto whole = build();
   auto picture = build();
   Heard wholeHeard, pictureHeard;
-  whole->b->Sound.CommandListener = &wholeHeard;
-  picture->b->Sound.CommandListener = &pictureHeard;
-  whole->b->RunFrame();
-  picture->b->RunFrame();
-  (void)whole->b->DrainSamples();
-  (void)picture->b->DrainSamples();
-  const uint64_t soundCycles = picture->b->Sound.Cpu.Cycles;
+  whole->Board->Sound.CommandListener = &wholeHeard;
+  picture->Board->Sound.CommandListener = &pictureHeard;
+  whole->Board->RunFrame();
+  picture->Board->RunFrame();
+  (void)whole->Board->DrainSamples();
+  (void)picture->Board->DrainSamples();
+  const uint64_t soundCycles = picture->Board->Sound.Cpu.Cycles;
   const size_t heardBefore = pictureHeard.Commands.size();
 
   for (int frame = 1; frame <= 3; frame++) {
     SCOPED_TRACE(frame);
-    whole->b->RunFrame();
-    picture->b->RunPictureFrame();
-    const Board& w = *whole->b;
-    const Board& p = *picture->b;
+    whole->Board->RunFrame();
+    picture->Board->RunPictureFrame();
+    const Board& w = *whole->Board;
+    const Board& p = *picture->Board;
     EXPECT_EQ(p.Ram, w.Ram);
     EXPECT_EQ(p.VideoRam, w.VideoRam);
     EXPECT_EQ(p.ObjectRam, w.ObjectRam);

@@ -13,9 +13,9 @@ namespace {
 // from the second half (plane 1).
 TEST(Gfx, OneROMBitLightsOnePixelOfATileAndOfASprite) {
   struct Case {
-    int byte, bit;  // position in the plane
-    int tile, tx, ty;
-    int sprite, sx, sy;
+    int Byte, Bit;  // position in the plane
+    int Tile, Tx, Ty;
+    int Sprite, Sx, Sy;
   };
   const Case cases[] = {
       {0, 7, 0, 0, 0, 0, 0, 0},         // first pixel of everything
@@ -28,7 +28,7 @@ TEST(Gfx, OneROMBitLightsOnePixelOfATileAndOfASprite) {
   for (const Case& c : cases) {
     for (int plane = 0; plane < 2; ++plane) {
       std::array<uint8_t, 4096> rom{};
-      rom[plane * 2048 + c.byte] = static_cast<uint8_t>(1 << c.bit);
+      rom[plane * 2048 + c.Byte] = static_cast<uint8_t>(1 << c.Bit);
       const auto g = std::make_unique<Gfx>(rom, std::array<uint8_t, 32>{});
       const uint8_t want = plane == 0 ? 2 : 1;
       int lit = 0;
@@ -36,19 +36,19 @@ TEST(Gfx, OneROMBitLightsOnePixelOfATileAndOfASprite) {
         for (int i = 0; i < 64; ++i)
           if (g->Tiles[t][i] != 0) {
             ++lit;
-            EXPECT_EQ(t, c.tile) << "byte " << c.byte;
-            EXPECT_EQ(i, c.ty * 8 + c.tx) << "byte " << c.byte;
+            EXPECT_EQ(t, c.Tile) << "byte " << c.Byte;
+            EXPECT_EQ(i, c.Ty * 8 + c.Tx) << "byte " << c.Byte;
             EXPECT_EQ(g->Tiles[t][i], want);
           }
       for (int s = 0; s < kSpriteCount; ++s)
         for (int i = 0; i < 256; ++i)
           if (g->Sprites[s][i] != 0) {
             ++lit;
-            EXPECT_EQ(s, c.sprite) << "byte " << c.byte;
-            EXPECT_EQ(i, c.sy * 16 + c.sx) << "byte " << c.byte;
+            EXPECT_EQ(s, c.Sprite) << "byte " << c.Byte;
+            EXPECT_EQ(i, c.Sy * 16 + c.Sx) << "byte " << c.Byte;
             EXPECT_EQ(g->Sprites[s][i], want);
           }
-      EXPECT_EQ(lit, 2) << "byte " << c.byte << " plane " << plane;
+      EXPECT_EQ(lit, 2) << "byte " << c.Byte << " plane " << plane;
     }
   }
 }
@@ -83,8 +83,8 @@ TEST(Gfx, TilesAreBytesAndSpritesAreFourTiles) {
 
 TEST(Gfx, PaletteLevelsOfTheResistorNetworks) {
   struct Case {
-    uint8_t prom;
-    video::Color want;
+    uint8_t Prom;
+    video::Color Want;
   };
   const Case cases[] = {
       {0x00, {0, 0, 0, 255}},     {0x01, {29, 0, 0, 255}},  {0x02, {62, 0, 0, 255}},  {0x03, {91, 0, 0, 255}},
@@ -95,11 +95,11 @@ TEST(Gfx, PaletteLevelsOfTheResistorNetworks) {
       {0x9A, {62, 91, 148, 255}},
   };
   std::array<uint8_t, 32> prom{};
-  for (size_t i = 0; i < std::size(cases); ++i) prom[i] = cases[i].prom;
+  for (size_t i = 0; i < std::size(cases); ++i) prom[i] = cases[i].Prom;
   const auto g = std::make_unique<Gfx>(std::array<uint8_t, 4096>{}, prom);
   for (size_t i = 0; i < std::size(cases); ++i) {
     const video::Color got = g->Palette[i];
-    EXPECT_EQ(got, cases[i].want) << "PROM byte " << int(cases[i].prom) << " gave " << int(got.R) << "," << int(got.G)
+    EXPECT_EQ(got, cases[i].Want) << "PROM byte " << int(cases[i].Prom) << " gave " << int(got.R) << "," << int(got.G)
                                   << "," << int(got.B) << "," << int(got.A);
   }
 }
@@ -127,8 +127,8 @@ TEST(Gfx, StarTableFromTheShiftRegister) {
 
 TEST(Gfx, StarColours) {
   struct Case {
-    int index;
-    video::Color want;
+    int Index;
+    video::Color Want;
   };
   const Case cases[] = {
       {0, {0, 0, 0, 255}},        {1, {0, 0, 214, 255}},        {2, {0, 0, 194, 255}},      {3, {0, 0, 255, 255}},
@@ -137,8 +137,8 @@ TEST(Gfx, StarColours) {
   };
   const auto g = std::make_unique<Gfx>(std::array<uint8_t, 4096>{}, std::array<uint8_t, 32>{});
   for (const Case& c : cases) {
-    const video::Color got = g->StarColors[c.index];
-    EXPECT_EQ(got, c.want) << "colour " << c.index << " gave " << int(got.R) << "," << int(got.G) << "," << int(got.B);
+    const video::Color got = g->StarColors[c.Index];
+    EXPECT_EQ(got, c.Want) << "colour " << c.Index << " gave " << int(got.R) << "," << int(got.G) << "," << int(got.B);
   }
 }
 

@@ -19,7 +19,7 @@ using testing::Rig;
 
 // All six channels at a fixed level: tone and noise off leave the amplitude
 // on the output continuously.
-void holdAll(Board& b, uint8_t level) {
+void HoldAll(Board& b, uint8_t level) {
   for (ay8910::Chip& ay : b.Sound.Ay) {
     ay.State.Reg[7] = 0xFF;
     ay.State.Reg[8] = ay.State.Reg[9] = ay.State.Reg[10] = level;
@@ -59,9 +59,9 @@ double Rms(const std::vector<float>& wave) {
 // less would space samples infinitely far apart, and is ignored.
 TEST(Mixer, AToneKeepsItsPitchAtEveryRate) {
   struct Case {
-    const char* name;
-    std::vector<int> rates;  // set in turn
-    int want;                // samples in one second
+    const char* Name;
+    std::vector<int> Rates;  // set in turn
+    int Want;                // samples in one second
   };
   const Case cases[] = {
       {"44.1 kHz", {44100}, 44100},
@@ -69,17 +69,17 @@ TEST(Mixer, AToneKeepsItsPitchAtEveryRate) {
       {"zero and negative rates are ignored", {44100, 0, -5}, 44100},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Rig r;
-    Board& b = *r.b;
-    for (int rate : c.rates) b.SetRate(rate);
+    Board& b = *r.Board;
+    for (int rate : c.Rates) b.SetRate(rate);
     PlayTone(b, 254);
     b.Sound.Mixer.State.PendingCycles = kCyclesPerSecond;
     b.Sound.Sync();
     const std::vector<float> s = b.DrainSamples();
-    EXPECT_NEAR(double(s.size() / 2), c.want, 1);
+    EXPECT_NEAR(double(s.size() / 2), c.Want, 1);
     // Sign changes after the DC blocker has settled: two a cycle.
-    const std::vector<float> wave = Left(s, c.want / 10, c.want);
+    const std::vector<float> wave = Left(s, c.Want / 10, c.Want);
     int crossings = 0;
     for (size_t i = 1; i < wave.size(); i++) crossings += (wave[i] < 0) != (wave[i - 1] < 0);
     EXPECT_NEAR(crossings / 2.0 / 0.9, 440.4, 1.5);
@@ -93,7 +93,7 @@ TEST(Mixer, AToneKeepsItsPitchAtEveryRate) {
 TEST(Mixer, FilterCodesTakeMoreOfAHighToneTheMoreCapacitanceTheySwitchIn) {
   auto level = [](int period, int code) {
     Rig r;
-    Board& b = *r.b;
+    Board& b = *r.Board;
     PlayTone(b, period);
     b.Sound.Filter = uint16_t(code << 6);  // AY 0 A
     b.Sound.Mixer.State.PendingCycles = kCyclesPerSecond / 4;
@@ -114,20 +114,20 @@ TEST(Mixer, FilterCodesTakeMoreOfAHighToneTheMoreCapacitanceTheySwitchIn) {
 // Whole generator steps only: leftover cycles wait for the next catch-up.
 TEST(Mixer, SyncRunsWholeStepsOfEightCycles) {
   struct Case {
-    int64_t pending;
-    double steps;
-    int64_t left;
+    int64_t Pending;
+    double Steps;
+    int64_t Left;
   };
   const Case cases[] = {{0, 0, 0}, {7, 0, 7}, {8, 1, 0}, {15, 1, 7}, {256, 32, 0}, {-3, 0, -3}};
   for (const Case& tc : cases) {
     Rig r;
-    Board& b = *r.b;
+    Board& b = *r.Board;
     b.SetRate(1);  // one sample per 223721.5 steps: StepsTowardSample counts them
-    b.Sound.Mixer.State.PendingCycles = tc.pending;
+    b.Sound.Mixer.State.PendingCycles = tc.Pending;
     b.Sound.Sync();
-    EXPECT_EQ(b.Sound.Mixer.State.StepsTowardSample, tc.steps) << tc.pending;
-    EXPECT_EQ(b.Sound.Mixer.State.SummedSteps, int(tc.steps)) << tc.pending;
-    EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, tc.left) << tc.pending;
+    EXPECT_EQ(b.Sound.Mixer.State.StepsTowardSample, tc.Steps) << tc.Pending;
+    EXPECT_EQ(b.Sound.Mixer.State.SummedSteps, int(tc.Steps)) << tc.Pending;
+    EXPECT_EQ(b.Sound.Mixer.State.PendingCycles, tc.Left) << tc.Pending;
   }
 }
 
@@ -139,7 +139,7 @@ TEST(Mixer, SyncRunsWholeStepsOfEightCycles) {
 TEST(Mixer, CatchingUpInPiecesGivesTheSameSamples) {
   auto build = [] {
     auto r = std::make_unique<Rig>();
-    Board& b = *r->b;
+    Board& b = *r->Board;
     const std::pair<int, uint8_t> ay0[] = {{0, 0x35}, {1, 0},    {2, 0x0D}, {3, 1},     {4, 3},   {6, 7},
                                            {7, 0x30}, {8, 0x0F}, {9, 0x10}, {10, 0x0A}, {11, 40}, {13, 0x0E}};
     const std::pair<int, uint8_t> ay1[] = {{0, 2},    {6, 1},     {7, 0x06}, {8, 0x0C},
@@ -153,29 +153,29 @@ TEST(Mixer, CatchingUpInPiecesGivesTheSameSamples) {
   auto whole = build();
   auto pieces = build();
   constexpr int64_t kCycles = 200000;
-  whole->b->Sound.Mixer.State.PendingCycles = kCycles;
-  whole->b->Sound.Sync();
+  whole->Board->Sound.Mixer.State.PendingCycles = kCycles;
+  whole->Board->Sound.Sync();
   int64_t done = 0;
   for (int64_t piece = 1; done < kCycles; piece = piece * 7 % 613 + 1) {
     const int64_t cycles = std::min(piece, kCycles - done);
-    pieces->b->Sound.Mixer.State.PendingCycles += cycles;
-    pieces->b->Sound.Sync();
+    pieces->Board->Sound.Mixer.State.PendingCycles += cycles;
+    pieces->Board->Sound.Sync();
     done += cycles;
   }
-  const Mixer &a = whole->b->Sound.Mixer, &b = pieces->b->Sound.Mixer;
+  const Mixer &a = whole->Board->Sound.Mixer, &b = pieces->Board->Sound.Mixer;
   ASSERT_GT(a.Samples.size(), 2000u);
   EXPECT_TRUE(a.Samples == b.Samples);
   EXPECT_EQ(a.State.LowPass, b.State.LowPass);
   EXPECT_EQ(a.State.Sum, b.State.Sum);
   EXPECT_EQ(a.State.StepsTowardSample, b.State.StepsTowardSample);
   EXPECT_EQ(a.State.DcOutput, b.State.DcOutput);
-  EXPECT_EQ(whole->b->Sound.Ay[0].State.Lfsr, pieces->b->Sound.Ay[0].State.Lfsr);
-  EXPECT_EQ(whole->b->Sound.Ay[1].State.EnvelopeStep, pieces->b->Sound.Ay[1].State.EnvelopeStep);
+  EXPECT_EQ(whole->Board->Sound.Ay[0].State.Lfsr, pieces->Board->Sound.Ay[0].State.Lfsr);
+  EXPECT_EQ(whole->Board->Sound.Ay[1].State.EnvelopeStep, pieces->Board->Sound.Ay[1].State.EnvelopeStep);
 }
 
 TEST(Mixer, UnfilteredChannelsFollowTheirLevelsEveryStep) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   ay8910::Chip& ay = b.Sound.Ay[0];
   ay.State.Reg[7] = 0xF8;  // tones on A, B, C
   ay.State.Reg[0] = 1;     // A toggles every step
@@ -199,8 +199,8 @@ TEST(Mixer, FilterLatchBitsPickEachChannelsFilter) {
   for (int k = 0; k < 6; k++) {
     for (int code = 1; code < 4; code++) {
       Rig r;
-      Board& b = *r.b;
-      holdAll(b, 15);
+      Board& b = *r.Board;
+      HoldAll(b, 15);
       b.Sound.Filter = uint16_t(code << shift[k]);
       b.Sound.Mixer.State.PendingCycles = 16;
       b.Sound.Sync();
@@ -222,7 +222,7 @@ TEST(Mixer, AHeldLevelFadesAsATenHertzDcBlockerLetsIt) {
   for (int rate : {44100, 48000}) {
     SCOPED_TRACE(rate);
     Rig r;
-    Board& b = *r.b;
+    Board& b = *r.Board;
     b.SetRate(rate);
     b.Sound.Ay[1].WriteRegister(7, 0xFF);
     b.Sound.Ay[1].WriteRegister(10, 15);  // AY 1 C, unfiltered
@@ -244,7 +244,7 @@ TEST(Mixer, AHeldLevelFadesAsATenHertzDcBlockerLetsIt) {
 // one of them comes out whole.
 TEST(Mixer, ARaisedRateCatchesUpOnTheStepsAlreadyGathered) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.Sound.Ay[1].State.Reg[10] = 15;  // AY 1 C, unfiltered
   b.Sound.Filter = 0;
   b.SetRate(8000);
@@ -263,12 +263,12 @@ TEST(Mixer, ARaisedRateCatchesUpOnTheStepsAlreadyGathered) {
 TEST(Mixer, MuteGivesExactZerosAndTheFiltersRunOn) {
   auto build = [] {
     auto r = std::make_unique<Rig>();
-    r->b->Sound.Ay[0].State.Reg[8] = 15;
+    r->Board->Sound.Ay[0].State.Reg[8] = 15;
     return r;
   };
   auto muted = build();
   auto heard = build();
-  Board& b = *muted->b;
+  Board& b = *muted->Board;
   b.Sound.Mute = true;
   b.Sound.Mixer.State.PendingCycles = 8 * 100;
   b.Sound.Sync();
@@ -282,9 +282,9 @@ TEST(Mixer, MuteGivesExactZerosAndTheFiltersRunOn) {
   b.Sound.Mixer.State.PendingCycles = 8 * 10;
   b.Sound.Sync();
   const std::vector<float> s = b.DrainSamples();
-  heard->b->Sound.Mixer.State.PendingCycles = 8 * 110;
-  heard->b->Sound.Sync();
-  const std::vector<float> all = heard->b->DrainSamples();
+  heard->Board->Sound.Mixer.State.PendingCycles = 8 * 110;
+  heard->Board->Sound.Sync();
+  const std::vector<float> all = heard->Board->DrainSamples();
   ASSERT_FALSE(s.empty());
   ASSERT_EQ(all.size(), silence.size() + s.size());
   EXPECT_TRUE(std::equal(s.begin(), s.end(), all.begin() + std::ptrdiff_t(silence.size())));
@@ -293,7 +293,7 @@ TEST(Mixer, MuteGivesExactZerosAndTheFiltersRunOn) {
 // Six full-level square waves swing the mix far beyond the output range.
 TEST(Mixer, PairsAreEqualAndClamped) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   for (ay8910::Chip& ay : b.Sound.Ay) {
     ay.State.Reg[7] = 0xF8;
     for (int c = 0; c < 3; c++) {
@@ -318,7 +318,7 @@ TEST(Mixer, PairsAreEqualAndClamped) {
 
 TEST(Mixer, DrainHandsOverEverythingOnce) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.Sound.Mixer.State.PendingCycles = 8 * 47 + 5;  // ten samples at 48000 and some
   const std::vector<float> first = b.DrainSamples();
   EXPECT_EQ(first.size(), 20u);
@@ -335,7 +335,7 @@ TEST(Mixer, DrainHandsOverEverythingOnce) {
 
 TEST(Mixer, DrainKeepsModestStorageAndReleasesLargeStorage) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.RunFrame();
   b.DrainSamples();
   const size_t kept = b.Sound.Mixer.Samples.capacity();
@@ -353,7 +353,7 @@ TEST(Mixer, DrainKeepsModestStorageAndReleasesLargeStorage) {
 // second of 48000 Hz output.
 TEST(Mixer, AboutEightHundredSamplesPerFrame) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.SetRate(48484);
   size_t total = 0;
   for (int f = 0; f < 60; f++) {
@@ -368,7 +368,7 @@ TEST(Mixer, AboutEightHundredSamplesPerFrame) {
 
 TEST(Mixer, ResetKeepsUndrainedSamplesAndFilterState) {
   Rig r;
-  Board& b = *r.b;
+  Board& b = *r.Board;
   b.Sound.Ay[0].State.Reg[8] = 15;
   b.RunFrame();
   const size_t before = b.Sound.Mixer.Samples.size();

@@ -11,37 +11,37 @@ namespace {
 // Fixed external levels on all three ports and a log of what the PPI told
 // its wiring.
 struct Fixed : Ppi8255::Ports {
-  std::array<uint8_t, 3> levels;
-  std::vector<std::pair<int, uint8_t>> told;
-  int reads = 0;
+  std::array<uint8_t, 3> Levels;
+  std::vector<std::pair<int, uint8_t>> Told;
+  int Reads = 0;
 
-  explicit Fixed(std::array<uint8_t, 3> levels = {0x11, 0x22, 0xA5}) : levels(levels) {}
+  explicit Fixed(std::array<uint8_t, 3> levels = {0x11, 0x22, 0xA5}) : Levels(levels) {}
   uint8_t ReadPort(int port) override {
-    reads++;
-    return levels[port];
+    Reads++;
+    return Levels[port];
   }
-  void PortWritten(int port, uint8_t value) override { told.emplace_back(port, value); }
+  void PortWritten(int port, uint8_t value) override { Told.emplace_back(port, value); }
 };
 
 // A PPI wired to fixed levels.
 struct Wired {
-  Fixed ports;
-  Ppi8255 p{&ports};
+  Fixed Ports;
+  Ppi8255 Ppi{&Ports};
 };
 
 TEST(Ppi8255, ResetMakesEveryPortAnInputAndClearsLatchesSilently) {
   Wired w;
-  w.p.Write(3, 0x80);
-  w.p.Write(1, 0x77);
-  w.ports.told.clear();
-  w.p.Reset();
-  EXPECT_TRUE(w.p.State.InputA && w.p.State.InputB && w.p.State.InputCHigh && w.p.State.InputCLow);
-  EXPECT_EQ(w.p.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
-  EXPECT_TRUE(w.ports.told.empty());
-  EXPECT_EQ(w.p.Read(0), 0x11);
-  EXPECT_EQ(w.p.Read(1), 0x22);
-  EXPECT_EQ(w.p.Read(2), 0xA5);
-  EXPECT_EQ(w.p.Read(3), 0xFF);
+  w.Ppi.Write(3, 0x80);
+  w.Ppi.Write(1, 0x77);
+  w.Ports.Told.clear();
+  w.Ppi.Reset();
+  EXPECT_TRUE(w.Ppi.State.InputA && w.Ppi.State.InputB && w.Ppi.State.InputCHigh && w.Ppi.State.InputCLow);
+  EXPECT_EQ(w.Ppi.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_TRUE(w.Ports.Told.empty());
+  EXPECT_EQ(w.Ppi.Read(0), 0x11);
+  EXPECT_EQ(w.Ppi.Read(1), 0x22);
+  EXPECT_EQ(w.Ppi.Read(2), 0xA5);
+  EXPECT_EQ(w.Ppi.Read(3), 0xFF);
 }
 
 TEST(Ppi8255, UnwiredPortsReadHigh) {
@@ -56,8 +56,8 @@ TEST(Ppi8255, UnwiredPortsReadHigh) {
 // chosen separately.
 TEST(Ppi8255, ReadsFollowDirections) {
   struct Case {
-    uint8_t control;
-    uint8_t a, b, c;
+    uint8_t Control;
+    uint8_t A, B, C;
   };
   // Written values: A 0x5A, B 0x5B, C 0x03. External: A 0x11, B 0x22, C 0xA5.
   const Case cases[] = {
@@ -70,15 +70,15 @@ TEST(Ppi8255, ReadsFollowDirections) {
   };
   for (const Case& tc : cases) {
     Wired w;
-    w.p.Write(3, tc.control);
-    w.p.Write(0, 0x5A);
-    w.p.Write(1, 0x5B);
-    w.p.Write(2, 0x03);
-    EXPECT_EQ(w.p.Read(0), tc.a) << std::hex << int(tc.control);
-    EXPECT_EQ(w.p.Read(1), tc.b) << std::hex << int(tc.control);
-    EXPECT_EQ(w.p.Read(2), tc.c) << std::hex << int(tc.control);
+    w.Ppi.Write(3, tc.Control);
+    w.Ppi.Write(0, 0x5A);
+    w.Ppi.Write(1, 0x5B);
+    w.Ppi.Write(2, 0x03);
+    EXPECT_EQ(w.Ppi.Read(0), tc.A) << std::hex << int(tc.Control);
+    EXPECT_EQ(w.Ppi.Read(1), tc.B) << std::hex << int(tc.Control);
+    EXPECT_EQ(w.Ppi.Read(2), tc.C) << std::hex << int(tc.Control);
     // Register numbers are taken modulo 4.
-    EXPECT_EQ(w.p.Read(5), tc.b);
+    EXPECT_EQ(w.Ppi.Read(5), tc.B);
   }
 }
 
@@ -87,16 +87,16 @@ TEST(Ppi8255, PortCIsSampledWhateverItsDirection) {
   Ppi8255 p(&ports);
   p.Write(3, 0x80);
   EXPECT_EQ(p.Read(2), 0x00);
-  EXPECT_EQ(ports.reads, 1);
+  EXPECT_EQ(ports.Reads, 1);
 }
 
 // What the listeners hear: input groups present 1s, as undriven pulled-up
 // lines would.
 TEST(Ppi8255, ListenersHearWhatThePortDrives) {
   struct Case {
-    std::string name;
-    std::vector<std::pair<uint8_t, uint8_t>> writes;  // (register, data)
-    std::vector<std::pair<int, uint8_t>> told;
+    std::string Name;
+    std::vector<std::pair<uint8_t, uint8_t>> Writes;  // (register, data)
+    std::vector<std::pair<int, uint8_t>> Told;
   };
   const Case cases[] = {
       {"mode set tells every port, latches cleared", {{3, 0x80}}, {{0, 0x00}, {1, 0x00}, {2, 0x00}}},
@@ -111,21 +111,21 @@ TEST(Ppi8255, ListenersHearWhatThePortDrives) {
   };
   for (const Case& tc : cases) {
     Wired w;
-    for (auto [reg, data] : tc.writes) w.p.Write(reg, data);
-    EXPECT_EQ(w.ports.told, tc.told) << tc.name;
+    for (auto [reg, data] : tc.Writes) w.Ppi.Write(reg, data);
+    EXPECT_EQ(w.Ports.Told, tc.Told) << tc.Name;
   }
 }
 
 TEST(Ppi8255, ModeSetIgnoresModeBitsAndClearsLatches) {
   Wired w;
-  w.p.Write(3, 0x80);
-  w.p.Write(0, 0x12);
-  w.p.Write(2, 0x34);
+  w.Ppi.Write(3, 0x80);
+  w.Ppi.Write(0, 0x12);
+  w.Ppi.Write(2, 0x34);
   // 0xE4: mode 2 on group A, mode 1 on group B, all outputs: treated as basic I/O.
-  w.p.Write(3, 0xE4);
-  EXPECT_FALSE(w.p.State.InputA || w.p.State.InputB || w.p.State.InputCHigh || w.p.State.InputCLow);
-  EXPECT_EQ(w.p.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
-  EXPECT_EQ(w.p.Read(0), 0x00);
+  w.Ppi.Write(3, 0xE4);
+  EXPECT_FALSE(w.Ppi.State.InputA || w.Ppi.State.InputB || w.Ppi.State.InputCHigh || w.Ppi.State.InputCLow);
+  EXPECT_EQ(w.Ppi.State.Latch, (std::array<uint8_t, 3>{0, 0, 0}));
+  EXPECT_EQ(w.Ppi.Read(0), 0x00);
 }
 
 TEST(Ppi8255, BitSetResetTouchesOnlyItsBit) {

@@ -11,87 +11,87 @@
 namespace board {
 namespace {
 
-constexpr video::Color sentinel{1, 2, 3, 4};
+constexpr video::Color kSentinel{1, 2, 3, 4};
 
 // A board with zero ROMs and a Gfx whose tables the tests fill by hand: all
 // tiles and sprites blank, no stars, and 32 palette colours that differ from
 // each other and from the fixed background and bullet colours.
 struct RenderTest : ::testing::Test {
-  assets::Roms roms;
-  std::unique_ptr<Board> b = std::make_unique<Board>(roms);
-  std::unique_ptr<Gfx> gfx = std::make_unique<Gfx>(roms);
-  video::Image img{kScreenWidth, kScreenHeight};
+  assets::Roms Roms;
+  std::unique_ptr<board::Board> Board = std::make_unique<board::Board>(Roms);
+  std::unique_ptr<board::Gfx> Gfx = std::make_unique<board::Gfx>(Roms);
+  video::Image Picture{kScreenWidth, kScreenHeight};
 
   RenderTest() {
-    gfx->Stars.fill(0);
-    for (int i = 0; i < 32; ++i) gfx->Palette[i] = pal(i);
+    Gfx->Stars.fill(0);
+    for (int i = 0; i < 32; ++i) Gfx->Palette[i] = Pal(i);
   }
-  static video::Color pal(int i) { return {uint8_t(8 * i + 7), uint8_t(250 - 7 * i), uint8_t(3 * i + 1), 255}; }
+  static video::Color Pal(int i) { return {uint8_t(8 * i + 7), uint8_t(250 - 7 * i), uint8_t(3 * i + 1), 255}; }
 
-  void draw(bool hudOnly = false) {
-    video::Fill(img, {0, 0, img.W, img.H}, sentinel);
+  void Draw(bool hudOnly = false) {
+    video::Fill(Picture, {0, 0, Picture.W, Picture.H}, kSentinel);
     if (hudOnly) {
-      RenderHud(*b, *gfx, img);
+      RenderHud(*Board, *Gfx, Picture);
     } else {
-      Render(*b, *gfx, img);
+      Render(*Board, *Gfx, Picture);
     }
   }
   // The pixels of the picture that have colour c.
-  std::set<std::pair<int, int>> pixelsOf(video::Color c) const {
+  std::set<std::pair<int, int>> PixelsOf(video::Color c) const {
     std::set<std::pair<int, int>> out;
     for (int y = 0; y < kScreenHeight; ++y)
       for (int x = 0; x < kScreenWidth; ++x)
-        if (img.Get(x, y) == c) out.insert({x, y});
+        if (Picture.Get(x, y) == c) out.insert({x, y});
     return out;
   }
-  void sprite(int n, uint8_t row, uint8_t attr, uint8_t colour, uint8_t column) {
-    uint8_t* rec = &b->ObjectRam[0x40 + 4 * n];
+  void Sprite(int n, uint8_t row, uint8_t attr, uint8_t colour, uint8_t column) {
+    uint8_t* rec = &Board->ObjectRam[0x40 + 4 * n];
     rec[0] = row, rec[1] = attr, rec[2] = colour, rec[3] = column;
   }
-  void bullet(int n, uint8_t row, uint8_t column) {
-    b->ObjectRam[0x60 + 4 * n + 1] = row;
-    b->ObjectRam[0x60 + 4 * n + 3] = column;
+  void Bullet(int n, uint8_t row, uint8_t column) {
+    Board->ObjectRam[0x60 + 4 * n + 1] = row;
+    Board->ObjectRam[0x60 + 4 * n + 3] = column;
   }
 };
 
 TEST_F(RenderTest, BackgroundCoversThePictureWithAlpha255) {
   for (bool blue : {false, true}) {
-    b->Video.BlueOn = blue;
-    draw();
+    Board->Video.BlueOn = blue;
+    Draw();
     const video::Color want = blue ? kBlueBackground : kBackground;
-    EXPECT_EQ(pixelsOf(want).size(), size_t(kScreenWidth * kScreenHeight)) << "blue " << blue;
+    EXPECT_EQ(PixelsOf(want).size(), size_t(kScreenWidth * kScreenHeight)) << "blue " << blue;
   }
 }
 
 TEST_F(RenderTest, DrawsOnlyTheTopLeftOfALargerImageAndNothingIntoASmallerOne) {
-  gfx->Tiles[0].fill(1);
+  Gfx->Tiles[0].fill(1);
   video::Image big(300, 240);
-  video::Fill(big, {0, 0, 300, 240}, sentinel);
-  Render(*b, *gfx, big);
+  video::Fill(big, {0, 0, 300, 240}, kSentinel);
+  Render(*Board, *Gfx, big);
   for (int y = 0; y < 240; ++y)
     for (int x = 0; x < 300; ++x) {
       const bool inside = x < kScreenWidth && y < kScreenHeight;
-      ASSERT_EQ(big.Get(x, y), inside ? pal(1) : sentinel) << x << "," << y;
+      ASSERT_EQ(big.Get(x, y), inside ? Pal(1) : kSentinel) << x << "," << y;
     }
   for (auto [w, h] : {std::pair{255, 224}, std::pair{256, 223}, std::pair{0, 0}}) {
     video::Image small(w, h);
-    if (w > 0) video::Fill(small, {0, 0, w, h}, sentinel);
+    if (w > 0) video::Fill(small, {0, 0, w, h}, kSentinel);
     const auto before = small.Pix;
-    Render(*b, *gfx, small);
+    Render(*Board, *Gfx, small);
     EXPECT_EQ(small.Pix, before) << w << "x" << h;
   }
 }
 
 // Star entries are read two per column from (y + 16) * 512 + 2x: the entry
 // after that one first, then that one.
-int starEntry(int x, int y) { return (y + 16) * 512 + 2 * x; }
+int StarEntry(int x, int y) { return (y + 16) * 512 + 2 * x; }
 
 TEST_F(RenderTest, StarsByColumnGroupBlinkPhaseAndColour) {
   struct Case {
-    const char* name;
-    int blink, x, y;
-    uint8_t first, second;  // entries e + 1 and e
-    int want;               // StarColors index shown, or -1 for background
+    const char* Name;
+    int Blink, X, Y;
+    uint8_t First, Second;  // entries e + 1 and e
+    int Want;               // StarColors index shown, or -1 for background
   };
   const Case cases[] = {
       {"even row, column group 8-15", 3, 8, 0, 0x81, 0, 1},
@@ -119,70 +119,70 @@ TEST_F(RenderTest, StarsByColumnGroupBlinkPhaseAndColour) {
       {"negative counter -1 is phase 3", -1, 8, 0, 0x81, 0, 1},
       {"last column", 3, 255, 222, 0x81, 0, 1},
   };
-  b->Video.StarsOn = true;
-  b->Video.BlueOn = true;
+  Board->Video.StarsOn = true;
+  Board->Video.BlueOn = true;
   for (const Case& c : cases) {
-    gfx->Stars.fill(0);
-    gfx->Stars[starEntry(c.x, c.y) + 1] = c.first;
-    gfx->Stars[starEntry(c.x, c.y)] = c.second;
-    b->Video.StarBlink = c.blink;
-    draw();
-    const video::Color want = c.want < 0 ? kBlueBackground : gfx->StarColors[c.want];
-    EXPECT_EQ(img.Get(c.x, c.y), want) << c.name;
+    Gfx->Stars.fill(0);
+    Gfx->Stars[StarEntry(c.X, c.Y) + 1] = c.First;
+    Gfx->Stars[StarEntry(c.X, c.Y)] = c.Second;
+    Board->Video.StarBlink = c.Blink;
+    Draw();
+    const video::Color want = c.Want < 0 ? kBlueBackground : Gfx->StarColors[c.Want];
+    EXPECT_EQ(Picture.Get(c.X, c.Y), want) << c.Name;
     // Nothing else of the picture is a star.
-    EXPECT_EQ(pixelsOf(kBlueBackground).size(), size_t(kScreenWidth * kScreenHeight - (c.want < 0 ? 0 : 1))) << c.name;
+    EXPECT_EQ(PixelsOf(kBlueBackground).size(), size_t(kScreenWidth * kScreenHeight - (c.Want < 0 ? 0 : 1))) << c.Name;
   }
 }
 
 TEST_F(RenderTest, StarsShowOnlyThroughTransparentTilePixels) {
   // Every tile row alternates transparent and value-1 pixels; a star sits in
   // each examined column of row 0 (columns 8-15, 24-31, ...).
-  for (int i = 0; i < 64; ++i) gfx->Tiles[0][i] = static_cast<uint8_t>(i % 2);
-  for (int x = 0; x < kScreenWidth; ++x) gfx->Stars[starEntry(x, 0)] = 0x83;
-  b->Video.StarsOn = true;
-  b->Video.StarBlink = 3;
-  draw();
+  for (int i = 0; i < 64; ++i) Gfx->Tiles[0][i] = static_cast<uint8_t>(i % 2);
+  for (int x = 0; x < kScreenWidth; ++x) Gfx->Stars[StarEntry(x, 0)] = 0x83;
+  Board->Video.StarsOn = true;
+  Board->Video.StarBlink = 3;
+  Draw();
   for (int x = 0; x < kScreenWidth; ++x) {
     const bool examined = (x & 8) != 0;
-    const video::Color want = x % 2 == 1 ? pal(1) : (examined ? gfx->StarColors[3] : kBackground);
-    EXPECT_EQ(img.Get(x, 0), want) << x;
+    const video::Color want = x % 2 == 1 ? Pal(1) : (examined ? Gfx->StarColors[3] : kBackground);
+    EXPECT_EQ(Picture.Get(x, 0), want) << x;
   }
 }
 
 TEST_F(RenderTest, NoStarsWhenSwitchedOffOrInTheHUD) {
-  gfx = std::make_unique<Gfx>(roms);  // the real star field
-  for (int i = 0; i < 32; ++i) gfx->Palette[i] = pal(i);
-  b->Video.StarBlink = 3;
-  b->Video.StarsOn = true;
-  draw();
-  EXPECT_LT(pixelsOf(kBackground).size(), size_t(kScreenWidth * kScreenHeight))
+  Gfx = std::make_unique<board::Gfx>(Roms);  // the real star field
+  for (int i = 0; i < 32; ++i) Gfx->Palette[i] = Pal(i);
+  Board->Video.StarBlink = 3;
+  Board->Video.StarsOn = true;
+  Draw();
+  EXPECT_LT(PixelsOf(kBackground).size(), size_t(kScreenWidth * kScreenHeight))
       << "the star field should show some stars";
-  draw(/*hudOnly=*/true);
-  EXPECT_EQ(pixelsOf(kBackground).size(), size_t(kScreenWidth * kScreenHeight));
-  b->Video.StarsOn = false;
-  draw();
-  EXPECT_EQ(pixelsOf(kBackground).size(), size_t(kScreenWidth * kScreenHeight));
+  Draw(/*hudOnly=*/true);
+  EXPECT_EQ(PixelsOf(kBackground).size(), size_t(kScreenWidth * kScreenHeight));
+  Board->Video.StarsOn = false;
+  Draw();
+  EXPECT_EQ(PixelsOf(kBackground).size(), size_t(kScreenWidth * kScreenHeight));
 }
 
 // Through the real star table: phase 0 and 1 show only colours with bit 5 or
 // bit 3, phase 2 only rows with bit 1 set. Star colours are told apart by RGB.
 TEST_F(RenderTest, RealStarFieldBlinks) {
-  gfx = std::make_unique<Gfx>(roms);
-  b->Video.StarsOn = true;
+  Gfx = std::make_unique<board::Gfx>(Roms);
+  Board->Video.StarsOn = true;
   auto colourIndex = [&](video::Color c) {
     for (int j = 0; j < 64; ++j)
-      if (gfx->StarColors[j] == c) return j;
+      if (Gfx->StarColors[j] == c) return j;
     return -1;
   };
   for (int phase = 0; phase < 4; ++phase) {
-    b->Video.StarBlink = phase;
-    draw();
+    Board->Video.StarBlink = phase;
+    Draw();
     int shown = 0;
     for (int y = 0; y < kScreenHeight; ++y)
       for (int x = 0; x < kScreenWidth; ++x) {
-        if (img.Get(x, y) == kBackground) continue;
+        if (Picture.Get(x, y) == kBackground) continue;
         ++shown;
-        const int j = colourIndex(img.Get(x, y));
+        const int j = colourIndex(Picture.Get(x, y));
         ASSERT_GE(j, 0) << x << "," << y;
         if (phase == 0) {
           EXPECT_TRUE(j & 0x20) << x << "," << y;
@@ -201,55 +201,55 @@ TEST_F(RenderTest, RealStarFieldBlinks) {
 TEST_F(RenderTest, TilePixelsTakeTheColumnsColourGroupAndZeroIsTransparent) {
   // Tile 7, row 0: values 0 1 2 3 3 2 1 0.
   const uint8_t row0[8] = {0, 1, 2, 3, 3, 2, 1, 0};
-  std::copy(row0, row0 + 8, gfx->Tiles[7].begin());
-  b->Video.BlueOn = true;
-  b->VideoRam[2 * 32 + 5] = 7;     // map row 2, column 5: image row 0 under scroll 0 is map row 2
-  b->ObjectRam[2 * 5 + 1] = 0xFB;  // colour group 3; the upper bits do not matter
-  draw();
+  std::copy(row0, row0 + 8, Gfx->Tiles[7].begin());
+  Board->Video.BlueOn = true;
+  Board->VideoRam[2 * 32 + 5] = 7;     // map row 2, column 5: image row 0 under scroll 0 is map row 2
+  Board->ObjectRam[2 * 5 + 1] = 0xFB;  // colour group 3; the upper bits do not matter
+  Draw();
   for (int k = 0; k < 8; ++k) {
-    const video::Color want = row0[k] == 0 ? kBlueBackground : pal(3 * 4 + row0[k]);
-    EXPECT_EQ(img.Get(40 + k, 0), want) << k;
+    const video::Color want = row0[k] == 0 ? kBlueBackground : Pal(3 * 4 + row0[k]);
+    EXPECT_EQ(Picture.Get(40 + k, 0), want) << k;
   }
-  EXPECT_EQ(pixelsOf(kBlueBackground).size(), size_t(kScreenWidth * kScreenHeight - 6));
+  EXPECT_EQ(PixelsOf(kBlueBackground).size(), size_t(kScreenWidth * kScreenHeight - 6));
 }
 
 // Tile 1 has a solid first row; placed in one map row of one column, it shows
 // as one image row, (y + scroll + 16) mod 256 = 8 * map row.
 TEST_F(RenderTest, ColumnScrollWrapsInTheMap) {
   struct Case {
-    uint8_t scroll;
-    int mapRow;
-    int wantY;  // -1: outside the picture
+    uint8_t Scroll;
+    int MapRow;
+    int WantY;  // -1: outside the picture
   };
   const Case cases[] = {
       {0, 2, 0},   {8, 3, 0},   {0, 29, 216},  {0, 30, -1}, {0, 0, -1},
       {240, 0, 0}, {239, 0, 1}, {16, 29, 200}, {3, 3, 5},   {17, 4, -1},
   };
-  std::fill(gfx->Tiles[1].begin(), gfx->Tiles[1].begin() + 8, 2);
+  std::fill(Gfx->Tiles[1].begin(), Gfx->Tiles[1].begin() + 8, 2);
   const int col = 9;
   for (const Case& c : cases) {
-    b->VideoRam.fill(0);
-    b->VideoRam[c.mapRow * 32 + col] = 1;
-    b->VideoRam[c.mapRow * 32 + col + 1] = 1;  // the next column, unscrolled, as a witness
-    b->ObjectRam[2 * col] = c.scroll;
-    draw();
+    Board->VideoRam.fill(0);
+    Board->VideoRam[c.MapRow * 32 + col] = 1;
+    Board->VideoRam[c.MapRow * 32 + col + 1] = 1;  // the next column, unscrolled, as a witness
+    Board->ObjectRam[2 * col] = c.Scroll;
+    Draw();
     std::set<std::pair<int, int>> want;
     for (int k = 0; k < 8; ++k) {
-      if (c.wantY >= 0 && c.wantY < kScreenHeight) want.insert({8 * col + k, c.wantY});
-      const int witnessY = (8 * c.mapRow - 16) & 0xFF;
+      if (c.WantY >= 0 && c.WantY < kScreenHeight) want.insert({8 * col + k, c.WantY});
+      const int witnessY = (8 * c.MapRow - 16) & 0xFF;
       if (witnessY < kScreenHeight) want.insert({8 * (col + 1) + k, witnessY});
     }
-    EXPECT_EQ(pixelsOf(pal(2)), want) << "scroll " << int(c.scroll) << " map row " << c.mapRow;
+    EXPECT_EQ(PixelsOf(Pal(2)), want) << "scroll " << int(c.Scroll) << " map row " << c.MapRow;
   }
 }
 
 // A solid 16 x 16 sprite: where it lands for various record positions.
 TEST_F(RenderTest, SpritePlacementAndClipping) {
   struct Case {
-    const char* name;
-    int n;
-    uint8_t row, column;
-    int x0, x1, y0, y1;  // inclusive; x0 > x1 when nothing is drawn
+    const char* Name;
+    int Number;
+    uint8_t Row, Column;
+    int X0, X1, Y0, Y1;  // inclusive; x0 > x1 when nothing is drawn
   };
   const Case cases[] = {
       {"sprite 3 at the bottom", 3, 16, 100, 101, 116, 208, 223},
@@ -265,25 +265,25 @@ TEST_F(RenderTest, SpritePlacementAndClipping) {
       {"below the picture", 6, 0, 100, 1, 0, 0, 0},
       {"sprite 0 below the picture", 0, 0, 100, 1, 0, 0, 0},
   };
-  gfx->Sprites[9].fill(3);
+  Gfx->Sprites[9].fill(3);
   for (const Case& c : cases) {
-    b->ObjectRam.fill(0);
-    sprite(c.n, c.row, 9, 2, c.column);
-    draw();
+    Board->ObjectRam.fill(0);
+    Sprite(c.Number, c.Row, 9, 2, c.Column);
+    Draw();
     std::set<std::pair<int, int>> want;
-    for (int y = c.y0; y <= c.y1 && c.x0 <= c.x1; ++y)
-      for (int x = c.x0; x <= c.x1; ++x) want.insert({x, y});
-    EXPECT_EQ(pixelsOf(pal(2 * 4 + 3)), want) << c.name;
+    for (int y = c.Y0; y <= c.Y1 && c.X0 <= c.X1; ++y)
+      for (int x = c.X0; x <= c.X1; ++x) want.insert({x, y});
+    EXPECT_EQ(PixelsOf(Pal(2 * 4 + 3)), want) << c.Name;
   }
 }
 
 TEST_F(RenderTest, SpriteMirrorsAndNumberBits) {
   // Sprite 5 has two marked pixels: value 1 at (2, 5), value 2 at (0, 0).
-  gfx->Sprites[5][5 * 16 + 2] = 1;
-  gfx->Sprites[5][0] = 2;
+  Gfx->Sprites[5][5 * 16 + 2] = 1;
+  Gfx->Sprites[5][0] = 2;
   struct Case {
-    uint8_t attr;
-    int x1, y1, x2, y2;  // offsets from the sprite's top-left corner
+    uint8_t Attr;
+    int X1, Y1, X2, Y2;  // offsets from the sprite's top-left corner
   };
   const Case cases[] = {
       {0x05, 2, 5, 0, 0},
@@ -292,39 +292,39 @@ TEST_F(RenderTest, SpriteMirrorsAndNumberBits) {
       {0xC5, 13, 10, 15, 15},  // both
   };
   for (const Case& c : cases) {
-    sprite(4, 100, c.attr, 1, 50);  // top-left corner at (51, 124)
-    draw();
-    EXPECT_EQ(pixelsOf(pal(4 + 1)), (std::set<std::pair<int, int>>{{51 + c.x1, 124 + c.y1}})) << int(c.attr);
-    EXPECT_EQ(pixelsOf(pal(4 + 2)), (std::set<std::pair<int, int>>{{51 + c.x2, 124 + c.y2}})) << int(c.attr);
+    Sprite(4, 100, c.Attr, 1, 50);  // top-left corner at (51, 124)
+    Draw();
+    EXPECT_EQ(PixelsOf(Pal(4 + 1)), (std::set<std::pair<int, int>>{{51 + c.X1, 124 + c.Y1}})) << int(c.Attr);
+    EXPECT_EQ(PixelsOf(Pal(4 + 2)), (std::set<std::pair<int, int>>{{51 + c.X2, 124 + c.Y2}})) << int(c.Attr);
   }
 }
 
 TEST_F(RenderTest, LowerNumberedSpriteOnTopAndTransparentPixelsShowTiles) {
-  gfx->Tiles[0].fill(1);  // the whole map in colour group 0, value 1
-  gfx->Sprites[1].fill(2);
-  gfx->Sprites[2].fill(0);
-  gfx->Sprites[2][0] = 3;    // one opaque pixel, the rest transparent
-  sprite(6, 100, 1, 1, 50);  // solid, colour group 1, at (51, 124)
-  sprite(0, 101, 1, 2, 58);  // solid, colour group 2, at (59, 124): sprites 0-2 sit one row lower
-  sprite(3, 100, 2, 3, 54);  // transparent but for (55, 124)
-  draw();
-  EXPECT_EQ(img.Get(51, 124), pal(4 + 2));
-  EXPECT_EQ(img.Get(59, 124), pal(8 + 2)) << "sprite 0 covers sprite 6";
-  EXPECT_EQ(img.Get(66, 139), pal(8 + 2));
-  EXPECT_EQ(img.Get(55, 124), pal(12 + 3));
-  EXPECT_EQ(img.Get(56, 124), pal(4 + 2)) << "sprite 3's transparent pixel shows sprite 6";
-  EXPECT_EQ(img.Get(80, 130), pal(1)) << "outside the sprites the tiles show";
+  Gfx->Tiles[0].fill(1);  // the whole map in colour group 0, value 1
+  Gfx->Sprites[1].fill(2);
+  Gfx->Sprites[2].fill(0);
+  Gfx->Sprites[2][0] = 3;    // one opaque pixel, the rest transparent
+  Sprite(6, 100, 1, 1, 50);  // solid, colour group 1, at (51, 124)
+  Sprite(0, 101, 1, 2, 58);  // solid, colour group 2, at (59, 124): sprites 0-2 sit one row lower
+  Sprite(3, 100, 2, 3, 54);  // transparent but for (55, 124)
+  Draw();
+  EXPECT_EQ(Picture.Get(51, 124), Pal(4 + 2));
+  EXPECT_EQ(Picture.Get(59, 124), Pal(8 + 2)) << "sprite 0 covers sprite 6";
+  EXPECT_EQ(Picture.Get(66, 139), Pal(8 + 2));
+  EXPECT_EQ(Picture.Get(55, 124), Pal(12 + 3));
+  EXPECT_EQ(Picture.Get(56, 124), Pal(4 + 2)) << "sprite 3's transparent pixel shows sprite 6";
+  EXPECT_EQ(Picture.Get(80, 130), Pal(1)) << "outside the sprites the tiles show";
 }
 
 TEST_F(RenderTest, BulletsOnePerRowLastMatchWins) {
-  struct Bullet {
-    int n;
-    uint8_t row, column;
+  struct BulletRecord {
+    int Number;
+    uint8_t Row, Column;
   };
   struct Case {
-    const char* name;
-    std::vector<Bullet> bullets;
-    std::set<std::pair<int, int>> want;
+    const char* Name;
+    std::vector<BulletRecord> Bullets;
+    std::set<std::pair<int, int>> Want;
   };
   const Case cases[] = {
       {"bullet 0 at 240 is row 0", {{0, 240, 100}}, {{150, 0}, {149, 0}}},
@@ -340,37 +340,37 @@ TEST_F(RenderTest, BulletsOnePerRowLastMatchWins) {
       {"drawn over a sprite", {{4, 100, 100}}, {{150, 139}, {149, 139}}},
       {"different rows both drawn", {{1, 40, 10}, {3, 40, 100}}, {{240, 200}, {239, 200}, {150, 199}, {149, 199}}},
   };
-  b->Video.BlueOn = true;
-  gfx->Sprites[0].fill(1);
+  Board->Video.BlueOn = true;
+  Gfx->Sprites[0].fill(1);
   for (const Case& c : cases) {
-    b->ObjectRam.fill(0);
-    sprite(7, 100, 0, 0, 139);  // columns 140-155, rows 124-139: bullets are drawn over it
-    for (const Bullet& bl : c.bullets) bullet(bl.n, bl.row, bl.column);
-    draw();
-    EXPECT_EQ(pixelsOf(kBulletColor), c.want) << c.name;
+    Board->ObjectRam.fill(0);
+    Sprite(7, 100, 0, 0, 139);  // columns 140-155, rows 124-139: bullets are drawn over it
+    for (const BulletRecord& bl : c.Bullets) Bullet(bl.Number, bl.Row, bl.Column);
+    Draw();
+    EXPECT_EQ(PixelsOf(kBulletColor), c.Want) << c.Name;
   }
 }
 
 TEST_F(RenderTest, HUDDrawsBackgroundAndTilesOnly) {
-  gfx = std::make_unique<Gfx>(roms);
-  for (int i = 0; i < 32; ++i) gfx->Palette[i] = pal(i);
-  gfx->Tiles[3].fill(1);
-  gfx->Sprites[0].fill(2);
-  b->VideoRam[2 * 32 + 10] = 3;  // image rows 0-7, columns 80-87
-  b->Video.StarsOn = true;
-  b->Video.StarBlink = 3;
-  b->Video.BlueOn = true;
+  Gfx = std::make_unique<board::Gfx>(Roms);
+  for (int i = 0; i < 32; ++i) Gfx->Palette[i] = Pal(i);
+  Gfx->Tiles[3].fill(1);
+  Gfx->Sprites[0].fill(2);
+  Board->VideoRam[2 * 32 + 10] = 3;  // image rows 0-7, columns 80-87
+  Board->Video.StarsOn = true;
+  Board->Video.StarBlink = 3;
+  Board->Video.BlueOn = true;
   for (int n = 0; n < 8; ++n) {
-    sprite(n, 100 - 20 * n, 0, 0, 30 * n);
-    bullet(n, 100 + n, 20 * n);
+    Sprite(n, 100 - 20 * n, 0, 0, 30 * n);
+    Bullet(n, 100 + n, 20 * n);
   }
-  draw(/*hudOnly=*/true);
-  const video::Image hud = img;
-  b->ObjectRam.fill(0);
-  b->Video.StarsOn = false;
-  draw();
-  EXPECT_EQ(hud.Pix, img.Pix) << "the HUD is the picture without stars, sprites and bullets";
-  EXPECT_EQ(pixelsOf(pal(1)).size(), 64u);
+  Draw(/*hudOnly=*/true);
+  const video::Image hud = Picture;
+  Board->ObjectRam.fill(0);
+  Board->Video.StarsOn = false;
+  Draw();
+  EXPECT_EQ(hud.Pix, Picture.Pix) << "the HUD is the picture without stars, sprites and bullets";
+  EXPECT_EQ(PixelsOf(Pal(1)).size(), 64u);
 }
 
 TEST(Rotate, QuarterTurnClockwise) {
@@ -380,10 +380,10 @@ TEST(Rotate, QuarterTurnClockwise) {
     for (int x = 0; x < kScreenWidth; ++x) src.Set(x, y, {uint8_t(x), uint8_t(y), uint8_t(x ^ y), uint8_t(255 - y)});
   Rotate(src, dst);
   struct Corner {
-    int sx, sy, dx, dy;
+    int Sx, Sy, Dx, Dy;
   };
   const Corner corners[] = {{0, 0, 223, 0}, {255, 223, 0, 255}, {255, 0, 223, 255}, {0, 223, 0, 0}, {10, 0, 223, 10}};
-  for (const Corner& c : corners) EXPECT_EQ(dst.Get(c.dx, c.dy), src.Get(c.sx, c.sy)) << c.sx << "," << c.sy;
+  for (const Corner& c : corners) EXPECT_EQ(dst.Get(c.Dx, c.Dy), src.Get(c.Sx, c.Sy)) << c.Sx << "," << c.Sy;
   for (int y = 0; y < kScreenWidth; ++y)
     for (int x = 0; x < kScreenHeight; ++x) ASSERT_EQ(dst.Get(x, y), src.Get(y, 223 - x)) << x << "," << y;
 

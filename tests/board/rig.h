@@ -15,7 +15,7 @@ namespace board::testing {
 // a CPU without a program of its own idles in place. Code is poked into the
 // board's own ROM copy, so it may be changed after construction.
 struct Rig {
-  std::unique_ptr<Board> b = std::make_unique<Board>(assets::Roms{});
+  std::unique_ptr<board::Board> Board = std::make_unique<board::Board>(assets::Roms{});
 
   Rig() {
     Main(0, {0x18, 0xFE});
@@ -25,8 +25,8 @@ struct Rig {
   static void Put(std::span<uint8_t> mem, uint16_t at, std::initializer_list<uint8_t> code) {
     for (uint8_t v : code) mem[at++] = v;
   }
-  void Main(uint16_t at, std::initializer_list<uint8_t> code) { Put(b->Rom.Main, at, code); }
-  void Sound(uint16_t at, std::initializer_list<uint8_t> code) { Put(b->Rom.Sound, at, code); }
+  void Main(uint16_t at, std::initializer_list<uint8_t> code) { Put(Board->Rom.Main, at, code); }
+  void Sound(uint16_t at, std::initializer_list<uint8_t> code) { Put(Board->Rom.Sound, at, code); }
 };
 
 // A sound command listener that keeps every byte it hears.

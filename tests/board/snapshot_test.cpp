@@ -62,14 +62,14 @@ std::vector<uint8_t> EncodedBoard(const Board& board) {
 TEST(Snapshot, ARestoredBoardGoesOnExactlyAsTheOriginal) {
   Rig original;
   Busy(original);
-  original.b->SetRate(48484);
+  original.Board->SetRate(48484);
   // Four frames' samples undrained, as many as fast-forward leaves.
-  for (int f = 0; f < 4; f++) original.b->RunFrame();
-  ASSERT_GT(original.b->Ram[0], 0) << "NMIs counted";
-  ASSERT_GT(original.b->Sound.Mixer.Samples.size(), 6000u);
+  for (int f = 0; f < 4; f++) original.Board->RunFrame();
+  ASSERT_GT(original.Board->Ram[0], 0) << "NMIs counted";
+  ASSERT_GT(original.Board->Sound.Mixer.Samples.size(), 6000u);
 
   Snapshot taken;
-  original.b->TakeSnapshot(taken);
+  original.Board->TakeSnapshot(taken);
   // Through the file's bytes, into a board that has run something else.
   const std::vector<uint8_t> bytes = Encoded(taken);
   Snapshot read;
@@ -80,49 +80,49 @@ TEST(Snapshot, ARestoredBoardGoesOnExactlyAsTheOriginal) {
 
   Rig copy;
   Busy(copy);
-  copy.b->SetRate(48484);
-  copy.b->RunFrame();
-  copy.b->Restore(read);
-  EXPECT_EQ(EncodedBoard(*copy.b), bytes);
+  copy.Board->SetRate(48484);
+  copy.Board->RunFrame();
+  copy.Board->Restore(read);
+  EXPECT_EQ(EncodedBoard(*copy.Board), bytes);
   for (int f = 0; f < 10; f++) {
-    original.b->RunFrame();
-    copy.b->RunFrame();
-    ASSERT_EQ(original.b->DrainSamples(), copy.b->DrainSamples()) << "frame " << f;
-    ASSERT_EQ(EncodedBoard(*copy.b), EncodedBoard(*original.b)) << "frame " << f;
+    original.Board->RunFrame();
+    copy.Board->RunFrame();
+    ASSERT_EQ(original.Board->DrainSamples(), copy.Board->DrainSamples()) << "frame " << f;
+    ASSERT_EQ(EncodedBoard(*copy.Board), EncodedBoard(*original.Board)) << "frame " << f;
   }
-  EXPECT_TRUE(copy.b->MainCpu.bus == &copy.b->MainMap && copy.b->Sound.Cpu.bus == &copy.b->SoundMap)
+  EXPECT_TRUE(copy.Board->MainCpu.bus == &copy.Board->MainMap && copy.Board->Sound.Cpu.bus == &copy.Board->SoundMap)
       << "the CPUs stay wired to their own board";
   // Their memory too: a state from a file maps nothing, yet the restored
   // CPUs reach their own board's ROM and RAM directly, as before.
-  EXPECT_TRUE(copy.b->MainCpu.Pages.Read[0x00] == copy.b->Rom.Main.data() &&
-              copy.b->MainCpu.Pages.Write[0x40] == copy.b->Ram.data() &&
-              copy.b->Sound.Cpu.Pages.Read[0x80] == copy.b->Sound.Ram.data())
+  EXPECT_TRUE(copy.Board->MainCpu.Pages.Read[0x00] == copy.Board->Rom.Main.data() &&
+              copy.Board->MainCpu.Pages.Write[0x40] == copy.Board->Ram.data() &&
+              copy.Board->Sound.Cpu.Pages.Read[0x80] == copy.Board->Sound.Ram.data())
       << "the CPUs' memory maps are their own board's";
-  copy.b->Restore(taken);
-  EXPECT_TRUE(copy.b->MainCpu.Pages.Write[0x48] == copy.b->VideoRam.data())
+  copy.Board->Restore(taken);
+  EXPECT_TRUE(copy.Board->MainCpu.Pages.Write[0x48] == copy.Board->VideoRam.data())
       << "a snapshot of another board maps this board's memory";
 }
 
 TEST(Snapshot, TheOutputRateStaysTheHosts) {
   Rig fast, slow;
-  fast.b->SetRate(96000);
-  slow.b->SetRate(44100);
-  fast.b->RunFrame();
+  fast.Board->SetRate(96000);
+  slow.Board->SetRate(44100);
+  fast.Board->RunFrame();
   Snapshot taken;
-  fast.b->TakeSnapshot(taken);
-  slow.b->Restore(taken);
-  EXPECT_EQ(slow.b->Sound.Mixer.State.Rate, 44100);
-  EXPECT_EQ(slow.b->Sound.Mixer.State.StepsPerSample, kTicksPerSecond / 44100);
-  slow.b->DrainSamples();
-  slow.b->RunFrame();
-  EXPECT_NEAR(double(slow.b->DrainSamples().size()), 2 * 44100 * kFrameSeconds, 4);
+  fast.Board->TakeSnapshot(taken);
+  slow.Board->Restore(taken);
+  EXPECT_EQ(slow.Board->Sound.Mixer.State.Rate, 44100);
+  EXPECT_EQ(slow.Board->Sound.Mixer.State.StepsPerSample, kTicksPerSecond / 44100);
+  slow.Board->DrainSamples();
+  slow.Board->RunFrame();
+  EXPECT_NEAR(double(slow.Board->DrainSamples().size()), 2 * 44100 * kFrameSeconds, 4);
 }
 
 TEST(Snapshot, AStateTheBoardCannotBeInIsRefused) {
   struct Case {
-    const char* name;
-    std::function<void(Snapshot&)> spoil;
-    const char* part;
+    const char* Name;
+    std::function<void(Snapshot&)> Spoil;
+    const char* Part;
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const Case cases[] = {
@@ -168,23 +168,23 @@ TEST(Snapshot, AStateTheBoardCannotBeInIsRefused) {
   };
   Rig r;
   Busy(r);
-  for (int f = 0; f < 3; f++) r.b->RunFrame();
+  for (int f = 0; f < 3; f++) r.Board->RunFrame();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Snapshot snapshot;
-    r.b->TakeSnapshot(snapshot);
-    c.spoil(snapshot);
+    r.Board->TakeSnapshot(snapshot);
+    c.Spoil(snapshot);
     const std::vector<uint8_t> bytes = Encoded(snapshot);
     Snapshot read;
     common::ByteReader in(bytes);
     auto decoded = DecodeSnapshot(in, read);
     ASSERT_FALSE(decoded.has_value());
-    EXPECT_NE(decoded.error().Message.find(c.part), std::string::npos) << decoded.error().Message;
+    EXPECT_NE(decoded.error().Message.find(c.Part), std::string::npos) << decoded.error().Message;
   }
 
   // Cut anywhere, the data is refused too.
   Snapshot whole;
-  r.b->TakeSnapshot(whole);
+  r.Board->TakeSnapshot(whole);
   std::vector<uint8_t> bytes = Encoded(whole);
   for (size_t size : {size_t{0}, size_t{40}, size_t{3000}, bytes.size() - 1}) {
     Snapshot read;

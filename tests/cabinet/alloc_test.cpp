@@ -15,90 +15,90 @@ namespace {
 
 using platform::Key;
 
-uint64_t allocationsOver(Rig& rig, int last) {
+uint64_t AllocationsOver(Rig& rig, int last) {
   const uint64_t before = testsupport::Allocations();
   rig.RunThrough(last);
   return testsupport::Allocations() - before;
 }
 
 TEST(CabinetAllocations, NoneInSteadyTicks) {
-  Rig rig(Program::Busy);
-  rig.p.Audio.Keep = false;  // the fake player's capture would allocate
-  rig.p.Input.HoldKey(Key::kZ, 20, 40);
-  rig.p.Input.HoldButton(0, platform::kDpadLeft, 30, 50);
-  rig.p.Input.HoldKey(Key::kF3, 25);  // a reset and its toast
-  rig.p.Input.HoldKey(Key::kTab, 60);
-  rig.p.Input.HoldKey(Key::kArrowRight, 70);
-  rig.p.Input.MoveCursor(500, 300, 80);
+  Rig rig(Program::kBusy);
+  rig.Platform.Audio.Keep = false;  // the fake player's capture would allocate
+  rig.Platform.Input.HoldKey(Key::kZ, 20, 40);
+  rig.Platform.Input.HoldButton(0, platform::kDpadLeft, 30, 50);
+  rig.Platform.Input.HoldKey(Key::kF3, 25);  // a reset and its toast
+  rig.Platform.Input.HoldKey(Key::kTab, 60);
+  rig.Platform.Input.HoldKey(Key::kArrowRight, 70);
+  rig.Platform.Input.MoveCursor(500, 300, 80);
   rig.Build(StartView::kPlus);
   rig.RunThrough(10);
-  EXPECT_EQ(allocationsOver(rig, 59), 0u) << "landscape view with the panels";
+  EXPECT_EQ(AllocationsOver(rig, 59), 0u) << "landscape view with the panels";
   rig.RunThrough(61);  // the DIP screen's first picture
-  EXPECT_EQ(allocationsOver(rig, 100), 0u) << "DIP screen open";
+  EXPECT_EQ(AllocationsOver(rig, 100), 0u) << "DIP screen open";
 }
 
 // Devices read through their own bindings, beside a standard pad, and the
 // learner watching them all.
 TEST(CabinetAllocations, NoneWithBoundDevices) {
   const std::string stick = "03000000c82d00000090000011010000";
-  Rig rig(Program::Busy);
-  rig.p.Audio.Keep = false;
+  Rig rig(Program::kBusy);
+  rig.Platform.Audio.Keep = false;
   Settings s;
   auto& inputs = s.Bindings.DeviceOrAdd(stick).Inputs;
   inputs[int(controls::Action::kFire)] = controls::JoyInput{controls::JoyKind::kButton, 1, 0};
   inputs[int(controls::Action::kLeft)] = controls::JoyInput{controls::JoyKind::kAxis, 0, -1};
   inputs[int(controls::Action::kUp)] = controls::JoyInput{controls::JoyKind::kHat, 0, platform::kHatUp};
   rig.Store(s);
-  const int pad = rig.p.Input.AddGamepad(true);
-  const int j = rig.p.Input.AddJoystick(stick, "Arcade Stick", 8, 2, 1);
-  rig.p.Input.AddJoystick("030000005e0400008e02000014010000", "Pad", 15, 6, 1, pad);
-  rig.p.Input.HoldJoyButton(j, 1, 20, 40);
-  rig.p.Input.SetJoyAxis(j, 0, -1, 30, 50);
-  rig.p.Input.SetHat(j, 0, platform::kHatUp, 45, 55);
-  rig.p.Input.HoldJoyButton(j, 4, 35, 36);
-  rig.p.Input.HoldButton(pad, platform::kButtonA, 25, 45);
-  rig.p.Input.HoldKey(Key::kQ, 50);
+  const int pad = rig.Platform.Input.AddGamepad(true);
+  const int j = rig.Platform.Input.AddJoystick(stick, "Arcade Stick", 8, 2, 1);
+  rig.Platform.Input.AddJoystick("030000005e0400008e02000014010000", "Pad", 15, 6, 1, pad);
+  rig.Platform.Input.HoldJoyButton(j, 1, 20, 40);
+  rig.Platform.Input.SetJoyAxis(j, 0, -1, 30, 50);
+  rig.Platform.Input.SetHat(j, 0, platform::kHatUp, 45, 55);
+  rig.Platform.Input.HoldJoyButton(j, 4, 35, 36);
+  rig.Platform.Input.HoldButton(pad, platform::kButtonA, 25, 45);
+  rig.Platform.Input.HoldKey(Key::kQ, 50);
   rig.Build(StartView::kPlus);
   rig.RunThrough(10);
-  EXPECT_EQ(allocationsOver(rig, 70), 0u);
+  EXPECT_EQ(AllocationsOver(rig, 70), 0u);
 }
 
 // The machine's own controls are hot paths too: a paused tick, a frame
 // advance, fast-forward and rewinding, with an input recording being made.
 TEST(CabinetAllocations, NoneWhilePausedFastForwardingOrRewinding) {
-  Rig rig(Program::Busy);
-  rig.p.Audio.Keep = false;
-  rig.p.Input.HoldKey(Key::kF10, 20);
-  rig.p.Input.HoldKey(Key::kK, 25);
-  rig.p.Input.HoldKey(Key::kF10, 30);
-  rig.p.Input.HoldKey(Key::kBackquote, 35, 45);
-  rig.p.Input.HoldKey(Key::kBackspace, 50, 70);
-  rig.Build(CabinetOptions{.View = StartView::kPlus, .RecordPath = rig.tmp.Path("run.rec")});
+  Rig rig(Program::kBusy);
+  rig.Platform.Audio.Keep = false;
+  rig.Platform.Input.HoldKey(Key::kF10, 20);
+  rig.Platform.Input.HoldKey(Key::kK, 25);
+  rig.Platform.Input.HoldKey(Key::kF10, 30);
+  rig.Platform.Input.HoldKey(Key::kBackquote, 35, 45);
+  rig.Platform.Input.HoldKey(Key::kBackspace, 50, 70);
+  rig.Build(CabinetOptions{.View = StartView::kPlus, .RecordPath = rig.Dir.Path("run.rec")});
   rig.RunThrough(10);
-  EXPECT_EQ(allocationsOver(rig, 80), 0u);
+  EXPECT_EQ(AllocationsOver(rig, 80), 0u);
 }
 
 // Run-ahead's hidden frames, their snapshot and the picture drawn from them,
 // in play, paused, stepped and rewinding.
 TEST(CabinetAllocations, NoneWithRunAhead) {
-  Rig rig(Program::Busy);
-  rig.p.Audio.Keep = false;
-  rig.p.Input.HoldKey(Key::kZ, 20, 40);
-  rig.p.Input.HoldKey(Key::kF10, 30);
-  rig.p.Input.HoldKey(Key::kK, 35);
-  rig.p.Input.HoldKey(Key::kF10, 40);
-  rig.p.Input.HoldKey(Key::kBackspace, 45, 55);
+  Rig rig(Program::kBusy);
+  rig.Platform.Audio.Keep = false;
+  rig.Platform.Input.HoldKey(Key::kZ, 20, 40);
+  rig.Platform.Input.HoldKey(Key::kF10, 30);
+  rig.Platform.Input.HoldKey(Key::kK, 35);
+  rig.Platform.Input.HoldKey(Key::kF10, 40);
+  rig.Platform.Input.HoldKey(Key::kBackspace, 45, 55);
   rig.Build(CabinetOptions{.View = StartView::kPlus, .RunAhead = 2});
   rig.RunThrough(10);
-  EXPECT_EQ(allocationsOver(rig, 80), 0u);
+  EXPECT_EQ(AllocationsOver(rig, 80), 0u);
 }
 
 // Scanlines over a stretched picture, at half volume.
 TEST(CabinetAllocations, NoneWithScanlinesAndSoundChoices) {
-  Rig rig(Program::Busy);
-  rig.p.Audio.Keep = false;
-  rig.p.OutsideW = 1000;
-  rig.p.OutsideH = 700;
+  Rig rig(Program::kBusy);
+  rig.Platform.Audio.Keep = false;
+  rig.Platform.OutsideW = 1000;
+  rig.Platform.OutsideH = 700;
   Settings s;
   s.Scaling = Scaling::kStretch;
   s.Scanlines = Scanlines::kStrong;
@@ -106,8 +106,8 @@ TEST(CabinetAllocations, NoneWithScanlinesAndSoundChoices) {
   rig.Store(s);
   rig.Build(StartView::kPlus);
   rig.RunThrough(10);
-  EXPECT_EQ(allocationsOver(rig, 40), 0u);
-  ASSERT_FALSE(rig.p.Surface.Shaded.empty());
+  EXPECT_EQ(AllocationsOver(rig, 40), 0u);
+  ASSERT_FALSE(rig.Platform.Surface.Shaded.empty());
 }
 
 }  // namespace

@@ -13,17 +13,17 @@
 namespace cabinet {
 namespace {
 
-int16_t pcmAt(const std::vector<uint8_t>& bytes, size_t i) {
+int16_t PcmAt(const std::vector<uint8_t>& bytes, size_t i) {
   return static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
 }
 
 struct ReadCase {
-  const char* name;
-  std::vector<float> queued;
-  size_t request;             // bytes asked for
-  size_t want;                // bytes Read reports
-  std::vector<uint8_t> head;  // the first bytes of the buffer afterwards
-  size_t queuedAfter;
+  const char* Name;
+  std::vector<float> Queued;
+  size_t Request;             // bytes asked for
+  size_t Want;                // bytes Read reports
+  std::vector<uint8_t> Head;  // the first bytes of the buffer afterwards
+  size_t QueuedAfter;
 };
 
 TEST(AudioRing, ReadFillsWholeFramesAndPlaysSilenceWhenDry) {
@@ -37,13 +37,13 @@ TEST(AudioRing, ReadFillsWholeFramesAndPlaysSilenceWhenDry) {
       {"partial frame is not written", {1.0f, 1.0f}, 7, 4, {0x30, 0x75, 0x30, 0x75, 0xEE, 0xEE, 0xEE}, 0},
   };
   for (const ReadCase& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     AudioRing r(1600);
-    r.Write(c.queued);
-    std::vector<uint8_t> dest(c.request, 0xEE);
-    EXPECT_EQ(r.Read(dest), c.want);
-    EXPECT_EQ(std::vector<uint8_t>(dest.begin(), dest.begin() + c.head.size()), c.head);
-    EXPECT_EQ(r.Queued(), c.queuedAfter);
+    r.Write(c.Queued);
+    std::vector<uint8_t> dest(c.Request, 0xEE);
+    EXPECT_EQ(r.Read(dest), c.Want);
+    EXPECT_EQ(std::vector<uint8_t>(dest.begin(), dest.begin() + c.Head.size()), c.Head);
+    EXPECT_EQ(r.Queued(), c.QueuedAfter);
   }
 }
 
@@ -51,10 +51,10 @@ TEST(AudioRing, ReadFillsWholeFramesAndPlaysSilenceWhenDry) {
 // too: exact at 1, silence at 0 whatever the value (a NaN, an overload).
 TEST(AudioRing, VolumeScalesWhatIsRead) {
   struct Case {
-    const char* name;
-    float gain;
-    std::vector<float> queued;
-    std::vector<int16_t> want;
+    const char* Name;
+    float Gain;
+    std::vector<float> Queued;
+    std::vector<int16_t> Want;
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Case cases[] = {
@@ -65,13 +65,13 @@ TEST(AudioRing, VolumeScalesWhatIsRead) {
       {"below 0 is silence", -1, {0.5f, -0.5f}, {0, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     AudioRing r(1600);
-    r.Write(c.queued);
-    r.SetVolume(c.gain);
-    std::vector<uint8_t> dest(2 * c.want.size());
+    r.Write(c.Queued);
+    r.SetVolume(c.Gain);
+    std::vector<uint8_t> dest(2 * c.Want.size());
     ASSERT_EQ(r.Read(dest), dest.size());
-    for (size_t i = 0; i < c.want.size(); i++) EXPECT_EQ(pcmAt(dest, i), c.want[i]) << i;
+    for (size_t i = 0; i < c.Want.size(); i++) EXPECT_EQ(PcmAt(dest, i), c.Want[i]) << i;
   }
 }
 
@@ -90,7 +90,7 @@ TEST(AudioRing, SetLimitStaysWithinTheRoomAndDropsAtOnce) {
   EXPECT_EQ(r.Queued(), 6u) << "frames are dropped whole";
   std::vector<uint8_t> dest(4);
   r.Read(dest);
-  EXPECT_EQ(pcmAt(dest, 0), ToPcm(0.10f)) << "the oldest went";
+  EXPECT_EQ(PcmAt(dest, 0), ToPcm(0.10f)) << "the oldest went";
   r.Write(values);
   EXPECT_LE(r.Queued(), 6u);
 }
@@ -101,7 +101,7 @@ TEST(AudioRing, ReadOf1023BytesWrites1020AndLeavesTheRest) {
   r.Write(loud);
   std::vector<uint8_t> dest(1023, 0xEE);
   EXPECT_EQ(r.Read(dest), 1020u);
-  for (size_t i = 0; i < 510; i++) ASSERT_EQ(pcmAt(dest, i), 30000) << i;
+  for (size_t i = 0; i < 510; i++) ASSERT_EQ(PcmAt(dest, i), 30000) << i;
   EXPECT_EQ(dest[1020], 0xEE);
   EXPECT_EQ(dest[1021], 0xEE);
   EXPECT_EQ(dest[1022], 0xEE);
@@ -109,27 +109,27 @@ TEST(AudioRing, ReadOf1023BytesWrites1020AndLeavesTheRest) {
 }
 
 // Values numbered 1, 2, 3 ... so that what was dropped shows in what is read.
-std::vector<float> numbered(size_t from, size_t n) {
+std::vector<float> Numbered(size_t from, size_t n) {
   std::vector<float> v(n);
   for (size_t i = 0; i < n; i++) v[i] = static_cast<float>(from + i) / 30000.0f;
   return v;
 }
 
-std::vector<int> drain(AudioRing& r) {
+std::vector<int> Drain(AudioRing& r) {
   std::vector<uint8_t> bytes(((r.Queued() + 1) / 2) * 4);
   r.Read(bytes);
   std::vector<int> out;
-  for (size_t i = 0; i < bytes.size() / 2; i++) out.push_back(pcmAt(bytes, i));
+  for (size_t i = 0; i < bytes.size() / 2; i++) out.push_back(PcmAt(bytes, i));
   return out;
 }
 
 TEST(AudioRing, WriteDropsTheOldestWholeFramesOverTheLimit) {
   struct Case {
-    const char* name;
-    size_t max;
-    std::vector<size_t> writes;  // lengths of successive writes of numbered values
-    size_t queued;               // values kept
-    int first;                   // the number of the oldest value kept
+    const char* Name;
+    size_t Max;
+    std::vector<size_t> Writes;  // lengths of successive writes of numbered values
+    size_t Queued;               // values kept
+    int First;                   // the number of the oldest value kept
   };
   const Case cases[] = {
       {"1601 into 1600: excess 1 rounds down, nothing dropped", 1600, {1601}, 1601, 1},
@@ -140,18 +140,18 @@ TEST(AudioRing, WriteDropsTheOldestWholeFramesOverTheLimit) {
       {"odd excess then a frame more", 4, {5, 2}, 5, 3},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    AudioRing r(c.max);
+    SCOPED_TRACE(c.Name);
+    AudioRing r(c.Max);
     size_t next = 1;
-    for (size_t n : c.writes) {
-      r.Write(numbered(next, n));
+    for (size_t n : c.Writes) {
+      r.Write(Numbered(next, n));
       next += n;
     }
-    ASSERT_EQ(r.Queued(), c.queued);
-    const std::vector<int> got = drain(r);
+    ASSERT_EQ(r.Queued(), c.Queued);
+    const std::vector<int> got = Drain(r);
     // The kept values are the newest ones, in order.
-    for (size_t i = 0; i < c.queued / 2 * 2; i++) {
-      ASSERT_NEAR(got[i], c.first + static_cast<int>(i), 1) << i;
+    for (size_t i = 0; i < c.Queued / 2 * 2; i++) {
+      ASSERT_NEAR(got[i], c.First + static_cast<int>(i), 1) << i;
     }
   }
 }
@@ -188,8 +188,8 @@ TEST(AudioRing, AgreesWithAPlainQueueAcrossWrapArounds) {
           right = model[1];
           model.erase(model.begin(), model.begin() + 2);
         }
-        ASSERT_NEAR(pcmAt(dest, i), left, 1) << "step " << step;
-        ASSERT_NEAR(pcmAt(dest, i + 1), right, 1) << "step " << step;
+        ASSERT_NEAR(PcmAt(dest, i), left, 1) << "step " << step;
+        ASSERT_NEAR(PcmAt(dest, i + 1), right, 1) << "step " << step;
       }
     }
     ASSERT_EQ(r.Queued(), model.size());
@@ -202,13 +202,13 @@ TEST(AudioRing, AgreesWithAPlainQueueAcrossWrapArounds) {
 // newest frame is never dropped.
 TEST(AudioRing, ProducerAndConsumerThreadsAtOnce) {
   AudioRing r(2000);
-  constexpr int frames = 16000;
+  constexpr int kFrames = 16000;
   std::atomic<bool> done{false};
   std::thread producer([&] {
     std::vector<float> chunk;
-    for (int k = 2; k < frames; k += 100) {
+    for (int k = 2; k < kFrames; k += 100) {
       chunk.clear();
-      for (int j = k; j < k + 100 && j < frames; j++) {
+      for (int j = k; j < k + 100 && j < kFrames; j++) {
         const float v = static_cast<float>(j) / 32768.0f;
         chunk.push_back(v);
         chunk.push_back(-v);
@@ -224,7 +224,7 @@ TEST(AudioRing, ProducerAndConsumerThreadsAtOnce) {
   while (!done || r.Queued() > 0) {
     ASSERT_EQ(r.Read(dest), dest.size());
     for (size_t i = 0; i < dest.size() / 2; i += 2) {
-      const int left = pcmAt(dest, i), right = pcmAt(dest, i + 1);
+      const int left = PcmAt(dest, i), right = PcmAt(dest, i + 1);
       ASSERT_EQ(right, -left);
       if (left == 0) continue;  // silence: the queue ran dry
       ASSERT_GE(left, last);
@@ -234,7 +234,7 @@ TEST(AudioRing, ProducerAndConsumerThreadsAtOnce) {
   }
   producer.join();
   EXPECT_GT(heard, 0);
-  EXPECT_EQ(last, static_cast<int>((frames - 1) / 32768.0f * 30000.0f));
+  EXPECT_EQ(last, static_cast<int>((kFrames - 1) / 32768.0f * 30000.0f));
 }
 
 }  // namespace

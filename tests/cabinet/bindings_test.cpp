@@ -21,21 +21,21 @@ using platform::Key;
 
 constexpr std::array<uint8_t, 3> kNone{0xFF, 0xFF, 0xFF};
 
-std::array<uint8_t, 3> bytes(const Rig& rig) { return {rig.Board().In0, rig.Board().In1, rig.Board().In2}; }
+std::array<uint8_t, 3> Bytes(const Rig& rig) { return {rig.Board().In0, rig.Board().In1, rig.Board().In2}; }
 
 // kNone with the given (byte, bit) pairs low.
-std::array<uint8_t, 3> low(std::initializer_list<std::pair<int, int>> bits) {
+std::array<uint8_t, 3> Low(std::initializer_list<std::pair<int, int>> bits) {
   std::array<uint8_t, 3> b = kNone;
   for (auto [byte, bit] : bits) b[byte] &= static_cast<uint8_t>(~(1 << bit));
   return b;
 }
 
-void bind(controls::Bindings& b, Action a, std::initializer_list<Key> keys) {
+void Bind(controls::Bindings& b, Action a, std::initializer_list<Key> keys) {
   b.KeysOf(a) = {};
   for (Key k : keys) b.KeysOf(a).Add(k);
 }
 
-JoyInput button(int n) { return {JoyKind::kButton, n, 0}; }
+JoyInput Button(int n) { return {JoyKind::kButton, n, 0}; }
 
 TEST(PadTracker, HomeIsAnEdge) {
   PadTracker t;
@@ -49,74 +49,74 @@ TEST(PadTracker, HomeIsAnEdge) {
 
 TEST(CabinetBindings, RemappedKeysThroughTheCabinet) {
   struct Case {
-    const char* name;
-    std::function<void(controls::Bindings&)> bindings;
-    Key held;  // in tick 2
-    std::array<uint8_t, 3> want;
-    Orientation view = Orientation::kLandscape;
-    bool paused = false;
+    const char* Name;
+    std::function<void(controls::Bindings&)> Bindings;
+    Key Held;  // in tick 2
+    std::array<uint8_t, 3> Want;
+    Orientation View = Orientation::kLandscape;
+    bool Paused = false;
   };
   const Case cases[] = {
-      {"a remapped key sets the port bit", [](auto& b) { bind(b, Action::kFire, {Key::kA}); }, Key::kA, low({{0, 3}})},
-      {"the replaced default no longer does", [](auto& b) { bind(b, Action::kFire, {Key::kA}); }, Key::kZ, kNone},
+      {"a remapped key sets the port bit", [](auto& b) { Bind(b, Action::kFire, {Key::kA}); }, Key::kA, Low({{0, 3}})},
+      {"the replaced default no longer does", [](auto& b) { Bind(b, Action::kFire, {Key::kA}); }, Key::kZ, kNone},
       {"the first of two keys on one control",
        [](auto& b) {
-         bind(b, Action::kBomb, {Key::kQ, Key::kW});
+         Bind(b, Action::kBomb, {Key::kQ, Key::kW});
        },
-       Key::kQ, low({{0, 1}})},
+       Key::kQ, Low({{0, 1}})},
       {"the second of two keys on one control",
        [](auto& b) {
-         bind(b, Action::kBomb, {Key::kQ, Key::kW});
+         Bind(b, Action::kBomb, {Key::kQ, Key::kW});
        },
-       Key::kW, low({{0, 1}})},
+       Key::kW, Low({{0, 1}})},
       {"a key on two controls",
        [](auto& b) {
-         bind(b, Action::kLeft, {Key::kArrowLeft, Key::kA});
-         bind(b, Action::kFire, {Key::kA});
+         Bind(b, Action::kLeft, {Key::kArrowLeft, Key::kA});
+         Bind(b, Action::kFire, {Key::kA});
        },
-       Key::kA, low({{0, 5}, {0, 3}})},
+       Key::kA, Low({{0, 5}, {0, 3}})},
       {"a key on a control and a command",
        [](auto& b) {
-         bind(b, Action::kFire, {Key::kV});
-         bind(b, Action::kView, {Key::kV});
+         Bind(b, Action::kFire, {Key::kV});
+         Bind(b, Action::kView, {Key::kV});
        },
-       Key::kV, low({{0, 3}}), Orientation::kPortrait},
-      {"a key of the keypad", [](auto& b) { bind(b, Action::kStart2, {Key::kNumpad2}); }, Key::kNumpad2, low({{1, 6}})},
-      {"a remapped command", [](auto& b) { bind(b, Action::kPause, {Key::kEnter}); }, Key::kEnter, kNone,
+       Key::kV, Low({{0, 3}}), Orientation::kPortrait},
+      {"a key of the keypad", [](auto& b) { Bind(b, Action::kStart2, {Key::kNumpad2}); }, Key::kNumpad2, Low({{1, 6}})},
+      {"a remapped command", [](auto& b) { Bind(b, Action::kPause, {Key::kEnter}); }, Key::kEnter, kNone,
        Orientation::kLandscape, true},
-      {"its old key does nothing", [](auto& b) { bind(b, Action::kPause, {Key::kEnter}); }, Key::kF10, kNone},
-      {"an unbound control", [](auto& b) { bind(b, Action::kStart1, {}); }, Key::kDigit1, kNone},
+      {"its old key does nothing", [](auto& b) { Bind(b, Action::kPause, {Key::kEnter}); }, Key::kF10, kNone},
+      {"an unbound control", [](auto& b) { Bind(b, Action::kStart1, {}); }, Key::kDigit1, kNone},
       {"a key taken from one control for another",
        [](auto& b) {
-         bind(b, Action::kStart1, {Key::kDigit2});
-         bind(b, Action::kStart2, {Key::kDigit1});
+         Bind(b, Action::kStart1, {Key::kDigit2});
+         Bind(b, Action::kStart2, {Key::kDigit1});
        },
-       Key::kDigit2, low({{1, 7}})},
+       Key::kDigit2, Low({{1, 7}})},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Rig rig;
     Settings s;
-    c.bindings(s.Bindings);
+    c.Bindings(s.Bindings);
     rig.Store(s);
-    rig.p.Input.HoldKey(c.held, 2, 2);
+    rig.Platform.Input.HoldKey(c.Held, 2, 2);
     rig.Build();
     rig.RunThrough(1);
-    EXPECT_EQ(bytes(rig), kNone);
+    EXPECT_EQ(Bytes(rig), kNone);
     rig.RunThrough(2);
-    EXPECT_EQ(bytes(rig), c.want);
-    EXPECT_EQ(rig.View().View, c.view);
-    EXPECT_EQ(rig.View().Paused, c.paused);
+    EXPECT_EQ(Bytes(rig), c.Want);
+    EXPECT_EQ(rig.View().View, c.View);
+    EXPECT_EQ(rig.View().Paused, c.Paused);
   }
 }
 
 TEST(CabinetBindings, CoinPulseFromARemappedKey) {
   Rig rig;
   Settings s;
-  bind(s.Bindings, Action::kCoin, {Key::kC});
+  Bind(s.Bindings, Action::kCoin, {Key::kC});
   rig.Store(s);
-  rig.p.Input.HoldKey(Key::kDigit5, 1, 1);
-  rig.p.Input.HoldKey(Key::kC, 3, 10);
+  rig.Platform.Input.HoldKey(Key::kDigit5, 1, 1);
+  rig.Platform.Input.HoldKey(Key::kC, 3, 10);
   rig.Build();
   rig.RunThrough(1);
   EXPECT_EQ(rig.View().CoinTicks, 0);
@@ -132,13 +132,13 @@ TEST(CabinetBindings, DevicesWithBindingsOfTheirOwn) {
   const std::string padOwn = "030000005e0400008e02000014010000";
   Rig rig;
   Settings s;
-  s.Bindings.DeviceOrAdd(stickA).Inputs[int(Action::kFire)] = button(0);
+  s.Bindings.DeviceOrAdd(stickA).Inputs[int(Action::kFire)] = Button(0);
   s.Bindings.DeviceOrAdd(stickA).Inputs[int(Action::kLeft)] = JoyInput{JoyKind::kAxis, 0, -1};
-  s.Bindings.DeviceOrAdd(stickB).Inputs[int(Action::kFire)] = button(5);
+  s.Bindings.DeviceOrAdd(stickB).Inputs[int(Action::kFire)] = Button(5);
   s.Bindings.DeviceOrAdd(stickB).Inputs[int(Action::kUp)] = JoyInput{JoyKind::kHat, 0, platform::kHatUp};
-  s.Bindings.DeviceOrAdd(padOwn).Inputs[int(Action::kBomb)] = button(1);
+  s.Bindings.DeviceOrAdd(padOwn).Inputs[int(Action::kBomb)] = Button(1);
   rig.Store(s);
-  auto& in = rig.p.Input;
+  auto& in = rig.Platform.Input;
   const int pad0 = in.AddGamepad(true);
   const int pad1 = in.AddGamepad(true);
   const int a = in.AddJoystick(stickA, "Stick A", 8, 2, 0);
@@ -146,32 +146,32 @@ TEST(CabinetBindings, DevicesWithBindingsOfTheirOwn) {
   const int own = in.AddJoystick(padOwn, "Pad with bindings", 15, 6, 1, pad0);
   in.AddJoystick("03000000790000000600000010010000", "Pad without", 15, 6, 1, pad1);
   struct Step {
-    const char* name;
-    std::function<void(int t)> script;
-    std::array<uint8_t, 3> want;
+    const char* Name;
+    std::function<void(int t)> Script;
+    std::array<uint8_t, 3> Want;
   };
   const Step steps[] = {
-      {"A's Fire", [&](int t) { in.HoldJoyButton(a, 0, t, t); }, low({{0, 3}})},
+      {"A's Fire", [&](int t) { in.HoldJoyButton(a, 0, t, t); }, Low({{0, 3}})},
       {"B's button 0 is not its Fire", [&](int t) { in.HoldJoyButton(b, 0, t, t); }, kNone},
-      {"B's Fire", [&](int t) { in.HoldJoyButton(b, 5, t, t); }, low({{0, 3}})},
+      {"B's Fire", [&](int t) { in.HoldJoyButton(b, 5, t, t); }, Low({{0, 3}})},
       {"A's stick at exactly half-way", [&](int t) { in.SetJoyAxis(a, 0, -0.5, t, t); }, kNone},
-      {"A's stick past half-way", [&](int t) { in.SetJoyAxis(a, 0, -0.51, t, t); }, low({{0, 5}})},
+      {"A's stick past half-way", [&](int t) { in.SetJoyAxis(a, 0, -0.51, t, t); }, Low({{0, 5}})},
       {"B's hat up and left", [&](int t) { in.SetHat(b, 0, platform::kHatUp | platform::kHatLeft, t, t); },
-       low({{2, 4}})},
+       Low({{2, 4}})},
       {"the pad with bindings: its A is not read the standard way",
        [&](int t) { in.HoldButton(pad0, platform::kButtonA, t, t); }, kNone},
-      {"the pad with bindings: its own Bomb", [&](int t) { in.HoldJoyButton(own, 1, t, t); }, low({{0, 1}})},
+      {"the pad with bindings: its own Bomb", [&](int t) { in.HoldJoyButton(own, 1, t, t); }, Low({{0, 1}})},
       {"the pad without: its A as always", [&](int t) { in.HoldButton(pad1, platform::kButtonA, t, t); },
-       low({{0, 3}})},
+       Low({{0, 3}})},
   };
-  for (size_t i = 0; i < std::size(steps); i++) steps[i].script(static_cast<int>(2 * i + 1));
+  for (size_t i = 0; i < std::size(steps); i++) steps[i].Script(static_cast<int>(2 * i + 1));
   rig.Build();
   for (size_t i = 0; i < std::size(steps); i++) {
-    SCOPED_TRACE(steps[i].name);
+    SCOPED_TRACE(steps[i].Name);
     rig.RunThrough(static_cast<int>(2 * i + 1));
-    EXPECT_EQ(bytes(rig), steps[i].want);
+    EXPECT_EQ(Bytes(rig), steps[i].Want);
     rig.RunThrough(static_cast<int>(2 * i + 2));
-    EXPECT_EQ(bytes(rig), kNone);
+    EXPECT_EQ(Bytes(rig), kNone);
   }
 }
 
@@ -180,14 +180,14 @@ TEST(CabinetBindings, ADeviceDrivesTheDipScreenWithItsOwnBindings) {
   Rig rig;
   Settings s;
   auto& inputs = s.Bindings.DeviceOrAdd(stick).Inputs;
-  inputs[int(Action::kDipScreen)] = button(7);
+  inputs[int(Action::kDipScreen)] = Button(7);
   inputs[int(Action::kDown)] = JoyInput{JoyKind::kHat, 0, platform::kHatDown};
-  inputs[int(Action::kBomb)] = button(1);
+  inputs[int(Action::kBomb)] = Button(1);
   rig.Store(s);
-  const int j = rig.p.Input.AddJoystick(stick, "Arcade Stick", 8, 0, 1);
-  rig.p.Input.HoldJoyButton(j, 7, 1, 1);
-  rig.p.Input.SetHat(j, 0, platform::kHatDown, 3, 5);
-  rig.p.Input.HoldJoyButton(j, 1, 7, 7);
+  const int j = rig.Platform.Input.AddJoystick(stick, "Arcade Stick", 8, 0, 1);
+  rig.Platform.Input.HoldJoyButton(j, 7, 1, 1);
+  rig.Platform.Input.SetHat(j, 0, platform::kHatDown, 3, 5);
+  rig.Platform.Input.HoldJoyButton(j, 1, 7, 7);
   rig.Build();
   rig.RunThrough(1);
   ASSERT_TRUE(rig.View().DipOpen);
@@ -200,39 +200,39 @@ TEST(CabinetBindings, ADeviceDrivesTheDipScreenWithItsOwnBindings) {
 
 TEST(CabinetBindings, SetWhileRunningAppliesAtOnceAndIsSaved) {
   Rig rig;
-  rig.p.Input.HoldKey(Key::kA, 1, 1);
-  rig.p.Input.HoldKey(Key::kZ, 2, 2);
+  rig.Platform.Input.HoldKey(Key::kA, 1, 1);
+  rig.Platform.Input.HoldKey(Key::kZ, 2, 2);
   rig.Build();
   rig.RunThrough(0);
-  controls::Bindings b = rig.c->Bindings();
+  controls::Bindings b = rig.Cabinet->Bindings();
   EXPECT_EQ(b, controls::Bindings{});
-  bind(b, Action::kFire, {Key::kA});
-  b.DeviceOrAdd("03000000c82d00000090000011010000").Inputs[int(Action::kFire)] = button(2);
-  rig.c->SetBindings(b);
-  EXPECT_EQ(rig.c->Bindings(), b);
+  Bind(b, Action::kFire, {Key::kA});
+  b.DeviceOrAdd("03000000c82d00000090000011010000").Inputs[int(Action::kFire)] = Button(2);
+  rig.Cabinet->SetBindings(b);
+  EXPECT_EQ(rig.Cabinet->Bindings(), b);
   ASSERT_TRUE(rig.Stored().has_value());
   EXPECT_EQ(rig.Stored()->Bindings, b);
   rig.RunThrough(1);
-  EXPECT_EQ(bytes(rig), low({{0, 3}}));
+  EXPECT_EQ(Bytes(rig), Low({{0, 3}}));
   rig.RunThrough(2);
-  EXPECT_EQ(bytes(rig), kNone);
+  EXPECT_EQ(Bytes(rig), kNone);
 }
 
 TEST(CabinetBindings, TheLearnerSeesTheNextInput) {
   Rig rig;
-  const int j = rig.p.Input.AddJoystick("03000000c82d00000090000011010000", "Arcade Stick", 4, 2, 0);
-  rig.p.Input.HoldKey(Key::kM, 1, 1);
-  rig.p.Input.SetJoyAxis(j, 1, 1.0, 3, 3);
+  const int j = rig.Platform.Input.AddJoystick("03000000c82d00000090000011010000", "Arcade Stick", 4, 2, 0);
+  rig.Platform.Input.HoldKey(Key::kM, 1, 1);
+  rig.Platform.Input.SetJoyAxis(j, 1, 1.0, 3, 3);
   rig.Build();
   rig.RunThrough(0);
-  EXPECT_FALSE(rig.c->InputLearner().Latest().has_value());
+  EXPECT_FALSE(rig.Cabinet->InputLearner().Latest().has_value());
   rig.RunThrough(1);
-  ASSERT_TRUE(rig.c->InputLearner().Latest().has_value());
-  EXPECT_EQ(rig.c->InputLearner().Latest()->Key, Key::kM);
+  ASSERT_TRUE(rig.Cabinet->InputLearner().Latest().has_value());
+  EXPECT_EQ(rig.Cabinet->InputLearner().Latest()->Key, Key::kM);
   rig.RunThrough(3);
-  ASSERT_TRUE(rig.c->InputLearner().Latest().has_value());
-  EXPECT_EQ(rig.c->InputLearner().Latest()->Joy, (JoyInput{JoyKind::kAxis, 1, 1}));
-  EXPECT_EQ(rig.c->InputLearner().Latest()->Name, "Arcade Stick");
+  ASSERT_TRUE(rig.Cabinet->InputLearner().Latest().has_value());
+  EXPECT_EQ(rig.Cabinet->InputLearner().Latest()->Joy, (JoyInput{JoyKind::kAxis, 1, 1}));
+  EXPECT_EQ(rig.Cabinet->InputLearner().Latest()->Name, "Arcade Stick");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr Orientation kLandscape = Orientation::kLandscape;
 constexpr Orientation kPortrait = Orientation::kPortrait;
 
 // Settings as an earlier run stored them, without switch values.
-Settings stored(Orientation view, bool plus) {
+Settings Stored(Orientation view, bool plus) {
   Settings s;
   s.View = view;
   s.Plus = plus;
@@ -28,11 +28,11 @@ Settings stored(Orientation view, bool plus) {
 
 TEST(CabinetCreate, ReportsWhyItCannotStart) {
   struct Case {
-    const char* name;
-    std::string skip;        // ROM file left out of the set
-    bool noZip = false;      // name an archive that does not exist
-    const char* failPlayer;  // the audio player cannot be made
-    const char* want;        // the beginning of the error text
+    const char* Name;
+    std::string Skip;        // ROM file left out of the set
+    bool NoZip = false;      // name an archive that does not exist
+    const char* FailPlayer;  // the audio player cannot be made
+    const char* Want;        // the beginning of the error text
   };
   const Case cases[] = {
       {"missing file", "c1.5h", false, nullptr, "Found:\n  roms.zip\n\nbut these files are missing:\n c1.5h"},
@@ -40,18 +40,18 @@ TEST(CabinetCreate, ReportsWhyItCannotStart) {
       {"audio", "", false, "no sound device", "no sound device"},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
+    SCOPED_TRACE(tc.Name);
     TempDir tmp;
-    const std::string zip = tmp.Path(tc.noZip ? "absent.zip" : "roms.zip");
-    if (!tc.noZip) {
-      ASSERT_EQ(WriteROMSet(zip, Program::Idle, tc.skip), "");
+    const std::string zip = tmp.Path(tc.NoZip ? "absent.zip" : "roms.zip");
+    if (!tc.NoZip) {
+      ASSERT_EQ(WriteROMSet(zip, Program::kIdle, tc.Skip), "");
     }
     platform::fake::Platform p;
-    if (tc.failPlayer) p.Audio.FailPlayer = tc.failPlayer;
+    if (tc.FailPlayer) p.Audio.FailPlayer = tc.FailPlayer;
     auto r =
         Cabinet::Create(CabinetOptions{.ZipPaths = {zip}, .ConfigDir = tmp.Path("")}, {p.Input, p.Window, p.Audio});
     ASSERT_FALSE(r.has_value());
-    EXPECT_TRUE(r.error().Message.starts_with(tc.want)) << r.error().Message;
+    EXPECT_TRUE(r.error().Message.starts_with(tc.Want)) << r.error().Message;
     EXPECT_EQ(p.Audio.Current, nullptr) << "no player may outlive a failed start";
   }
 }
@@ -59,7 +59,7 @@ TEST(CabinetCreate, ReportsWhyItCannotStart) {
 TEST(CabinetCreate, StartsTheSoundAt48000WithA70msBuffer) {
   Rig rig;
   rig.Build();
-  auto* player = rig.p.Audio.Current;
+  auto* player = rig.Platform.Audio.Current;
   ASSERT_NE(player, nullptr);
   EXPECT_TRUE(player->Playing);
   EXPECT_EQ(player->Rate(), 48000);
@@ -76,31 +76,31 @@ TEST(CabinetCreate, StartsTheSoundAt48000WithA70msBuffer) {
   }
   EXPECT_GT(loud, 1000);
 
-  rig.c->Close();
-  EXPECT_EQ(rig.p.Audio.Current, nullptr) << "Close drops the player";
+  rig.Cabinet->Close();
+  EXPECT_EQ(rig.Platform.Audio.Current, nullptr) << "Close drops the player";
 }
 
 TEST(CabinetCreate, ChoosesThePresentation) {
   struct Case {
-    const char* name;
-    bool classic, plus;  // the command line's flags
-    std::optional<Settings> stored;
-    Orientation wantView;
-    bool wantPlus;
+    const char* Name;
+    bool Classic, Plus;  // the command line's flags
+    std::optional<Settings> Stored;
+    Orientation WantView;
+    bool WantPlus;
   };
   const Case cases[] = {
       {"defaults", false, false, std::nullopt, kLandscape, true},
-      {"stored portrait", false, false, stored(kPortrait, false), kPortrait, false},
-      {"classic wins", true, true, stored(kLandscape, true), kPortrait, false},
-      {"plus over stored", false, true, stored(kPortrait, false), kLandscape, true},
+      {"stored portrait", false, false, Stored(kPortrait, false), kPortrait, false},
+      {"classic wins", true, true, Stored(kLandscape, true), kPortrait, false},
+      {"plus over stored", false, true, Stored(kPortrait, false), kLandscape, true},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
+    SCOPED_TRACE(tc.Name);
     Rig rig;
-    if (tc.stored) rig.Store(*tc.stored);
-    rig.Build(StartViewFromFlags(tc.classic, tc.plus));
-    EXPECT_EQ(rig.View().View, tc.wantView);
-    EXPECT_EQ(rig.View().Plus, tc.wantPlus);
+    if (tc.Stored) rig.Store(*tc.Stored);
+    rig.Build(StartViewFromFlags(tc.Classic, tc.Plus));
+    EXPECT_EQ(rig.View().View, tc.WantView);
+    EXPECT_EQ(rig.View().Plus, tc.WantPlus);
   }
 }
 
@@ -119,13 +119,13 @@ TEST(CabinetCreate, TakesTheLowByteOfStoredSwitches) {
 
 TEST(CabinetDraw, ScalesByWholeFactorsAndCentres) {
   struct Case {
-    const char* name;
-    Orientation view;
-    bool dipOpen;  // opened (by Tab) in the first tick
-    int outW, outH;
-    double deviceScale;
-    int picW, picH;
-    double k, ox, oy;
+    const char* Name;
+    Orientation View;
+    bool DipOpen;  // opened (by Tab) in the first tick
+    int OutW, OutH;
+    double DeviceScale;
+    int PicW, PicH;
+    double Scale, Ox, Oy;
   };
   const Case cases[] = {
       {"landscape", kLandscape, false, 1152, 648, 1, 384, 216, 3, 0, 0},
@@ -137,48 +137,48 @@ TEST(CabinetDraw, ScalesByWholeFactorsAndCentres) {
       {"no monitor", kLandscape, false, 1152, 648, 0, 384, 216, 3, 0, 0},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
+    SCOPED_TRACE(tc.Name);
     Rig rig;
-    rig.p.OutsideW = tc.outW;
-    rig.p.OutsideH = tc.outH;
-    rig.p.Window.Scale = tc.deviceScale;
-    if (tc.dipOpen) rig.p.Input.HoldKey(Key::kTab, 0);
-    rig.Build(tc.view == kPortrait ? StartView::kClassic : StartView::kPlus);
+    rig.Platform.OutsideW = tc.OutW;
+    rig.Platform.OutsideH = tc.OutH;
+    rig.Platform.Window.Scale = tc.DeviceScale;
+    if (tc.DipOpen) rig.Platform.Input.HoldKey(Key::kTab, 0);
+    rig.Build(tc.View == kPortrait ? StartView::kClassic : StartView::kPlus);
     EXPECT_EQ(rig.View().Scale, 0) << "no Draw yet";
-    EXPECT_EQ(rig.c->ToPicture(500, 300), (std::array<int, 2>{-1, -1}));
+    EXPECT_EQ(rig.Cabinet->ToPicture(500, 300), (std::array<int, 2>{-1, -1}));
 
     rig.RunThrough(0);
-    ASSERT_EQ(rig.View().View, tc.view);
-    ASSERT_EQ(rig.View().DipOpen, tc.dipOpen);
-    EXPECT_EQ(rig.p.Surface.LastW, tc.picW);
-    EXPECT_EQ(rig.p.Surface.LastH, tc.picH);
-    EXPECT_DOUBLE_EQ(rig.View().Scale, tc.k);
-    EXPECT_DOUBLE_EQ(rig.View().OffsetX, tc.ox);
-    EXPECT_DOUBLE_EQ(rig.View().OffsetY, tc.oy);
-    const platform::DrawOptions& o = rig.p.Surface.LastOpts;
-    EXPECT_EQ(o.ScaleX, tc.k);
-    EXPECT_EQ(o.ScaleY, tc.k);
-    EXPECT_EQ(o.TX, tc.ox);
-    EXPECT_EQ(o.TY, tc.oy);
+    ASSERT_EQ(rig.View().View, tc.View);
+    ASSERT_EQ(rig.View().DipOpen, tc.DipOpen);
+    EXPECT_EQ(rig.Platform.Surface.LastW, tc.PicW);
+    EXPECT_EQ(rig.Platform.Surface.LastH, tc.PicH);
+    EXPECT_DOUBLE_EQ(rig.View().Scale, tc.Scale);
+    EXPECT_DOUBLE_EQ(rig.View().OffsetX, tc.Ox);
+    EXPECT_DOUBLE_EQ(rig.View().OffsetY, tc.Oy);
+    const platform::DrawOptions& o = rig.Platform.Surface.LastOpts;
+    EXPECT_EQ(o.ScaleX, tc.Scale);
+    EXPECT_EQ(o.ScaleY, tc.Scale);
+    EXPECT_EQ(o.TX, tc.Ox);
+    EXPECT_EQ(o.TY, tc.Oy);
   }
 }
 
 TEST(CabinetDraw, MakesANewTextureOnlyWhenThePictureSizeChanges) {
   Rig rig;
-  rig.p.Input.HoldKey(Key::kL, 3);
-  rig.p.Input.HoldKey(Key::kTab, 6);
+  rig.Platform.Input.HoldKey(Key::kL, 3);
+  rig.Platform.Input.HoldKey(Key::kTab, 6);
   rig.Build();
   rig.RunThrough(2);
-  EXPECT_EQ(rig.p.Surface.TexturesMade, 1);
+  EXPECT_EQ(rig.Platform.Surface.TexturesMade, 1);
   rig.RunThrough(5);  // portrait: 224 x 256
-  EXPECT_EQ(rig.p.Surface.TexturesMade, 2);
+  EXPECT_EQ(rig.Platform.Surface.TexturesMade, 2);
   rig.RunThrough(8);  // the DIP screen: 384 x 216 again
-  EXPECT_EQ(rig.p.Surface.TexturesMade, 3);
-  EXPECT_EQ(rig.p.Surface.LastW, 384);
+  EXPECT_EQ(rig.Platform.Surface.TexturesMade, 3);
+  EXPECT_EQ(rig.Platform.Surface.LastW, 384);
 }
 
 // Pixels of the toast's text colour in the strip where the toast stands.
-int toastPixels(const video::Image& img) {
+int ToastPixels(const video::Image& img) {
   int n = 0;
   for (int y = img.H - 33; y < img.H - 22; y++) {
     for (int x = 0; x < img.W; x++) n += img.Get(x, y) == stats::kHighlight;
@@ -188,8 +188,8 @@ int toastPixels(const video::Image& img) {
 
 TEST(CabinetToggles, ViewToggleSavesAtOnceAndOnlyOnAnEdge) {
   Rig rig;
-  rig.p.Input.HoldKey(Key::kL, 2, 10);                          // held: one toggle
-  rig.p.Input.HoldButton(0, platform::kShoulderRight, 20, 30);  // the pad's right shoulder
+  rig.Platform.Input.HoldKey(Key::kL, 2, 10);                          // held: one toggle
+  rig.Platform.Input.HoldButton(0, platform::kShoulderRight, 20, 30);  // the pad's right shoulder
   rig.Build();
   rig.RunThrough(1);
   EXPECT_FALSE(rig.Stored().has_value());
@@ -206,18 +206,18 @@ TEST(CabinetToggles, ViewToggleSavesAtOnceAndOnlyOnAnEdge) {
 
 TEST(CabinetToggles, PlusToggleToastsEachChangeForItsOwnLifetime) {
   Rig rig;
-  rig.p.Input.HoldKey(Key::kP, 5);
-  rig.p.Input.HoldButton(0, platform::kShoulderLeft, 50, 52);
+  rig.Platform.Input.HoldKey(Key::kP, 5);
+  rig.Platform.Input.HoldButton(0, platform::kShoulderLeft, 50, 52);
   rig.Build();
   rig.RunThrough(4);
-  EXPECT_EQ(toastPixels(rig.Picture()), 0);
+  EXPECT_EQ(ToastPixels(rig.Picture()), 0);
 
   rig.RunThrough(5);
   EXPECT_FALSE(rig.View().Plus);
   EXPECT_EQ(rig.View().Toast, "RAIDLINE+ OFF");
   EXPECT_EQ(rig.View().ToastTicks, 119) << "counted down in the tick that set it";
   EXPECT_FALSE(rig.Stored()->Plus);
-  EXPECT_GT(toastPixels(rig.Picture()), 0);
+  EXPECT_GT(ToastPixels(rig.Picture()), 0);
 
   rig.RunThrough(50);
   EXPECT_TRUE(rig.View().Plus);
@@ -227,50 +227,50 @@ TEST(CabinetToggles, PlusToggleToastsEachChangeForItsOwnLifetime) {
 
   rig.RunThrough(50 + 118);
   EXPECT_EQ(rig.View().ToastTicks, 1);
-  EXPECT_GT(toastPixels(rig.Picture()), 0);
+  EXPECT_GT(ToastPixels(rig.Picture()), 0);
   rig.RunThrough(50 + 119);
   EXPECT_EQ(rig.View().ToastTicks, 0);
-  EXPECT_EQ(toastPixels(rig.Picture()), 0);
+  EXPECT_EQ(ToastPixels(rig.Picture()), 0);
 }
 
 TEST(CabinetToggles, FullscreenOnF11InEveryState) {
   Rig rig;
-  rig.p.Input.HoldKey(Key::kF11, 1, 3);
-  rig.p.Input.HoldKey(Key::kTab, 5);
-  rig.p.Input.HoldKey(Key::kF11, 7);
+  rig.Platform.Input.HoldKey(Key::kF11, 1, 3);
+  rig.Platform.Input.HoldKey(Key::kTab, 5);
+  rig.Platform.Input.HoldKey(Key::kF11, 7);
   rig.Build();
   rig.RunThrough(4);
-  EXPECT_TRUE(rig.p.Window.Fullscreen);
+  EXPECT_TRUE(rig.Platform.Window.Fullscreen);
   rig.RunThrough(7);
   EXPECT_TRUE(rig.View().DipOpen);
-  EXPECT_FALSE(rig.p.Window.Fullscreen);
-  EXPECT_EQ(rig.p.Window.FullscreenSwitches, 2);
+  EXPECT_FALSE(rig.Platform.Window.Fullscreen);
+  EXPECT_EQ(rig.Platform.Window.FullscreenSwitches, 2);
 }
 
 TEST(CabinetReset, F3AndTheRightStickRestartTheMachineWithTheScreenOpenOrClosed) {
   struct Case {
-    const char* name;
-    bool dipOpen;
-    bool pad;
+    const char* Name;
+    bool DipOpen;
+    bool Pad;
   };
   for (const Case& tc :
        {Case{"F3, closed", false, false}, Case{"F3, open", true, false}, Case{"right stick, open", true, true}}) {
-    SCOPED_TRACE(tc.name);
+    SCOPED_TRACE(tc.Name);
     Rig rig;
-    if (tc.dipOpen) rig.p.Input.HoldKey(Key::kTab, 0);
-    if (tc.pad) {
-      rig.p.Input.HoldButton(0, platform::kStickRight, 5, 8);
+    if (tc.DipOpen) rig.Platform.Input.HoldKey(Key::kTab, 0);
+    if (tc.Pad) {
+      rig.Platform.Input.HoldButton(0, platform::kStickRight, 5, 8);
     } else {
-      rig.p.Input.HoldKey(Key::kF3, 5, 8);
+      rig.Platform.Input.HoldKey(Key::kF3, 5, 8);
     }
     rig.Build();
     rig.RunThrough(4);
     EXPECT_EQ(rig.Board().Ram[kStartsAt], 1);
-    EXPECT_EQ(rig.View().DipOpen, tc.dipOpen);
+    EXPECT_EQ(rig.View().DipOpen, tc.DipOpen);
     rig.RunThrough(8);
     EXPECT_EQ(rig.Board().Ram[kStartsAt], 2) << "one restart for one press";
     EXPECT_EQ(rig.View().Toast, "MACHINE RESET");
-    EXPECT_EQ(rig.View().DipOpen, tc.dipOpen);
+    EXPECT_EQ(rig.View().DipOpen, tc.DipOpen);
   }
 }
 
@@ -278,17 +278,17 @@ TEST(CabinetStats, SavedEvery600TicksWhenChangedAlsoBehindTheDipScreen) {
   for (bool open : {false, true}) {
     SCOPED_TRACE(open ? "screen open" : "screen closed");
     Rig rig;
-    if (open) rig.p.Input.HoldKey(Key::kTab, 0);
+    if (open) rig.Platform.Input.HoldKey(Key::kTab, 0);
     rig.Build();
-    const std::string path = rig.config + "/stats.json";
-    rig.c->BoardForTest().Ram[stats::kInGameAt] = 1;  // a game starts: one more in the lifetime count
+    const std::string path = rig.Config + "/stats.json";
+    rig.Cabinet->BoardForTest().Ram[stats::kInGameAt] = 1;  // a game starts: one more in the lifetime count
     rig.RunThrough(598);
-    EXPECT_TRUE(rig.c->Tracker().Dirty());
+    EXPECT_TRUE(rig.Cabinet->Tracker().Dirty());
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_EQ(rig.View().DipOpen, open);
     rig.RunThrough(599);  // the 600th tick
     EXPECT_TRUE(std::filesystem::exists(path));
-    EXPECT_FALSE(rig.c->Tracker().Dirty());
+    EXPECT_FALSE(rig.Cabinet->Tracker().Dirty());
 
     stats::Tracker back;
     back.Load(path);
@@ -299,28 +299,28 @@ TEST(CabinetStats, SavedEvery600TicksWhenChangedAlsoBehindTheDipScreen) {
 TEST(CabinetClose, StopsTheSoundAndSavesEverything) {
   Rig rig;
   rig.Build(StartView::kClassic);
-  rig.c->BoardForTest().Ram[stats::kInGameAt] = 1;  // a game starts: one more in the lifetime count
+  rig.Cabinet->BoardForTest().Ram[stats::kInGameAt] = 1;  // a game starts: one more in the lifetime count
   rig.RunThrough(3);
-  rig.c->BoardForTest().Dsw2 = 0x5A;
-  ASSERT_TRUE(rig.c->Tracker().Dirty());
-  platform::fake::Player* player = rig.p.Audio.Current;
+  rig.Cabinet->BoardForTest().Dsw2 = 0x5A;
+  ASSERT_TRUE(rig.Cabinet->Tracker().Dirty());
+  platform::fake::Player* player = rig.Platform.Audio.Current;
   ASSERT_NE(player, nullptr);
   ASSERT_TRUE(rig.View().SoundOpen);
-  rig.c->Close();
-  EXPECT_EQ(rig.p.Audio.Current, nullptr);
+  rig.Cabinet->Close();
+  EXPECT_EQ(rig.Platform.Audio.Current, nullptr);
   EXPECT_FALSE(rig.View().SoundOpen);
 
   // The flag's choice persists: the next run starts where this one ended.
   ASSERT_TRUE(rig.Stored().has_value());
   EXPECT_EQ(*rig.Stored(), (Settings{.View = kPortrait, .Plus = false, .Dsw1 = rig.Board().Dsw1, .Dsw2 = 0x5A}));
   stats::Tracker back;
-  back.Load(rig.config + "/stats.json");
+  back.Load(rig.Config + "/stats.json");
   EXPECT_EQ(back.Life().Games, 1);
 }
 
 TEST(CabinetQuit, EscapeEndsTheLoopWithoutRunningTheBoard) {
   Rig rig;
-  rig.p.Input.HoldKey(Key::kEscape, 3);
+  rig.Platform.Input.HoldKey(Key::kEscape, 3);
   rig.Build();
   rig.RunThrough(2);
   const uint64_t frames = rig.Board().Frames;

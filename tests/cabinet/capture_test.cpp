@@ -32,28 +32,28 @@ std::vector<std::string> Files(const std::string& folder) {
 }
 
 struct CaptureRig : Rig {
-  std::string pictures = tmp.Path("shots");
-  std::string videos = tmp.Path("videos");
-  void Build() { Rig::Build(CabinetOptions{.PicturesDir = pictures, .VideosDir = videos}); }
+  std::string Pictures = Dir.Path("shots");
+  std::string Videos = Dir.Path("videos");
+  void Build() { Rig::Build(CabinetOptions{.PicturesDir = Pictures, .VideosDir = Videos}); }
 };
 
 TEST(Capture, F12SavesTheComposedPictureAndShiftF12TheWindowAsShown) {
   CaptureRig rig;
-  rig.p.Input.HoldKey(Key::kF12, 10);
-  rig.p.Input.HoldKey(Key::kShiftLeft, 20);
-  rig.p.Input.HoldKey(Key::kF12, 20);
+  rig.Platform.Input.HoldKey(Key::kF12, 10);
+  rig.Platform.Input.HoldKey(Key::kShiftLeft, 20);
+  rig.Platform.Input.HoldKey(Key::kF12, 20);
   rig.Build();
   rig.RunThrough(10);
   const video::Image composed = rig.Picture();
   rig.RunThrough(20);
   EXPECT_EQ(rig.View().Toast, "SCREENSHOT SAVED");
 
-  const std::vector<std::string> shots = Files(rig.pictures);
+  const std::vector<std::string> shots = Files(rig.Pictures);
   ASSERT_EQ(shots.size(), 2u);
   std::vector<video::Image> pictures;
   for (const std::string& name : shots) {
     EXPECT_TRUE(name.starts_with("raidline-") && name.ends_with(".png")) << name;
-    auto read = video::ReadPNG(rig.pictures + "/" + name);
+    auto read = video::ReadPNG(rig.Pictures + "/" + name);
     ASSERT_TRUE(read.has_value()) << name;
     pictures.push_back(std::move(*read));
   }
@@ -62,8 +62,8 @@ TEST(Capture, F12SavesTheComposedPictureAndShiftF12TheWindowAsShown) {
   const video::Image* first = &pictures[0];
   const video::Image* second = &pictures[1];
   EXPECT_EQ(first->Pix, composed.Pix) << "F12: the picture Draw composed, at its own size";
-  EXPECT_EQ(second->W, rig.p.Surface.Width()) << "Shift+F12: the window's size";
-  EXPECT_EQ(second->H, rig.p.Surface.Height());
+  EXPECT_EQ(second->W, rig.Platform.Surface.Width()) << "Shift+F12: the window's size";
+  EXPECT_EQ(second->H, rig.Platform.Surface.Height());
   const platform::Point mid = rig.At(100, 100);
   EXPECT_EQ(second->Get(static_cast<int>(mid.X), static_cast<int>(mid.Y)), rig.Picture().Get(100, 100));
 }
@@ -72,26 +72,26 @@ TEST(Capture, F12SavesTheComposedPictureAndShiftF12TheWindowAsShown) {
 // leaves no file, not even an empty one.
 TEST(Capture, AScreenshotThatCannotBeWrittenSaysSo) {
   struct Case {
-    const char* name;
-    bool folderIsAFile;
-    bool fullDisk;
-    const char* says;  // in the log
+    const char* Name;
+    bool FolderIsAFile;
+    bool FullDisk;
+    const char* Says;  // in the log
   };
   const Case cases[] = {
       {"a file where the folder should be", true, false, "screenshot not saved"},
       {"a full disk", false, true, "File too large"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     CaptureRig rig;
-    if (c.folderIsAFile) testsupport::WriteText(rig.pictures, "a file where the folder should be");
-    rig.p.Input.HoldKey(Key::kF12, 3);
+    if (c.FolderIsAFile) testsupport::WriteText(rig.Pictures, "a file where the folder should be");
+    rig.Platform.Input.HoldKey(Key::kF12, 3);
     rig.Build();
     rig.RunThrough(2);
     // Room for the log's lines, which the test reads back through a file,
     // but not for a picture of the game.
     std::optional<testsupport::FileSizeLimit> full;
-    if (c.fullDisk) full.emplace(1024);
+    if (c.FullDisk) full.emplace(1024);
     ::testing::internal::CaptureStderr();
     rig.RunThrough(3);
     const std::string log = ::testing::internal::GetCapturedStderr();
@@ -99,33 +99,34 @@ TEST(Capture, AScreenshotThatCannotBeWrittenSaysSo) {
     EXPECT_EQ(rig.View().Toast, "SCREENSHOT FAILED");
     EXPECT_EQ(rig.View().CaptureFailures, 1);
     EXPECT_NE(log.find("screenshot not saved"), std::string::npos) << log;
-    EXPECT_NE(log.find(c.says), std::string::npos) << log;
-    if (!c.folderIsAFile) {
-      EXPECT_EQ(Files(rig.pictures), std::vector<std::string>{}) << "no empty picture left";
+    EXPECT_NE(log.find(c.Says), std::string::npos) << log;
+    if (!c.FolderIsAFile) {
+      EXPECT_EQ(Files(rig.Pictures), std::vector<std::string>{}) << "no empty picture left";
     }
   }
 }
 
 TEST(Capture, F9RecordsWithAMarkOnTheWindowOnly) {
   CaptureRig rig;
-  rig.p.Input.HoldKey(Key::kF9, 5);
-  rig.p.Input.HoldKey(Key::kF9, 65);
+  rig.Platform.Input.HoldKey(Key::kF9, 5);
+  rig.Platform.Input.HoldKey(Key::kF9, 65);
   rig.Build();
   rig.RunThrough(4);
   EXPECT_FALSE(rig.View().Recording);
-  EXPECT_EQ(rig.p.Surface.Fills, 0);
+  EXPECT_EQ(rig.Platform.Surface.Fills, 0);
   rig.RunThrough(5);
   EXPECT_TRUE(rig.View().Recording);
   EXPECT_EQ(rig.View().Toast, "RECORDING");
-  const int draws = rig.p.Surface.Draws;
+  const int draws = rig.Platform.Surface.Draws;
   rig.RunThrough(30);
-  EXPECT_EQ(rig.p.Surface.Fills, 26) << "one mark per Draw while recording";
-  EXPECT_EQ(rig.p.Surface.Draws, draws + 25) << "the picture is still the last texture drawn";
-  EXPECT_EQ(rig.p.Surface.LastFill[0] + rig.p.Surface.LastFill[2], rig.p.Surface.Width() - 8) << "the top right corner";
+  EXPECT_EQ(rig.Platform.Surface.Fills, 26) << "one mark per Draw while recording";
+  EXPECT_EQ(rig.Platform.Surface.Draws, draws + 25) << "the picture is still the last texture drawn";
+  EXPECT_EQ(rig.Platform.Surface.LastFill[0] + rig.Platform.Surface.LastFill[2], rig.Platform.Surface.Width() - 8)
+      << "the top right corner";
   rig.RunThrough(65);
   EXPECT_FALSE(rig.View().Recording);
   EXPECT_EQ(rig.View().Toast, "RECORDING SAVED");
-  const std::vector<std::string> videos = Files(rig.videos);
+  const std::vector<std::string> videos = Files(rig.Videos);
   ASSERT_EQ(videos.size(), 1u);
   EXPECT_TRUE(videos[0].starts_with("raidline-") && videos[0].ends_with(".mp4")) << videos[0];
 }
@@ -135,20 +136,20 @@ TEST(Capture, F9RecordsWithAMarkOnTheWindowOnly) {
 // whole run's file holds every tick.
 TEST(Capture, F9RecordsBesideTheWholeRunIntoAFileOfItsOwn) {
   CaptureRig rig;
-  const std::string whole = rig.tmp.Path("run.mp4");
-  rig.p.Input.HoldKey(Key::kF9, 11);
-  rig.p.Input.HoldKey(Key::kF9, 41);
-  rig.Rig::Build(CabinetOptions{.PicturesDir = rig.pictures, .VideosDir = rig.videos, .VideoPath = whole});
+  const std::string whole = rig.Dir.Path("run.mp4");
+  rig.Platform.Input.HoldKey(Key::kF9, 11);
+  rig.Platform.Input.HoldKey(Key::kF9, 41);
+  rig.Rig::Build(CabinetOptions{.PicturesDir = rig.Pictures, .VideosDir = rig.Videos, .VideoPath = whole});
   rig.RunThrough(60);
   EXPECT_TRUE(rig.View().Recording);
-  rig.c->Close();
+  rig.Cabinet->Close();
   EXPECT_FALSE(rig.View().Recording);
   EXPECT_EQ(rig.View().CaptureFailures, 0);
 
-  const std::vector<std::string> videos = Files(rig.videos);
+  const std::vector<std::string> videos = Files(rig.Videos);
   ASSERT_EQ(videos.size(), 1u);
   EXPECT_TRUE(videos[0].starts_with("raidline-") && videos[0].ends_with(".mp4")) << videos[0];
-  const capture::testing::Decoded f9 = capture::testing::Decode(rig.videos + "/" + videos[0]);
+  const capture::testing::Decoded f9 = capture::testing::Decode(rig.Videos + "/" + videos[0]);
   ASSERT_EQ(f9.Error, "");
   EXPECT_EQ(f9.Frames.size(), 30u) << "ticks 11 to 40";
   const capture::testing::Decoded run = capture::testing::Decode(whole);
@@ -158,12 +159,12 @@ TEST(Capture, F9RecordsBesideTheWholeRunIntoAFileOfItsOwn) {
 
 TEST(Capture, TheRecordingMarkCoversNoText) {
   struct Case {
-    const char* name;
-    StartView view;
-    std::optional<Key> screen;  // opened before the recording starts
-    int outW, outH;
-    bool corner;        // in the window's top right corner, off the picture
-    int bandTop, rows;  // else over these picture rows
+    const char* Name;
+    StartView View;
+    std::optional<Key> Screen;  // opened before the recording starts
+    int OutW, OutH;
+    bool Corner;        // in the window's top right corner, off the picture
+    int BandTop, Rows;  // else over these picture rows
   };
   // The 384 by 216 pictures keep rows 0-3 clear of text (the panels' strips
   // and the screens' titles start below); the upright picture rows 16-23.
@@ -179,40 +180,40 @@ TEST(Capture, TheRecordingMarkCoversNoText) {
       {"the DIP screen in portrait", StartView::kClassic, Key::kTab, 768, 432, false, 0, 4},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     CaptureRig rig;
-    rig.p.OutsideW = c.outW;
-    rig.p.OutsideH = c.outH;
-    if (c.screen) rig.p.Input.HoldKey(*c.screen, 2);
-    rig.p.Input.HoldKey(Key::kF9, 4);
-    rig.Rig::Build(CabinetOptions{.View = c.view, .PicturesDir = rig.pictures, .VideosDir = rig.videos});
+    rig.Platform.OutsideW = c.OutW;
+    rig.Platform.OutsideH = c.OutH;
+    if (c.Screen) rig.Platform.Input.HoldKey(*c.Screen, 2);
+    rig.Platform.Input.HoldKey(Key::kF9, 4);
+    rig.Rig::Build(CabinetOptions{.View = c.View, .PicturesDir = rig.Pictures, .VideosDir = rig.Videos});
     rig.RunThrough(5);
     ASSERT_TRUE(rig.View().Recording);
-    const auto [x, y, w, h] = rig.p.Surface.LastFill;
-    const int width = rig.p.Surface.Width(), height = rig.p.Surface.Height();
-    ASSERT_EQ(width, c.outW);
+    const auto [x, y, w, h] = rig.Platform.Surface.LastFill;
+    const int width = rig.Platform.Surface.Width(), height = rig.Platform.Surface.Height();
+    ASSERT_EQ(width, c.OutW);
     EXPECT_GT(w, 0);
     EXPECT_EQ(w, h) << "a square";
     EXPECT_TRUE(x >= 0 && y >= 0 && x + w <= width && y + h <= height);
     const video::Image picture = rig.Picture();
-    if (c.corner) {
-      EXPECT_EQ(rig.p.Surface.LastFill, (std::array<int, 4>{width - 20, 8, 12, 12}));
+    if (c.Corner) {
+      EXPECT_EQ(rig.Platform.Surface.LastFill, (std::array<int, 4>{width - 20, 8, 12, 12}));
       // None of its window pixels shows the picture.
       for (int py : {y, y + h - 1}) {
         for (int px : {x, x + w - 1}) {
-          const auto [sx, sy] = rig.c->ToPicture(px, py);
+          const auto [sx, sy] = rig.Cabinet->ToPicture(px, py);
           EXPECT_TRUE(px < rig.View().OffsetX || py < rig.View().OffsetY || sx >= picture.W || sy >= picture.H)
               << px << "," << py;
         }
       }
       continue;
     }
-    EXPECT_EQ(w, std::min(12, static_cast<int>(c.rows * rig.View().ScaleY))) << "as large as the band lets it be";
+    EXPECT_EQ(w, std::min(12, static_cast<int>(c.Rows * rig.View().ScaleY))) << "as large as the band lets it be";
     // Every window pixel of it shows a picture pixel of the band.
     for (int py = y; py < y + h; py++) {
       for (int px : {x, x + w - 1}) {
-        const auto [sx, sy] = rig.c->ToPicture(px, py);
-        EXPECT_TRUE(sx >= 0 && sx < picture.W && sy >= c.bandTop && sy < c.bandTop + c.rows) << px << "," << py;
+        const auto [sx, sy] = rig.Cabinet->ToPicture(px, py);
+        EXPECT_TRUE(sx >= 0 && sx < picture.W && sy >= c.BandTop && sy < c.BandTop + c.Rows) << px << "," << py;
       }
     }
   }
@@ -220,8 +221,8 @@ TEST(Capture, TheRecordingMarkCoversNoText) {
 
 TEST(Capture, ARecordingThatCannotStartSaysSo) {
   CaptureRig rig;
-  testsupport::WriteText(rig.videos, "a file where the folder should be");
-  rig.p.Input.HoldKey(Key::kF9, 3);
+  testsupport::WriteText(rig.Videos, "a file where the folder should be");
+  rig.Platform.Input.HoldKey(Key::kF9, 3);
   rig.Build();
   ::testing::internal::CaptureStderr();
   rig.RunThrough(3);

@@ -11,29 +11,29 @@
 namespace cabinet::testing {
 
 Rig::Rig(Program prog) {
-  EXPECT_EQ(WriteROMSet(zip, prog), "");
-  std::filesystem::create_directories(config);
+  EXPECT_EQ(WriteROMSet(Zip, prog), "");
+  std::filesystem::create_directories(Config);
 }
 
 void Rig::Build(StartView view) { Build(CabinetOptions{.View = view}); }
 
 void Rig::Build(CabinetOptions options) {
-  if (options.ZipPaths.empty()) options.ZipPaths = {zip};
-  if (options.ConfigDir.empty()) options.ConfigDir = config;
-  auto r = Cabinet::Create(options, {p.Input, p.Window, p.Audio});
+  if (options.ZipPaths.empty()) options.ZipPaths = {Zip};
+  if (options.ConfigDir.empty()) options.ConfigDir = Config;
+  auto r = Cabinet::Create(options, {Platform.Input, Platform.Window, Platform.Audio});
   ASSERT_TRUE(r.has_value()) << r.error().Message;
-  c = std::move(*r);
+  Cabinet = std::move(*r);
 }
 
-void Rig::Store(const Settings& s) { ASSERT_TRUE(SettingsFile(config + "/settings.json").Save(s)); }
+void Rig::Store(const Settings& s) { ASSERT_TRUE(SettingsFile(Config + "/settings.json").Save(s)); }
 
 std::optional<Settings> Rig::Stored() const {
-  const std::string path = config + "/settings.json";
+  const std::string path = Config + "/settings.json";
   if (!std::filesystem::exists(path)) return std::nullopt;
   return SettingsFile(path).Load();
 }
 
-platform::UpdateResult Rig::Tick() { return p.Tick(*c); }
+platform::UpdateResult Rig::Tick() { return Platform.Tick(*Cabinet); }
 
 void Rig::RunThrough(int last) {
   while (Next() <= last) {
@@ -45,8 +45,8 @@ void Rig::RunThrough(int last) {
 }
 
 video::Image Rig::Picture() const {
-  video::Image img(p.Surface.LastW, p.Surface.LastH);
-  img.Pix = p.Surface.Last();
+  video::Image img(Platform.Surface.LastW, Platform.Surface.LastH);
+  img.Pix = Platform.Surface.Last();
   return img;
 }
 
@@ -60,13 +60,13 @@ std::vector<uint8_t> Rig::Machine() const {
 }
 
 std::vector<uint8_t> Rig::State() const {
-  const std::string path = tmp.Path("harness.state");
-  if (!c->SaveState(path)) return {};
+  const std::string path = Dir.Path("harness.state");
+  if (!Cabinet->SaveState(path)) return {};
   return testsupport::ReadFile(path);
 }
 
 std::vector<uint8_t> Rig::Sound(int t) const {
-  const std::vector<uint8_t>& all = p.Audio.Current->Captured;
+  const std::vector<uint8_t>& all = Platform.Audio.Current->Captured;
   const size_t perTick = 800 * 4;
   if (all.size() < (t + 1) * perTick) return {};
   return {all.begin() + t * perTick, all.begin() + (t + 1) * perTick};

@@ -18,13 +18,13 @@ namespace cabinet::testing {
 // as the fake input counts them: the script says what happens in tick t, and
 // Tick runs the next one.
 struct Rig {
-  TempDir tmp;
-  std::string zip = tmp.Path("roms.zip");
-  std::string config = tmp.Path("config");
-  platform::fake::Platform p;
-  std::unique_ptr<Cabinet> c;
+  TempDir Dir;
+  std::string Zip = Dir.Path("roms.zip");
+  std::string Config = Dir.Path("config");
+  platform::fake::Platform Platform;
+  std::unique_ptr<cabinet::Cabinet> Cabinet;
 
-  explicit Rig(Program prog = Program::Idle);
+  explicit Rig(Program prog = Program::kIdle);
 
   // Builds the cabinet; the script may be written before or after.
   void Build(StartView view = StartView::kSaved);
@@ -42,11 +42,11 @@ struct Rig {
   // Runs until tick `last` has run; fails the test on anything but kContinue.
   void RunThrough(int last);
   // The tick that runs next.
-  int Next() const { return p.Input.Now() + 1; }
+  int Next() const { return Platform.Input.Now() + 1; }
 
   // What the cabinet shows of itself now.
-  CabinetView View() const { return c->Inspect(); }
-  const board::Board& Board() const { return c->Board(); }
+  CabinetView View() const { return Cabinet->Inspect(); }
+  const board::Board& Board() const { return Cabinet->Board(); }
 
   // The last picture drawn, before scaling.
   video::Image Picture() const;

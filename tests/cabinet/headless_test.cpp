@@ -18,41 +18,41 @@ namespace cabinet::testing {
 namespace {
 
 struct Result {
-  int status = -1;
-  std::string out;   // standard output and standard error together
-  std::string last;  // the last line of the output
+  int Status = -1;
+  std::string Out;   // standard output and standard error together
+  std::string Last;  // the last line of the output
 };
 
 // Runs the tool with args (already quoted where needed) and an environment prefix.
-Result run(const std::string& args, const std::string& env = "") {
+Result RunTool(const std::string& args, const std::string& env = "") {
   Result r;
   const std::string cmd = env + " " RAIDLINE_HEADLESS " " + args + " 2>&1";
   FILE* f = popen(cmd.c_str(), "r");
   if (!f) return r;
   char buf[4096];
   size_t n;
-  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
+  while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.Out.append(buf, n);
   const int w = pclose(f);
-  r.status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) r.last = line;
+  r.Status = WIFEXITED(w) ? WEXITSTATUS(w) : -1;
+  std::istringstream lines(r.Out);
+  for (std::string line; std::getline(lines, line);) r.Last = line;
   return r;
 }
 
-uint32_t le32(const std::vector<uint8_t>& b, size_t at) {
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
 }
-uint16_t le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 
 TEST(Headless, WritesPicturesSoundAndASummary) {
   TempDir tmp;
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
-  const Result r = run("--frames 120 --plus --config " + tmp.Path("cfg") + " --png " + tmp.Path("end.png") +
-                       " --png-at 60:" + tmp.Path("mid.png") + " --wav " + tmp.Path("run.wav") + " --key Digit5@10 " +
-                       tmp.Path("roms.zip"));
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(r.last.starts_with("120 ticks in ")) << r.last;
-  EXPECT_NE(r.last.find("ticks/s, 96000 audio frames"), std::string::npos) << r.last;
+  const Result r = RunTool("--frames 120 --plus --config " + tmp.Path("cfg") + " --png " + tmp.Path("end.png") +
+                           " --png-at 60:" + tmp.Path("mid.png") + " --wav " + tmp.Path("run.wav") +
+                           " --key Digit5@10 " + tmp.Path("roms.zip"));
+  ASSERT_EQ(r.Status, 0) << r.Out;
+  EXPECT_TRUE(r.Last.starts_with("120 ticks in ")) << r.Last;
+  EXPECT_NE(r.Last.find("ticks/s, 96000 audio frames"), std::string::npos) << r.Last;
 
   for (const char* name : {"end.png", "mid.png"}) {
     auto img = video::ReadPNG(tmp.Path(name));
@@ -65,18 +65,18 @@ TEST(Headless, WritesPicturesSoundAndASummary) {
   const std::vector<uint8_t> wav = ReadFile(tmp.Path("run.wav"));
   ASSERT_EQ(wav.size(), 44u + 120 * 800 * 4);
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-  EXPECT_EQ(le32(wav, 4), wav.size() - 8);
+  EXPECT_EQ(Le32(wav, 4), wav.size() - 8);
   EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-  EXPECT_EQ(le16(wav, 20), 1);  // PCM
-  EXPECT_EQ(le16(wav, 22), 2);  // stereo
-  EXPECT_EQ(le32(wav, 24), 48000u);
-  EXPECT_EQ(le32(wav, 28), 48000u * 4);
-  EXPECT_EQ(le16(wav, 32), 4);
-  EXPECT_EQ(le16(wav, 34), 16);
+  EXPECT_EQ(Le16(wav, 20), 1);  // PCM
+  EXPECT_EQ(Le16(wav, 22), 2);  // stereo
+  EXPECT_EQ(Le32(wav, 24), 48000u);
+  EXPECT_EQ(Le32(wav, 28), 48000u * 4);
+  EXPECT_EQ(Le16(wav, 32), 4);
+  EXPECT_EQ(Le16(wav, 34), 16);
   EXPECT_EQ(std::string(wav.begin() + 36, wav.begin() + 40), "data");
-  EXPECT_EQ(le32(wav, 40), 120u * 800 * 4);
+  EXPECT_EQ(Le32(wav, 40), 120u * 800 * 4);
   int16_t peak = 0;
-  for (size_t i = 44; i + 1 < wav.size(); i += 2) peak = std::max<int16_t>(peak, static_cast<int16_t>(le16(wav, i)));
+  for (size_t i = 44; i + 1 < wav.size(); i += 2) peak = std::max<int16_t>(peak, static_cast<int16_t>(Le16(wav, i)));
   EXPECT_GT(peak, 1000);
 
   EXPECT_TRUE(std::filesystem::exists(tmp.Path("cfg") + "/settings.json")) << "Close saves into --config";
@@ -89,37 +89,37 @@ TEST(Headless, TakesTheVolumeAndThePictureChoicesFromItsConfiguration) {
   TempDir tmp;
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   struct Run {
-    const char* name;
-    const char* settings;  // nullptr: no settings.json
-    std::vector<uint8_t> png, wav;
+    const char* Name;
+    const char* Settings;  // nullptr: no settings.json
+    std::vector<uint8_t> Png, Wav;
   };
   Run runs[] = {
       {"plain", nullptr, {}, {}},
       {"half", R"({"Volume": 50, "Scaling": "stretch", "Scanlines": "strong"})", {}, {}},
       {"silent", R"({"Volume": 0, "AudioLatencyMs": 20, "Scanlines": "light"})", {}, {}},
   };
-  for (Run& run_ : runs) {
-    const std::string dir = tmp.Path(run_.name);
+  for (Run& run : runs) {
+    const std::string dir = tmp.Path(run.Name);
     std::filesystem::create_directories(dir);
-    if (run_.settings) std::ofstream(dir + "/settings.json") << run_.settings;
-    const Result r = run("--frames 30 --plus --config " + dir + " --png " + dir + "/end.png --wav " + dir +
-                         "/run.wav " + tmp.Path("roms.zip"));
-    ASSERT_EQ(r.status, 0) << run_.name << ": " << r.out;
-    run_.png = ReadFile(dir + "/end.png");
-    run_.wav = ReadFile(dir + "/run.wav");
-    ASSERT_EQ(run_.wav.size(), 44u + 30 * 800 * 4) << run_.name;
+    if (run.Settings) std::ofstream(dir + "/settings.json") << run.Settings;
+    const Result r = RunTool("--frames 30 --plus --config " + dir + " --png " + dir + "/end.png --wav " + dir +
+                             "/run.wav " + tmp.Path("roms.zip"));
+    ASSERT_EQ(r.Status, 0) << run.Name << ": " << r.Out;
+    run.Png = ReadFile(dir + "/end.png");
+    run.Wav = ReadFile(dir + "/run.wav");
+    ASSERT_EQ(run.Wav.size(), 44u + 30 * 800 * 4) << run.Name;
   }
   const Run& plain = runs[0];
   const Run& half = runs[1];
   const Run& silent = runs[2];
-  EXPECT_EQ(half.png, plain.png);
-  EXPECT_EQ(silent.png, plain.png);
+  EXPECT_EQ(half.Png, plain.Png);
+  EXPECT_EQ(silent.Png, plain.Png);
   int16_t peak = 0;
-  for (size_t i = 44; i + 1 < plain.wav.size(); i += 2) {
-    const auto full = static_cast<int16_t>(le16(plain.wav, i));
+  for (size_t i = 44; i + 1 < plain.Wav.size(); i += 2) {
+    const auto full = static_cast<int16_t>(Le16(plain.Wav, i));
     peak = std::max<int16_t>(peak, full);
-    ASSERT_LE(std::abs(static_cast<int16_t>(le16(half.wav, i)) - full / 2.0), 1.0) << "byte " << i;
-    ASSERT_EQ(le16(silent.wav, i), 0) << "byte " << i;
+    ASSERT_LE(std::abs(static_cast<int16_t>(Le16(half.Wav, i)) - full / 2.0), 1.0) << "byte " << i;
+    ASSERT_EQ(Le16(silent.Wav, i), 0) << "byte " << i;
   }
   EXPECT_GT(peak, 1000);
 }
@@ -127,8 +127,8 @@ TEST(Headless, TakesTheVolumeAndThePictureChoicesFromItsConfiguration) {
 TEST(Headless, ThePortraitViewIsUpright) {
   TempDir tmp;
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
-  const Result r = run("--frames 2 --classic --png " + tmp.Path("p.png") + " " + tmp.Path("roms.zip"));
-  ASSERT_EQ(r.status, 0) << r.out;
+  const Result r = RunTool("--frames 2 --classic --png " + tmp.Path("p.png") + " " + tmp.Path("roms.zip"));
+  ASSERT_EQ(r.Status, 0) << r.Out;
   auto img = video::ReadPNG(tmp.Path("p.png"));
   ASSERT_TRUE(img.has_value()) << img.error().Message;
   EXPECT_EQ(img->W, 224);
@@ -138,9 +138,9 @@ TEST(Headless, ThePortraitViewIsUpright) {
 TEST(Headless, EndsEarlyWithStatus0WhenTheCabinetQuits) {
   TempDir tmp;
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
-  const Result r = run("--frames 600 --key Escape@50 --png " + tmp.Path("q.png") + " " + tmp.Path("roms.zip"));
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(r.last.starts_with("49 ticks in ")) << r.last;
+  const Result r = RunTool("--frames 600 --key Escape@50 --png " + tmp.Path("q.png") + " " + tmp.Path("roms.zip"));
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_TRUE(r.Last.starts_with("49 ticks in ")) << r.Last;
   EXPECT_TRUE(std::filesystem::exists(tmp.Path("q.png"))) << "the last picture drawn";
 }
 
@@ -151,10 +151,10 @@ TEST(Headless, ClicksAndKeysReachTheDipScreen) {
   TempDir tmp;
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   const std::string zip = tmp.Path("roms.zip");
-  ASSERT_EQ(run("--frames 20 --config " + tmp.Path("plain") + " " + zip).status, 0);
-  const Result r =
-      run("--frames 20 --config " + tmp.Path("clicked") + " --click 31,601@5 --key ArrowRight@8 --key Enter@10 " + zip);
-  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_EQ(RunTool("--frames 20 --config " + tmp.Path("plain") + " " + zip).Status, 0);
+  const Result r = RunTool("--frames 20 --config " + tmp.Path("clicked") +
+                           " --click 31,601@5 --key ArrowRight@8 --key Enter@10 " + zip);
+  ASSERT_EQ(r.Status, 0) << r.Out;
   const std::vector<uint8_t> plain = ReadFile(tmp.Path("plain") + "/settings.json");
   const std::vector<uint8_t> clicked = ReadFile(tmp.Path("clicked") + "/settings.json");
   ASSERT_FALSE(plain.empty());
@@ -163,14 +163,14 @@ TEST(Headless, ClicksAndKeysReachTheDipScreen) {
 
 TEST(Headless, ReportsWhatStopsIt) {
   TempDir tmp;
-  ASSERT_EQ(WriteROMSet(tmp.Path("partial.zip"), Program::Idle, "c01s.6e"), "");
+  ASSERT_EQ(WriteROMSet(tmp.Path("partial.zip"), Program::kIdle, "c01s.6e"), "");
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   std::ofstream(tmp.Path("file")) << "a file where a folder should be";
   struct Case {
-    const char* name;
-    std::string args;
-    int status;
-    const char* says;
+    const char* Name;
+    std::string Args;
+    int Status;
+    const char* Says;
   };
   const Case cases[] = {
       {"missing ROM file", tmp.Path("partial.zip"), 1, "but these files are missing:\n c01s.6e"},
@@ -193,47 +193,48 @@ TEST(Headless, ReportsWhatStopsIt) {
        1, "screenshot not saved: "},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
-    const Result r = run(tc.args);
-    EXPECT_EQ(r.status, tc.status) << r.out;
-    EXPECT_NE(r.out.find(tc.says), std::string::npos) << r.out;
+    SCOPED_TRACE(tc.Name);
+    const Result r = RunTool(tc.Args);
+    EXPECT_EQ(r.Status, tc.Status) << r.Out;
+    EXPECT_NE(r.Out.find(tc.Says), std::string::npos) << r.Out;
   }
 }
 
 TEST(Headless, SavesAndLoadsStatesRecordsAndReplays) {
   TempDir tmp;
-  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip"), Program::Busy), "");
-  ASSERT_EQ(WriteROMSet(tmp.Path("other.zip"), Program::Idle), "");
-  const std::string zip = " " + tmp.Path("roms.zip"), other = " " + tmp.Path("other.zip");
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip"), Program::kBusy), "");
+  ASSERT_EQ(WriteROMSet(tmp.Path("other.Zip"), Program::kIdle), "");
+  const std::string zip = " " + tmp.Path("roms.zip"), other = " " + tmp.Path("other.Zip");
   // Every key the program binds, by name; a state before the first tick and
   // after the last; a recording.
-  Result r = run("--frames 6 --key Backspace@2 --key KeyK@3 --key F12@1 --key Backquote@4 --key F10@5 --save-state 0:" +
-                 tmp.Path("start.state") + " --save-state 6:" + tmp.Path("end.state") +
-                 " --save-state 9:" + tmp.Path("never.state") + " --record " + tmp.Path("run.rec") + " --toasts" + zip);
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("tick 5: PAUSED\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("tick 9 never ran, " + tmp.Path("never.state") + " not written"), std::string::npos) << r.out;
+  Result r =
+      RunTool("--frames 6 --key Backspace@2 --key KeyK@3 --key F12@1 --key Backquote@4 --key F10@5 --save-state 0:" +
+              tmp.Path("start.state") + " --save-state 6:" + tmp.Path("end.state") +
+              " --save-state 9:" + tmp.Path("never.state") + " --record " + tmp.Path("run.rec") + " --toasts" + zip);
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_NE(r.Out.find("tick 5: PAUSED\n"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("tick 9 never ran, " + tmp.Path("never.state") + " not written"), std::string::npos) << r.Out;
   for (const char* name : {"start.state", "end.state", "run.rec"}) {
     EXPECT_TRUE(std::filesystem::exists(tmp.Path(name))) << name;
   }
-  r = run("--load-state " + tmp.Path("end.state") + " --frames 1" + zip);
-  EXPECT_EQ(r.status, 0) << r.out;
-  r = run("--help");
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("--replay FILE"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Backquote Backspace"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("--run-ahead N"), std::string::npos) << r.out;
-  r = run("--version");
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, "raidline-headless " + std::string(common::kVersion) + "\n");
-  r = run("--replay " + tmp.Path("run.rec") + zip);
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_TRUE(r.last.starts_with("6 ticks in ")) << "a replay runs to its end: " << r.last;
+  r = RunTool("--load-state " + tmp.Path("end.state") + " --frames 1" + zip);
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  r = RunTool("--help");
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_NE(r.Out.find("--replay FILE"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("Backquote Backspace"), std::string::npos) << r.Out;
+  EXPECT_NE(r.Out.find("--run-ahead N"), std::string::npos) << r.Out;
+  r = RunTool("--version");
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_EQ(r.Out, "raidline-headless " + std::string(common::kVersion) + "\n");
+  r = RunTool("--replay " + tmp.Path("run.rec") + zip);
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_TRUE(r.Last.starts_with("6 ticks in ")) << "a replay runs to its end: " << r.Last;
 
   struct Case {
-    const char* name;
-    std::string args;
-    std::string says;
+    const char* Name;
+    std::string Args;
+    std::string Says;
   };
   const Case cases[] = {
       {"no such state", "--load-state " + tmp.Path("none.state") + zip, "cannot load the state"},
@@ -244,10 +245,10 @@ TEST(Headless, SavesAndLoadsStatesRecordsAndReplays) {
        "cannot write the input recording: create " + tmp.Path("end.state") + "/run.rec"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    r = run(c.args);
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    SCOPED_TRACE(c.Name);
+    r = RunTool(c.Args);
+    EXPECT_EQ(r.Status, 1) << r.Out;
+    EXPECT_NE(r.Out.find(c.Says), std::string::npos) << r.Out;
   }
 }
 
@@ -260,8 +261,8 @@ TEST(Headless, ReadsTheBindingsOfItsConfiguration) {
   std::filesystem::create_directories(cfg);
   const std::string settings = cfg + "/settings.json";
   std::ofstream(settings) << R"({"View": 0, "Bindings": {"View": ["KeyQ"]}})";
-  const Result r = run("--frames 6 --config " + cfg + " --key L@2 --key KeyQ@4 --pad 16@5 " + tmp.Path("roms.zip"));
-  ASSERT_EQ(r.status, 0) << r.out;
+  const Result r = RunTool("--frames 6 --config " + cfg + " --key L@2 --key KeyQ@4 --pad 16@5 " + tmp.Path("roms.zip"));
+  ASSERT_EQ(r.Status, 0) << r.Out;
   const std::vector<uint8_t> bytes = ReadFile(settings);
   const std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("\"View\": 1"), std::string::npos) << text;
@@ -273,10 +274,10 @@ TEST(Headless, LeavesTheUsersConfigurationAlone) {
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   const std::string home = tmp.Path("home");
   std::filesystem::create_directories(home);
-  const Result r = run("--frames 3 --bench --key L@1 " + tmp.Path("roms.zip"),
-                       "HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config");
-  ASSERT_EQ(r.status, 0) << r.out;
-  EXPECT_NE(r.out.find("ticks/s of Update plus Draw"), std::string::npos) << r.out;
+  const Result r = RunTool("--frames 3 --bench --key L@1 " + tmp.Path("roms.zip"),
+                           "HOME=" + home + " XDG_CONFIG_HOME=" + home + "/.config");
+  ASSERT_EQ(r.Status, 0) << r.Out;
+  EXPECT_NE(r.Out.find("ticks/s of Update plus Draw"), std::string::npos) << r.Out;
   EXPECT_TRUE(std::filesystem::is_empty(home)) << "nothing written into the user's folders";
 }
 

@@ -29,9 +29,9 @@ class FakeChoices final : public CabinetChoices {
   void SetScaling(cabinet::Scaling scaling) override { scaling_ = scaling; }
   cabinet::Scanlines Scanlines() const override { return scanlines_; }
   void SetScanlines(cabinet::Scanlines scanlines) override { scanlines_ = scanlines; }
-  void Say(std::string_view text) override { toasts.emplace_back(text); }
+  void Say(std::string_view text) override { Toasts.emplace_back(text); }
 
-  std::vector<std::string> toasts;
+  std::vector<std::string> Toasts;
 
  private:
   controls::Bindings bindings_;
@@ -70,9 +70,9 @@ TEST(OptionsHost, ShowsEachJoysticksOwnBindingsAndStepsRoundThem) {
   EXPECT_EQ(host.JoystickName(), "STICK B");
   host.ClearJoystick();
   EXPECT_EQ(choices.Bindings().Device("bbbb"), nullptr);
-  EXPECT_EQ(choices.toasts, std::vector<std::string>{"JOYSTICK CLEARED"});
+  EXPECT_EQ(choices.Toasts, std::vector<std::string>{"JOYSTICK CLEARED"});
   host.ClearJoystick();  // nothing of its own left: no second toast
-  EXPECT_EQ(choices.toasts.size(), 1u);
+  EXPECT_EQ(choices.Toasts.size(), 1u);
 }
 
 TEST(OptionsHost, ChoicesOutOfRangeAreHeldToTheirEnds) {

@@ -29,14 +29,14 @@ platform::Point Middle(const Rig& rig, video::Rect r) { return rig.At(r.X + r.W 
 
 void ClickAt(Rig& rig, video::Rect r, int at) {
   const platform::Point p = Middle(rig, r);
-  rig.p.Input.Click(p.X, p.Y, at);
+  rig.Platform.Input.Click(p.X, p.Y, at);
 }
 
 TEST(CabinetOptions, OpensAndClosesAsTheDipScreenDoes) {
   struct Case {
-    const char* name;
-    std::function<void(platform::fake::Input&)> open, close;
-    std::string settings{};  // "settings.json" as the user wrote it
+    const char* Name;
+    std::function<void(platform::fake::Input&)> Open, Close;
+    std::string Settings{};  // "settings.json" as the user wrote it
   };
   const Case cases[] = {
       {"F1, then Escape", [](auto& in) { in.HoldKey(Key::kF1, 1); }, [](auto& in) { in.HoldKey(Key::kEscape, 4); }},
@@ -60,12 +60,12 @@ TEST(CabinetOptions, OpensAndClosesAsTheDipScreenDoes) {
        std::string(R"({"Joysticks": {")") + kPad + R"(": {"Fire": "Button0"}}})"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Rig rig;
-    if (!c.settings.empty()) testsupport::WriteText(rig.config + "/settings.json", c.settings);
-    c.open(rig.p.Input);
-    c.close(rig.p.Input);
-    rig.p.Input.HoldKey(Key::kArrowLeft, 2, 3);
+    if (!c.Settings.empty()) testsupport::WriteText(rig.Config + "/settings.json", c.Settings);
+    c.Open(rig.Platform.Input);
+    c.Close(rig.Platform.Input);
+    rig.Platform.Input.HoldKey(Key::kArrowLeft, 2, 3);
     rig.Build();
     rig.RunThrough(2);
     EXPECT_TRUE(rig.View().OptionsOpen);
@@ -82,26 +82,26 @@ bool Silent(const std::vector<uint8_t>& sound) {
 
 TEST(CabinetOptions, TheMachineStandsStillBehindItAndRunsOnBehindTheDipScreen) {
   struct Case {
-    const char* name;
-    Key open;
-    bool still;
+    const char* Name;
+    Key Open;
+    bool Still;
   };
   const Case cases[] = {
       {"the options screen", Key::kF1, true},
       {"the DIP screen", Key::kTab, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Rig rig(Program::Busy);  // a steady tone
-    rig.p.Input.HoldKey(c.open, 10);
-    rig.p.Input.HoldKey(Key::kEscape, 20);
+    SCOPED_TRACE(c.Name);
+    Rig rig(Program::kBusy);  // a steady tone
+    rig.Platform.Input.HoldKey(c.Open, 10);
+    rig.Platform.Input.HoldKey(Key::kEscape, 20);
     rig.Build();
     rig.RunThrough(9);
     const std::vector<uint8_t> before = rig.State();
     const uint64_t frames = rig.Board().Frames;
     rig.RunThrough(20);
     EXPECT_FALSE(rig.View().OptionsOpen || rig.View().DipOpen);
-    if (c.still) {
+    if (c.Still) {
       EXPECT_EQ(rig.State(), before) << "the machine, its statistics and its coin pulse as they were";
       for (int t = 12; t <= 20; t++) EXPECT_TRUE(Silent(rig.Sound(t))) << "tick " << t;
     } else {
@@ -109,16 +109,16 @@ TEST(CabinetOptions, TheMachineStandsStillBehindItAndRunsOnBehindTheDipScreen) {
       EXPECT_FALSE(Silent(rig.Sound(15)));
     }
     rig.RunThrough(21);
-    EXPECT_EQ(rig.Board().Frames, frames + (c.still ? 1 : 12)) << "play goes on from where it stood";
+    EXPECT_EQ(rig.Board().Frames, frames + (c.Still ? 1 : 12)) << "play goes on from where it stood";
     EXPECT_FALSE(rig.View().Paused);
   }
 }
 
 TEST(CabinetOptions, EscapeClosesTheScreenBeforeItQuits) {
   Rig rig;
-  rig.p.Input.HoldKey(Key::kF1, 1);
-  rig.p.Input.HoldKey(Key::kEscape, 2);
-  rig.p.Input.HoldKey(Key::kEscape, 4);
+  rig.Platform.Input.HoldKey(Key::kF1, 1);
+  rig.Platform.Input.HoldKey(Key::kEscape, 2);
+  rig.Platform.Input.HoldKey(Key::kEscape, 4);
   rig.Build();
   rig.RunThrough(3);
   EXPECT_FALSE(rig.View().OptionsOpen);
@@ -127,9 +127,9 @@ TEST(CabinetOptions, EscapeClosesTheScreenBeforeItQuits) {
 
 TEST(CabinetOptions, EscapeQuitsWhateverTheFileBinds) {
   Rig rig;
-  testsupport::WriteText(rig.config + "/settings.json",
+  testsupport::WriteText(rig.Config + "/settings.json",
                          R"({"Bindings": {"Options": ["Escape"], "Pause": ["Escape"]}})");
-  rig.p.Input.HoldKey(Key::kEscape, 1);
+  rig.Platform.Input.HoldKey(Key::kEscape, 1);
   rig.Build();
   rig.RunThrough(0);
   EXPECT_EQ(rig.Tick().value(), platform::Step::kTerminate);
@@ -140,13 +140,13 @@ TEST(CabinetOptions, EscapeQuitsWhateverTheFileBinds) {
 // A binding cell clicked in tick 3 waits; what happens in tick 5 decides.
 TEST(CabinetOptions, ABindingCellTakesTheNextInput) {
   struct Case {
-    const char* name;
-    Column column;
-    std::function<void(platform::fake::Input&, int stick)> input;  // in tick 5
-    std::vector<Key> fireKeys;                                     // afterwards
-    std::optional<controls::JoyInput> fireJoy{};
-    bool waiting = false;                                       // still waiting after tick 5
-    std::function<void(controls::Bindings&)> before = nullptr;  // the bindings the run starts with
+    const char* Name;
+    options::Column Column;
+    std::function<void(platform::fake::Input&, int stick)> Input;  // in tick 5
+    std::vector<Key> FireKeys;                                     // afterwards
+    std::optional<controls::JoyInput> FireJoy{};
+    bool Waiting = false;                                       // still waiting after tick 5
+    std::function<void(controls::Bindings&)> Before = nullptr;  // the bindings the run starts with
   };
   const std::vector<Key> kDefault = {Key::kZ, Key::kSpace, Key::kControlLeft};
   const Case cases[] = {
@@ -193,46 +193,46 @@ TEST(CabinetOptions, ABindingCellTakesTheNextInput) {
        }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Rig rig;
     controls::Bindings before;
-    if (c.before) {
-      c.before(before);
+    if (c.Before) {
+      c.Before(before);
       rig.Store(Settings{.Bindings = before});
     }
-    const int stick = rig.p.Input.AddJoystick(kStick, "Arcade Stick", 8, 2, 1);
-    rig.p.Input.HoldKey(Key::kF1, 1);
-    c.input(rig.p.Input, stick);
+    const int stick = rig.Platform.Input.AddJoystick(kStick, "Arcade Stick", 8, 2, 1);
+    rig.Platform.Input.HoldKey(Key::kF1, 1);
+    c.Input(rig.Platform.Input, stick);
     rig.Build();
     rig.RunThrough(2);
-    ClickAt(rig, options::Screen::CellRect(static_cast<int>(Action::kFire), c.column), 3);
+    ClickAt(rig, options::Screen::CellRect(static_cast<int>(Action::kFire), c.Column), 3);
     rig.RunThrough(4);
-    ASSERT_TRUE(rig.c->OptionsScreen().Waiting());
+    ASSERT_TRUE(rig.Cabinet->OptionsScreen().Waiting());
     rig.RunThrough(5);
-    EXPECT_EQ(rig.c->OptionsScreen().Waiting().has_value(), c.waiting);
+    EXPECT_EQ(rig.Cabinet->OptionsScreen().Waiting().has_value(), c.Waiting);
     EXPECT_TRUE(rig.View().OptionsOpen);
     EXPECT_EQ(rig.View().View, Orientation::kLandscape);
 
-    const controls::KeyList& keys = rig.c->Bindings().KeysOf(Action::kFire);
-    EXPECT_EQ(std::vector<Key>(keys.Span().begin(), keys.Span().end()), c.fireKeys);
-    const controls::DeviceBindings* device = rig.c->Bindings().Device(kStick);
-    EXPECT_EQ(device ? device->Inputs[static_cast<int>(Action::kFire)] : std::nullopt, c.fireJoy);
+    const controls::KeyList& keys = rig.Cabinet->Bindings().KeysOf(Action::kFire);
+    EXPECT_EQ(std::vector<Key>(keys.Span().begin(), keys.Span().end()), c.FireKeys);
+    const controls::DeviceBindings* device = rig.Cabinet->Bindings().Device(kStick);
+    EXPECT_EQ(device ? device->Inputs[static_cast<int>(Action::kFire)] : std::nullopt, c.FireJoy);
     // A device is listed only while it has an input; the other rows as they were.
     const bool bomb = before.Device(kStick) && before.Device(kStick)->Inputs[static_cast<int>(Action::kBomb)];
-    EXPECT_EQ(rig.c->Bindings().Joysticks.size(), c.fireJoy || bomb ? 1u : 0u);
+    EXPECT_EQ(rig.Cabinet->Bindings().Joysticks.size(), c.FireJoy || bomb ? 1u : 0u);
     // Saved at once; nothing to save when nothing changed.
     const std::optional<Settings> stored = rig.Stored();
-    EXPECT_EQ(stored ? stored->Bindings : controls::Bindings{}, rig.c->Bindings());
+    EXPECT_EQ(stored ? stored->Bindings : controls::Bindings{}, rig.Cabinet->Bindings());
   }
 }
 
 TEST(CabinetOptions, ABoundKeyPlaysOnceTheScreenCloses) {
   Rig rig;
-  rig.p.Input.HoldKey(Key::kF1, 1);
-  rig.p.Input.HoldKey(Key::kQ, 5);
-  rig.p.Input.HoldKey(Key::kEscape, 6);
-  rig.p.Input.HoldKey(Key::kQ, 8);
-  rig.p.Input.HoldKey(Key::kZ, 9);
+  rig.Platform.Input.HoldKey(Key::kF1, 1);
+  rig.Platform.Input.HoldKey(Key::kQ, 5);
+  rig.Platform.Input.HoldKey(Key::kEscape, 6);
+  rig.Platform.Input.HoldKey(Key::kQ, 8);
+  rig.Platform.Input.HoldKey(Key::kZ, 9);
   rig.Build();
   rig.RunThrough(2);
   ClickAt(rig, options::Screen::CellRect(static_cast<int>(Action::kFire), Column::kKey1), 3);
@@ -245,7 +245,7 @@ TEST(CabinetOptions, ABoundKeyPlaysOnceTheScreenCloses) {
 
 TEST(CabinetOptions, SoundAndPictureChoicesFromTheMouse) {
   Rig rig;
-  rig.p.Input.HoldKey(Key::kF1, 1);
+  rig.Platform.Input.HoldKey(Key::kF1, 1);
   rig.Build();
   rig.RunThrough(2);
   // A click each other tick: the button is let go in between.
@@ -271,14 +271,14 @@ TEST(CabinetOptions, SoundAndPictureChoicesFromTheMouse) {
 
 TEST(CabinetOptions, TheWheelScrollsTheList) {
   Rig rig;
-  rig.p.Input.HoldKey(Key::kF1, 1);
-  rig.p.Input.TurnWheel(5, 2);
-  rig.p.Input.TurnWheel(-2, 3);
+  rig.Platform.Input.HoldKey(Key::kF1, 1);
+  rig.Platform.Input.TurnWheel(5, 2);
+  rig.Platform.Input.TurnWheel(-2, 3);
   rig.Build();
   rig.RunThrough(2);
-  EXPECT_EQ(rig.c->OptionsScreen().FirstRow(), 5);
+  EXPECT_EQ(rig.Cabinet->OptionsScreen().FirstRow(), 5);
   rig.RunThrough(3);
-  EXPECT_EQ(rig.c->OptionsScreen().FirstRow(), 3);
+  EXPECT_EQ(rig.Cabinet->OptionsScreen().FirstRow(), 3);
 }
 
 // In both views the screen is the DIP screen's size, and closing it gives the
@@ -286,8 +286,8 @@ TEST(CabinetOptions, TheWheelScrollsTheList) {
 TEST(CabinetOptions, TakesTheDipScreensPlaceInBothViews) {
   for (StartView view : {StartView::kPlus, StartView::kClassic}) {
     Rig rig;
-    rig.p.Input.HoldKey(Key::kF1, 1);
-    rig.p.Input.HoldKey(Key::kF1, 3);
+    rig.Platform.Input.HoldKey(Key::kF1, 1);
+    rig.Platform.Input.HoldKey(Key::kF1, 3);
     rig.Build(view);
     rig.RunThrough(1);
     EXPECT_EQ(rig.Picture().W, video::kLandscapeW);

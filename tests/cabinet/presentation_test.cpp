@@ -18,14 +18,14 @@ namespace {
 using platform::Key;
 using platform::SurfaceRect;
 
-Settings withSound(int volume, int latencyMs) {
+Settings WithSound(int volume, int latencyMs) {
   Settings s;
   s.Volume = volume;
   s.AudioLatencyMs = latencyMs;
   return s;
 }
 
-Settings withPicture(Scaling scaling, Scanlines scanlines) {
+Settings WithPicture(Scaling scaling, Scanlines scanlines) {
   Settings s;
   s.Scaling = scaling;
   s.Scanlines = scanlines;
@@ -33,8 +33,8 @@ Settings withPicture(Scaling scaling, Scanlines scanlines) {
 }
 
 // The 16-bit values the player pulled.
-std::vector<int16_t> pulled(const Rig& rig) {
-  const std::vector<uint8_t>& bytes = rig.p.Audio.Current->Captured;
+std::vector<int16_t> Pulled(const Rig& rig) {
+  const std::vector<uint8_t>& bytes = rig.Platform.Audio.Current->Captured;
   std::vector<int16_t> values(bytes.size() / 2);
   for (size_t i = 0; i < values.size(); i++) {
     values[i] = static_cast<int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
@@ -46,28 +46,28 @@ TEST(CabinetVolume, ScalesWhatThePlayerPullsFromTheSettingsAndAtRunTime) {
   Rig full;
   full.Build();
   full.RunThrough(19);
-  const std::vector<int16_t> loud = pulled(full);
+  const std::vector<int16_t> loud = Pulled(full);
   int16_t peak = 0;
   for (int16_t v : loud) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
   ASSERT_GT(peak, 1000) << "the test program's tone";
 
   struct Case {
-    const char* name;
-    int volume;
+    const char* Name;
+    int Volume;
   };
   for (const Case& tc : {Case{"half", 50}, Case{"silence", 0}, Case{"a tenth", 10}}) {
-    SCOPED_TRACE(tc.name);
+    SCOPED_TRACE(tc.Name);
     Rig rig;
-    rig.Store(withSound(tc.volume, kAudioBufferMs));
+    rig.Store(WithSound(tc.Volume, kAudioBufferMs));
     rig.Build();
     rig.RunThrough(19);
-    EXPECT_EQ(rig.View().Volume, tc.volume);
-    const std::vector<int16_t> got = pulled(rig);
+    EXPECT_EQ(rig.View().Volume, tc.Volume);
+    const std::vector<int16_t> got = Pulled(rig);
     ASSERT_EQ(got.size(), loud.size());
     for (size_t i = 0; i < got.size(); i++) {
-      const double want = loud[i] * tc.volume / 100.0;
+      const double want = loud[i] * tc.Volume / 100.0;
       ASSERT_LE(std::abs(got[i] - want), 1.0) << "value " << i << ": " << got[i] << " for " << loud[i];
-      if (tc.volume == 0) {
+      if (tc.Volume == 0) {
         ASSERT_EQ(got[i], 0) << "value " << i;
       }
     }
@@ -77,24 +77,24 @@ TEST(CabinetVolume, ScalesWhatThePlayerPullsFromTheSettingsAndAtRunTime) {
   Rig rig;
   rig.Build();
   rig.RunThrough(9);
-  rig.c->SetVolume(0);
+  rig.Cabinet->SetVolume(0);
   EXPECT_EQ(rig.Stored()->Volume, 0);
-  const size_t before = rig.p.Audio.Current->Captured.size();
+  const size_t before = rig.Platform.Audio.Current->Captured.size();
   rig.RunThrough(19);
-  const std::vector<int16_t> after = pulled(rig);
+  const std::vector<int16_t> after = Pulled(rig);
   for (size_t i = before / 2; i < after.size(); i++) ASSERT_EQ(after[i], 0) << "value " << i;
-  rig.c->SetVolume(250);
-  EXPECT_EQ(rig.c->Volume(), 100) << "held to the range";
+  rig.Cabinet->SetVolume(250);
+  EXPECT_EQ(rig.Cabinet->Volume(), 100) << "held to the range";
   EXPECT_EQ(rig.Stored()->Volume, 100);
 }
 
 TEST(CabinetLatency, SetsThePlayersBufferAndTheQueuesLimit) {
   struct Case {
-    const char* name;
-    int stored;  // in settings.json
-    int wantMs;
-    int64_t wantFrames;  // the player's buffer at 48000 Hz
-    size_t wantLimit;    // the buffer and 180 ms of stereo values
+    const char* Name;
+    int Stored;  // in settings.json
+    int WantMs;
+    int64_t WantFrames;  // the player's buffer at 48000 Hz
+    size_t WantLimit;    // the buffer and 180 ms of stereo values
   };
   const Case cases[] = {
       {"default", 70, 70, 3360, 24000},
@@ -104,49 +104,49 @@ TEST(CabinetLatency, SetsThePlayersBufferAndTheQueuesLimit) {
       {"251 ms is ignored", 251, 70, 3360, 24000},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
+    SCOPED_TRACE(tc.Name);
     Rig rig;
     // Written as a user would, out-of-range values too.
-    testsupport::WriteText(rig.config + "/settings.json", "{\"AudioLatencyMs\": " + std::to_string(tc.stored) + "}");
+    testsupport::WriteText(rig.Config + "/settings.json", "{\"AudioLatencyMs\": " + std::to_string(tc.Stored) + "}");
     rig.Build();
-    EXPECT_EQ(rig.View().AudioLatencyMs, tc.wantMs);
-    EXPECT_EQ(rig.p.Audio.Current->BufferFrames(), tc.wantFrames);
-    EXPECT_EQ(rig.c->AudioLimit(), tc.wantLimit);
+    EXPECT_EQ(rig.View().AudioLatencyMs, tc.WantMs);
+    EXPECT_EQ(rig.Platform.Audio.Current->BufferFrames(), tc.WantFrames);
+    EXPECT_EQ(rig.Cabinet->AudioLimit(), tc.WantLimit);
   }
 }
 
 TEST(CabinetLatency, ChangesAtRunTimeAndKeepsTheQueueBounded) {
   Rig rig;
-  rig.Store(withSound(100, 250));
+  rig.Store(WithSound(100, 250));
   rig.Build();
-  platform::fake::Player* player = rig.p.Audio.Current;
+  platform::fake::Player* player = rig.Platform.Audio.Current;
   player->Pause();  // a player that has stopped pulling: the queue fills
   rig.RunThrough(79);
-  EXPECT_GE(rig.c->QueuedAudio(), 41280u);
-  EXPECT_LE(rig.c->QueuedAudio(), 41281u);
+  EXPECT_GE(rig.Cabinet->QueuedAudio(), 41280u);
+  EXPECT_LE(rig.Cabinet->QueuedAudio(), 41281u);
 
-  rig.c->SetAudioLatency(20);
+  rig.Cabinet->SetAudioLatency(20);
   EXPECT_EQ(player->BufferFrames(), 960);
-  EXPECT_EQ(rig.c->AudioLimit(), 19200u);
-  EXPECT_LE(rig.c->QueuedAudio(), 19200u) << "the oldest over the new limit go at once";
+  EXPECT_EQ(rig.Cabinet->AudioLimit(), 19200u);
+  EXPECT_LE(rig.Cabinet->QueuedAudio(), 19200u) << "the oldest over the new limit go at once";
   EXPECT_EQ(rig.Stored()->AudioLatencyMs, 20);
   rig.RunThrough(89);
-  EXPECT_LE(rig.c->QueuedAudio(), 19201u);
+  EXPECT_LE(rig.Cabinet->QueuedAudio(), 19201u);
 
-  rig.c->SetAudioLatency(1000);
-  EXPECT_EQ(rig.c->AudioLatency(), 250) << "held to the range";
-  EXPECT_EQ(rig.c->AudioLimit(), 41280u);
-  rig.c->SetAudioLatency(0);
+  rig.Cabinet->SetAudioLatency(1000);
+  EXPECT_EQ(rig.Cabinet->AudioLatency(), 250) << "held to the range";
+  EXPECT_EQ(rig.Cabinet->AudioLimit(), 41280u);
+  rig.Cabinet->SetAudioLatency(0);
   EXPECT_EQ(player->BufferFrames(), 960);
-  EXPECT_EQ(rig.p.Audio.Current, player) << "the same player throughout";
+  EXPECT_EQ(rig.Platform.Audio.Current, player) << "the same player throughout";
 }
 
 TEST(CabinetScaling, PlacesThePictureAndMapsTheMouseBack) {
   struct Case {
-    const char* name;
-    Scaling scaling;
-    int outW, outH;
-    double sx, sy, ox, oy;
+    const char* Name;
+    cabinet::Scaling Scaling;
+    int OutW, OutH;
+    double Sx, Sy, Ox, Oy;
   };
   // The landscape picture, 384 by 216.
   const Case cases[] = {
@@ -161,33 +161,33 @@ TEST(CabinetScaling, PlacesThePictureAndMapsTheMouseBack) {
       {"stretch, small", Scaling::kStretch, 300, 200, 0.78125, 200.0 / 216, 0, 0},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
+    SCOPED_TRACE(tc.Name);
     Rig rig;
-    rig.p.OutsideW = tc.outW;
-    rig.p.OutsideH = tc.outH;
-    rig.Store(withPicture(tc.scaling, Scanlines::kOff));
+    rig.Platform.OutsideW = tc.OutW;
+    rig.Platform.OutsideH = tc.OutH;
+    rig.Store(WithPicture(tc.Scaling, Scanlines::kOff));
     rig.Build(StartView::kPlus);
     rig.RunThrough(0);
     const CabinetView v = rig.View();
-    EXPECT_EQ(v.Scaling, tc.scaling);
-    EXPECT_DOUBLE_EQ(v.ScaleX, tc.sx);
-    EXPECT_DOUBLE_EQ(v.ScaleY, tc.sy);
-    EXPECT_DOUBLE_EQ(v.Scale, std::min(tc.sx, tc.sy));
-    EXPECT_DOUBLE_EQ(v.OffsetX, tc.ox);
-    EXPECT_DOUBLE_EQ(v.OffsetY, tc.oy);
-    const platform::DrawOptions& o = rig.p.Surface.LastOpts;
-    EXPECT_DOUBLE_EQ(o.ScaleX, tc.sx);
-    EXPECT_DOUBLE_EQ(o.ScaleY, tc.sy);
-    EXPECT_DOUBLE_EQ(o.TX, tc.ox);
-    EXPECT_DOUBLE_EQ(o.TY, tc.oy);
+    EXPECT_EQ(v.Scaling, tc.Scaling);
+    EXPECT_DOUBLE_EQ(v.ScaleX, tc.Sx);
+    EXPECT_DOUBLE_EQ(v.ScaleY, tc.Sy);
+    EXPECT_DOUBLE_EQ(v.Scale, std::min(tc.Sx, tc.Sy));
+    EXPECT_DOUBLE_EQ(v.OffsetX, tc.Ox);
+    EXPECT_DOUBLE_EQ(v.OffsetY, tc.Oy);
+    const platform::DrawOptions& o = rig.Platform.Surface.LastOpts;
+    EXPECT_DOUBLE_EQ(o.ScaleX, tc.Sx);
+    EXPECT_DOUBLE_EQ(o.ScaleY, tc.Sy);
+    EXPECT_DOUBLE_EQ(o.TX, tc.Ox);
+    EXPECT_DOUBLE_EQ(o.TY, tc.Oy);
     // With 2 or more window pixels to a picture pixel, the window pixel
     // under the middle of every picture pixel on a grid, the corners
     // included, maps back to that pixel.
-    if (tc.sx < 2 || tc.sy < 2) continue;
+    if (tc.Sx < 2 || tc.Sy < 2) continue;
     for (int y : {0, 1, 100, 197, 215}) {
       for (int x : {0, 2, 75, 200, 383}) {
         const platform::Point at = rig.At(x, y);
-        ASSERT_EQ(rig.c->ToPicture(static_cast<int>(at.X), static_cast<int>(at.Y)), (std::array<int, 2>{x, y}))
+        ASSERT_EQ(rig.Cabinet->ToPicture(static_cast<int>(at.X), static_cast<int>(at.Y)), (std::array<int, 2>{x, y}))
             << x << ", " << y;
       }
     }
@@ -195,13 +195,13 @@ TEST(CabinetScaling, PlacesThePictureAndMapsTheMouseBack) {
 
   // At run time: from the next Draw, and kept in the settings.
   Rig rig;
-  rig.p.OutsideW = 1000;
-  rig.p.OutsideH = 700;
+  rig.Platform.OutsideW = 1000;
+  rig.Platform.OutsideH = 700;
   rig.Build(StartView::kPlus);
   rig.RunThrough(0);
   EXPECT_EQ(rig.View().ScaleX, 2);
-  rig.c->SetScaling(Scaling::kStretch);
-  EXPECT_EQ(rig.c->Scaling(), Scaling::kStretch);
+  rig.Cabinet->SetScaling(Scaling::kStretch);
+  EXPECT_EQ(rig.Cabinet->Scaling(), Scaling::kStretch);
   EXPECT_EQ(rig.Stored()->Scaling, Scaling::kStretch);
   rig.RunThrough(1);
   EXPECT_DOUBLE_EQ(rig.View().ScaleY, 700.0 / 216);
@@ -209,13 +209,13 @@ TEST(CabinetScaling, PlacesThePictureAndMapsTheMouseBack) {
 
 TEST(CabinetScanlines, ShadeTheWindowRowsOnlyFromAVerticalScaleOf2) {
   struct Case {
-    const char* name;
-    Scaling scaling;
-    Scanlines scanlines;
-    int outW, outH;
-    size_t count;  // one line per picture row, or none
-    SurfaceRect first, last;
-    uint8_t alpha;
+    const char* Name;
+    cabinet::Scaling Scaling;
+    cabinet::Scanlines Scanlines;
+    int OutW, OutH;
+    size_t Count;  // one line per picture row, or none
+    SurfaceRect First, Last;
+    uint8_t Alpha;
   };
   const Case cases[] = {
       {"off", Scaling::kInteger, Scanlines::kOff, 1152, 648, 0, {}, {}, 0},
@@ -262,19 +262,19 @@ TEST(CabinetScanlines, ShadeTheWindowRowsOnlyFromAVerticalScaleOf2) {
       {"stretch: 2.1 across, 1.9 down", Scaling::kStretch, Scanlines::kStrong, 800, 400, 0, {}, {}, 0},
   };
   for (const Case& tc : cases) {
-    SCOPED_TRACE(tc.name);
+    SCOPED_TRACE(tc.Name);
     Rig rig;
-    rig.p.OutsideW = tc.outW;
-    rig.p.OutsideH = tc.outH;
-    rig.Store(withPicture(tc.scaling, tc.scanlines));
+    rig.Platform.OutsideW = tc.OutW;
+    rig.Platform.OutsideH = tc.OutH;
+    rig.Store(WithPicture(tc.Scaling, tc.Scanlines));
     rig.Build(StartView::kPlus);
     rig.RunThrough(1);
-    const std::vector<SurfaceRect>& shaded = rig.p.Surface.Shaded;
-    ASSERT_EQ(shaded.size(), tc.count);
-    if (tc.count == 0) continue;
-    EXPECT_EQ(shaded.front(), tc.first);
-    EXPECT_EQ(shaded.back(), tc.last);
-    EXPECT_EQ(rig.p.Surface.ShadeAlpha, tc.alpha);
+    const std::vector<SurfaceRect>& shaded = rig.Platform.Surface.Shaded;
+    ASSERT_EQ(shaded.size(), tc.Count);
+    if (tc.Count == 0) continue;
+    EXPECT_EQ(shaded.front(), tc.First);
+    EXPECT_EQ(shaded.back(), tc.Last);
+    EXPECT_EQ(rig.Platform.Surface.ShadeAlpha, tc.Alpha);
     for (size_t i = 1; i < shaded.size(); i++) {
       ASSERT_GE(shaded[i].Y, shaded[i - 1].Y + shaded[i - 1].H) << "line " << i << " overlaps the one before";
     }
@@ -286,35 +286,35 @@ TEST(CabinetScanlines, ShadeTheWindowRowsOnlyFromAVerticalScaleOf2) {
 // them.
 TEST(CabinetScanlines, OnlyTheWindowAndItsScreenshotShowThem) {
   struct Shots {
-    video::Image composed, shown;
+    video::Image Composed, Shown;
   };
   auto run = [](Scanlines scanlines) {
     Rig rig;
-    rig.p.OutsideW = 1152;
-    rig.p.OutsideH = 648;
-    rig.Store(withPicture(Scaling::kInteger, scanlines));
-    rig.p.Input.HoldKey(Key::kShiftLeft, 10);
-    rig.p.Input.HoldKey(Key::kF12, 10);
-    rig.Build(CabinetOptions{.View = StartView::kPlus, .PicturesDir = rig.tmp.Path("shots")});
+    rig.Platform.OutsideW = 1152;
+    rig.Platform.OutsideH = 648;
+    rig.Store(WithPicture(Scaling::kInteger, scanlines));
+    rig.Platform.Input.HoldKey(Key::kShiftLeft, 10);
+    rig.Platform.Input.HoldKey(Key::kF12, 10);
+    rig.Build(CabinetOptions{.View = StartView::kPlus, .PicturesDir = rig.Dir.Path("shots")});
     rig.RunThrough(10);
     Shots shots{rig.Picture(), {}};
-    for (const auto& entry : std::filesystem::directory_iterator(rig.tmp.Path("shots"))) {
+    for (const auto& entry : std::filesystem::directory_iterator(rig.Dir.Path("shots"))) {
       auto read = video::ReadPNG(entry.path().string());
       EXPECT_TRUE(read.has_value());
-      if (read) shots.shown = std::move(*read);
+      if (read) shots.Shown = std::move(*read);
     }
     return shots;
   };
   const Shots plain = run(Scanlines::kOff);
   const Shots strong = run(Scanlines::kStrong);
-  EXPECT_EQ(strong.composed.Pix, plain.composed.Pix);
-  ASSERT_EQ(strong.shown.W, 1152);
-  ASSERT_EQ(plain.shown.W, 1152);
+  EXPECT_EQ(strong.Composed.Pix, plain.Composed.Pix);
+  ASSERT_EQ(strong.Shown.W, 1152);
+  ASSERT_EQ(plain.Shown.W, 1152);
   // At scale 3 the lower two window rows of every picture row are shaded.
   int darker = 0, lit = 0;
   for (int y = 0; y < 648; y++) {
     for (int x = 0; x < 1152; x += 7) {
-      const video::Color a = plain.shown.Get(x, y), b = strong.shown.Get(x, y);
+      const video::Color a = plain.Shown.Get(x, y), b = strong.Shown.Get(x, y);
       if (y % 3 == 0) {
         ASSERT_EQ(b, a) << x << ", " << y;
       } else if (a.R + a.G + a.B > 0) {

@@ -35,10 +35,10 @@ Paths Slashes(Paths paths) {
 
 TEST(SearchDirs, OrderAndCleaning) {
   struct Case {
-    const char* name;
-    std::optional<std::string> exe;
-    std::optional<std::string> home;
-    Paths want;
+    const char* Name;
+    std::optional<std::string> Exe;
+    std::optional<std::string> Home;
+    Paths Want;
   };
   const Case cases[] = {
       {"executable and home known",
@@ -51,8 +51,8 @@ TEST(SearchDirs, OrderAndCleaning) {
       {"nothing known", std::nullopt, std::nullopt, {"."}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(Slashes(SearchDirs(c.exe, c.home)), c.want);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(Slashes(SearchDirs(c.Exe, c.Home)), c.Want);
   }
 }
 
@@ -69,49 +69,49 @@ TEST(SearchDirs, StartsWithTheWorkingFolderThenTheExecutablesFolder) {
 // into it for the test and back afterwards, before the folder goes.
 class FindRomsTest : public ::testing::Test {
  protected:
-  void SetUp() override { oldCwd = fs::current_path(); }
-  void TearDown() override { fs::current_path(oldCwd); }
-  std::string zipAt(const std::string& dir) {
-    fs::create_directories(root / dir);
-    const fs::path p = root / dir / "raidline.zip";
+  void SetUp() override { oldCwd_ = fs::current_path(); }
+  void TearDown() override { fs::current_path(oldCwd_); }
+  std::string ZipAt(const std::string& dir) {
+    fs::create_directories(root_ / dir);
+    const fs::path p = root_ / dir / "raidline.zip";
     testsupport::WriteText(p.string(), "PK");
     return p.string();
   }
-  void enter(const std::string& dir) {
-    fs::create_directories(root / dir);
-    fs::current_path(root / dir);
+  void Enter(const std::string& dir) {
+    fs::create_directories(root_ / dir);
+    fs::current_path(root_ / dir);
   }
-  testsupport::TempDir tmp;
-  const fs::path root = tmp.Dir();
-  fs::path oldCwd;
+  testsupport::TempDir tmp_;
+  const fs::path root_ = tmp_.Dir();
+  fs::path oldCwd_;
 };
 
 TEST_F(FindRomsTest, FindsEachExistingZipOnceInSearchOrder) {
-  const std::string inHome = zipAt("home");
-  const std::string inTop = zipAt("");
-  const std::string inResources = zipAt("build/app/Resources");
-  const std::string inRoms = zipAt("build/app/bin/roms");
-  const std::string inBin = zipAt("build/app/bin");
-  const std::string inWork = zipAt("work");
-  zipAt("build/app");  // not a searched folder
-  enter("work");
+  const std::string inHome = ZipAt("home");
+  const std::string inTop = ZipAt("");
+  const std::string inResources = ZipAt("build/app/Resources");
+  const std::string inRoms = ZipAt("build/app/bin/roms");
+  const std::string inBin = ZipAt("build/app/bin");
+  const std::string inWork = ZipAt("work");
+  ZipAt("build/app");  // not a searched folder
+  Enter("work");
   // The executable's folder is three levels down, so its third ancestor is
   // the root of the layout.
-  const Paths dirs = SearchDirs((root / "build/app/bin/raidline").string(), (root / "home").string());
+  const Paths dirs = SearchDirs((root_ / "build/app/bin/raidline").string(), (root_ / "home").string());
   EXPECT_EQ(Slashes(FindRoms(dirs)), Slashes(Paths{inWork, inBin, inRoms, inResources, inTop, inHome}));
 }
 
 TEST_F(FindRomsTest, TheWorkingFolderAndTheExecutablesFolderCountOnce) {
-  const std::string inBin = zipAt("app/bin");
-  enter("app/bin");
-  const Paths dirs = SearchDirs((root / "app/bin/raidline").string(), (root / "app/bin/../bin").string());
+  const std::string inBin = ZipAt("app/bin");
+  Enter("app/bin");
+  const Paths dirs = SearchDirs((root_ / "app/bin/raidline").string(), (root_ / "app/bin/../bin").string());
   EXPECT_EQ(Slashes(FindRoms(dirs)), Slashes(Paths{inBin}));
 }
 
 TEST_F(FindRomsTest, NothingFoundIsAnEmptyList) {
-  zipAt("work/sub");
-  enter("work");
-  EXPECT_EQ(FindRoms(SearchDirs((root / "build/app/bin/raidline").string(), (root / "home").string())), Paths{});
+  ZipAt("work/sub");
+  Enter("work");
+  EXPECT_EQ(FindRoms(SearchDirs((root_ / "build/app/bin/raidline").string(), (root_ / "home").string())), Paths{});
 }
 
 // What a searched folder holds under the name raidline.zip.
@@ -125,7 +125,7 @@ enum class Copy {
 
 // The byte every file of a copy is filled with, so the copy a set came from
 // shows in every region.
-uint8_t markOf(Copy copy) {
+uint8_t MarkOf(Copy copy) {
   switch (copy) {
     case Copy::kPartial:
       return 0x33;
@@ -140,10 +140,10 @@ uint8_t markOf(Copy copy) {
 // wherever it lies, neither spoils a complete one nor lends it files.
 TEST_F(FindRomsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
   struct Case {
-    const char* name;
-    Copy work, bin, home;  // the working folder, the executable's folder, the home folder, searched so
-    Copy want;             // the copy loaded; kNone when the start fails
-    std::string problem;   // then the text; "@" stands for the case's folder
+    const char* Name;
+    Copy Work, Bin, Home;  // the working folder, the executable's folder, the home folder, searched so
+    Copy Want;             // the copy loaded; kNone when the start fails
+    std::string Problem;   // then the text; "@" stands for the case's folder
   };
   const Case cases[] = {
       {"an empty copy at home is passed over", Copy::kComplete, Copy::kNone, Copy::kEmpty, Copy::kComplete, ""},
@@ -159,36 +159,36 @@ TEST_F(FindRomsTest, LoadFoundStartsWithTheFirstCompleteCopy) {
   };
   for (size_t i = 0; i < std::size(cases); i++) {
     const Case& c = cases[i];
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     const std::string dir = "case" + std::to_string(i);
     // The executable's folder lies three levels down, so that its third
     // ancestor, also searched, is inside the test's folder.
-    for (auto [folder, copy] : {std::pair{"work", c.work}, {"app/bin", c.bin}, {"home", c.home}}) {
-      const fs::path zip = root / dir / folder / "raidline.zip";
+    for (auto [folder, copy] : {std::pair{"work", c.Work}, {"app/bin", c.Bin}, {"home", c.Home}}) {
+      const fs::path zip = root_ / dir / folder / "raidline.zip";
       fs::create_directories(zip.parent_path());
       if (copy == Copy::kEmpty) testsupport::WriteText(zip.string(), "");
       if (copy == Copy::kNone || copy == Copy::kEmpty) continue;
       std::vector<testsupport::ZipEntry> entries;
       for (const assets::RomFile& f : assets::kRomFiles) {
         if (copy == Copy::kPartial && f.Name == "c1.5h") continue;
-        entries.push_back({std::string(f.Name), std::vector<uint8_t>(f.Size, markOf(copy))});
+        entries.push_back({std::string(f.Name), std::vector<uint8_t>(f.Size, MarkOf(copy))});
       }
       ASSERT_EQ(testsupport::WriteZip(zip.string(), entries), "");
     }
-    enter(dir + "/work");
+    Enter(dir + "/work");
     const auto roms =
-        LoadFound(FindRoms(SearchDirs((root / dir / "app/bin/raidline").string(), (root / dir / "home").string())));
-    if (c.want == Copy::kNone) {
+        LoadFound(FindRoms(SearchDirs((root_ / dir / "app/bin/raidline").string(), (root_ / dir / "home").string())));
+    if (c.Want == Copy::kNone) {
       ASSERT_FALSE(roms.has_value());
-      std::string want = c.problem;
-      if (const size_t at = want.find('@'); at != std::string::npos) want.replace(at, 1, (root / dir).string());
+      std::string want = c.Problem;
+      if (const size_t at = want.find('@'); at != std::string::npos) want.replace(at, 1, (root_ / dir).string());
       EXPECT_EQ(Slashes(roms.error().Message), Slashes(want));
       continue;
     }
     ASSERT_TRUE(roms.has_value()) << roms.error().Message;
     assets::Roms got = *roms;
     for (const assets::RomFile& f : assets::kRomFiles) {
-      EXPECT_EQ(assets::RegionBytes(got, f.Dest)[f.Offset], markOf(c.want)) << f.Name;
+      EXPECT_EQ(assets::RegionBytes(got, f.Dest)[f.Offset], MarkOf(c.Want)) << f.Name;
     }
   }
 }
@@ -218,14 +218,14 @@ TEST(LoadNamed, ReadsTheArchivesTogether) {
 }
 
 // An archive with no entries at all: the end-of-directory record alone.
-void writeEmptyZip(const std::string& path) {
+void WriteEmptyZip(const std::string& path) {
   std::string eocd = "PK\x05\x06";
   eocd.append(18, '\0');
   testsupport::WriteText(path, eocd);
 }
 
 // The error assets::Load gives for a set that lacks these files.
-common::Error missing(std::vector<std::string> files) {
+common::Error Missing(std::vector<std::string> files) {
   std::string message = "missing ROM files:";
   for (const std::string& name : files) message += " " + name;
   return common::Error{.Message = message, .MissingFiles = std::move(files)};
@@ -240,19 +240,19 @@ TEST(RomProblem, Texts) {
       "ROM set not found.\n\nPut raidline.zip next to\nraidline, or pass the zip's path\non the command line.";
 #endif
   struct Case {
-    const char* name;
-    common::Error err;
-    Paths paths;
-    std::string want;
+    const char* Name;
+    common::Error Err;
+    std::vector<std::string> Paths;
+    std::string Want;
   };
   const Case cases[] = {
-      {"no archive found", missing({"c01s.6e"}), {}, notFound},
+      {"no archive found", Missing({"c01s.6e"}), {}, notFound},
       {"the worked example: two files short",
-       missing({"c01s.6e", "c1.5h"}),
+       Missing({"c01s.6e", "c1.5h"}),
        {"/home/ann/raidline.zip"},
        "Found:\n  raidline.zip\n\nbut these files are missing:\n c01s.6e c1.5h"},
       {"four missing end with a line break",
-       missing({"c01s.6e", "c1.5h", "c2.5f", "ot1.5c"}),
+       Missing({"c01s.6e", "c1.5h", "c2.5f", "ot1.5c"}),
        {"a/one.zip", "b/two.zip/"},
        "Found:\n  one.zip\n  two.zip\n\nbut these files are missing:\n c01s.6e c1.5h c2.5f ot1.5c\n"},
       {"an archive that would not open",
@@ -261,14 +261,14 @@ TEST(RomProblem, Texts) {
        "Could not load the ROMs:\nset.zip: Not a zip archive"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(RomProblem(c.err, c.paths), c.want);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(RomProblem(c.Err, c.Paths), c.Want);
   }
 }
 
 TEST(RomProblem, AllFourteenMissingFromAnEmptyArchive) {
   const fs::path zip = fs::temp_directory_path() / ("raidline-empty-" + std::to_string(::getpid()) + ".zip");
-  writeEmptyZip(zip.string());
+  WriteEmptyZip(zip.string());
   const Paths paths{zip.string()};
   const auto roms = assets::Load(paths);
   fs::remove(zip);

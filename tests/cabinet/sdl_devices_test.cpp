@@ -32,7 +32,8 @@ TEST(SdlDevices, ABoundButtonOnANonStandardStickReachesTheBoard) {
   rig.Store(s);
   {
     platform::sdl::Input in;
-    auto built = Cabinet::Create({.ZipPaths = {rig.zip}, .ConfigDir = rig.config}, {in, rig.p.Window, rig.p.Audio});
+    auto built = Cabinet::Create({.ZipPaths = {rig.Zip}, .ConfigDir = rig.Config},
+                                 {in, rig.Platform.Window, rig.Platform.Audio});
     ASSERT_TRUE(built.has_value()) << built.error().Message;
     std::unique_ptr<Cabinet> c = std::move(*built);
     const platform::sdl::SurfaceFit fit = platform::sdl::SurfaceFit::Make(1152, 648, 1152, 648, {1152, 648});
@@ -41,7 +42,7 @@ TEST(SdlDevices, ABoundButtonOnANonStandardStickReachesTheBoard) {
       SDL_Event e;
       while (SDL_PollEvent(&e)) in.Handle(e);
       in.BeginTick(fit);
-      ASSERT_EQ(rig.p.Tick(*c), platform::Step::kContinue);
+      ASSERT_EQ(rig.Platform.Tick(*c), platform::Step::kContinue);
     };
     tick();
     EXPECT_EQ(c->Board().In0, 0xFF);

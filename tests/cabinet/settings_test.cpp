@@ -45,9 +45,9 @@ bool SaveSettings(const std::string& path, const Settings& s) { return SettingsF
 
 TEST(Settings, LoadTakesWhatTheFileHoldsOverTheDefaults) {
   struct Case {
-    const char* name;
-    std::optional<std::string> file;  // absent: no file at all
-    Settings want;
+    const char* Name;
+    std::optional<std::string> File;  // absent: no file at all
+    Settings Want;
   };
   const Case cases[] = {
       {"no file: landscape, enhanced mode on, no switches", std::nullopt, {kLandscape, true, {}, {}}},
@@ -81,11 +81,11 @@ TEST(Settings, LoadTakesWhatTheFileHoldsOverTheDefaults) {
       {"run-ahead 1.5 reads as 0", R"({"RunAhead": 1.5})", {kLandscape, true, {}, {}, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     TempDir tmp;
     const std::string path = tmp.Path("settings.json");
-    if (c.file) WriteText(path, *c.file);
-    EXPECT_EQ(LoadSettings(path), c.want);
+    if (c.File) WriteText(path, *c.File);
+    EXPECT_EQ(LoadSettings(path), c.Want);
   }
 }
 
@@ -118,11 +118,11 @@ TEST(Settings, SavedBytesAreExactAndReadBack) {
 // still apply.
 TEST(Settings, SoundAndPictureKeysReadKeyByKey) {
   struct Case {
-    const char* name;
-    std::string file;
-    int volume = 100, latency = 70;
-    Scaling scaling = Scaling::kInteger;
-    Scanlines scanlines = Scanlines::kOff;
+    const char* Name;
+    std::string File;
+    int Volume = 100, Latency = 70;
+    cabinet::Scaling Scaling = cabinet::Scaling::kInteger;
+    cabinet::Scanlines Scanlines = cabinet::Scanlines::kOff;
   };
   const Case cases[] = {
       {"none of them", R"({"View": 0})"},
@@ -141,15 +141,15 @@ TEST(Settings, SoundAndPictureKeysReadKeyByKey) {
        R"({"Volume": 40, "volume": 400, "Scaling": "fit", "SCALING": null})", 40, 70, Scaling::kFit},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     TempDir tmp;
     const std::string path = tmp.Path("settings.json");
-    WriteText(path, c.file);
+    WriteText(path, c.File);
     const Settings s = LoadSettings(path);
-    EXPECT_EQ(s.Volume, c.volume);
-    EXPECT_EQ(s.AudioLatencyMs, c.latency);
-    EXPECT_EQ(s.Scaling, c.scaling);
-    EXPECT_EQ(s.Scanlines, c.scanlines);
+    EXPECT_EQ(s.Volume, c.Volume);
+    EXPECT_EQ(s.AudioLatencyMs, c.Latency);
+    EXPECT_EQ(s.Scaling, c.Scaling);
+    EXPECT_EQ(s.Scanlines, c.Scanlines);
   }
 }
 
@@ -157,9 +157,9 @@ TEST(Settings, SoundAndPictureKeysReadKeyByKey) {
 // its default; a file with them all at their defaults is the old one.
 TEST(Settings, SoundAndPictureKeysAreWrittenOnlyWhenChanged) {
   struct Case {
-    const char* name;
-    Settings s;
-    const char* tail;  // what follows "DSW2"
+    const char* Name;
+    cabinet::Settings Settings;
+    const char* Tail;  // what follows "DSW2"
   };
   Settings defaults{kLandscape, true, 1, 2};
   Settings volume = defaults;
@@ -182,13 +182,13 @@ TEST(Settings, SoundAndPictureKeysAreWrittenOnlyWhenChanged) {
       {"picture", picture, ",\n \"Scaling\": \"fit\",\n \"Scanlines\": \"strong\""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     TempDir tmp;
     const std::string path = tmp.Path("settings.json");
-    ASSERT_TRUE(SaveSettings(path, c.s));
+    ASSERT_TRUE(SaveSettings(path, c.Settings));
     EXPECT_EQ(ReadText(path),
-              std::string("{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 1,\n \"DSW2\": 2") + c.tail + "\n}");
-    EXPECT_EQ(LoadSettings(path), c.s);
+              std::string("{\n \"View\": 0,\n \"Plus\": true,\n \"DSW1\": 1,\n \"DSW2\": 2") + c.Tail + "\n}");
+    EXPECT_EQ(LoadSettings(path), c.Settings);
   }
 }
 
@@ -292,20 +292,20 @@ TEST(Settings, AFolderThatCannotBeMadeFailsUntilItCan) {
 // is unknown.
 TEST(ConfigFile, TheUsersConfigurationFolderByDefault) {
   struct Case {
-    const char* xdg;
-    const char* home;
-    const char* want;
+    const char* Xdg;
+    const char* Home;
+    const char* Want;
   };
   const Case cases[] = {
       {"/x/cfg/", "/home/ann", "/x/cfg/raidline/settings.json"},
       {nullptr, nullptr, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    SCOPED_TRACE(std::string(c.Xdg ? c.Xdg : "(unset)") + " " + (c.Home ? c.Home : "(unset)"));
     testsupport::Environment env;
-    env.Set("XDG_CONFIG_HOME", c.xdg);
-    env.Set("HOME", c.home);
-    EXPECT_EQ(ConfigFile("", "settings.json"), c.want);
+    env.Set("XDG_CONFIG_HOME", c.Xdg);
+    env.Set("HOME", c.Home);
+    EXPECT_EQ(ConfigFile("", "settings.json"), c.Want);
   }
 }
 #endif
@@ -348,13 +348,13 @@ TEST(ConfigFile, AGivenFolderHoldsBothFiles) {
 // generation (the first switch bank, the games played) so that the test
 // tells which save a file holds.
 struct ConfigKind {
-  const char* name;
+  const char* Name;
   // Loads the file as the program does when it starts, then saves each
   // generation in turn through the same object; whether each save went
   // through.
-  std::function<std::vector<bool>(const std::string& path, std::vector<int64_t> generations)> loadThenSave;
+  std::function<std::vector<bool>(const std::string& path, std::vector<int64_t> generations)> LoadThenSave;
   // The generation a fresh load finds in the file; 0 for none.
-  std::function<int64_t(const std::string& path)> generation;
+  std::function<int64_t(const std::string& path)> Generation;
 };
 
 const ConfigKind kConfigKinds[] = {
@@ -403,12 +403,12 @@ std::set<std::string> AllNames(const fs::path& folder) {
 TEST(ConfigFiles, SavesWriteWhereLinksLeadAndKeepTheMode) {
   constexpr std::string_view kOld = "{}";
   struct Case {
-    const char* name;
+    const char* Name;
     // Makes the file, named `file`, in folder.
-    std::function<void(TempDir& folder, const std::string& file)> setUp;
-    const char* lands;  // where the save lands, "" for the file itself
-    mode_t mode;        // the mode that file has afterwards
-    bool saved = true;  // false: it must stay as it was
+    std::function<void(TempDir& folder, const std::string& file)> SetUp;
+    const char* Lands;  // where the save lands, "" for the file itself
+    mode_t Mode;        // the mode that file has afterwards
+    bool Saved = true;  // false: it must stay as it was
   };
   const Case cases[] = {
       {"a private file stays private",
@@ -471,24 +471,24 @@ TEST(ConfigFiles, SavesWriteWhereLinksLeadAndKeepTheMode) {
   };
   for (const ConfigKind& kind : kConfigKinds) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
+      SCOPED_TRACE(std::string(kind.Name) + ": " + c.Name);
       TempDir tmp;
       const Umask mask(022);
-      c.setUp(tmp, kind.name);
-      const std::string lands = tmp.Path(*c.lands != '\0' ? c.lands : kind.name);
+      c.SetUp(tmp, kind.Name);
+      const std::string lands = tmp.Path(*c.Lands != '\0' ? c.Lands : kind.Name);
       std::set<std::string> names = AllNames(tmp.Dir());
       std::set<std::string> links;
       for (const std::string& name : names) {
         if (fs::is_symlink(tmp.Path(name))) links.insert(name);
       }
 
-      EXPECT_EQ(kind.loadThenSave(tmp.Path(kind.name), {7}), std::vector<bool>{c.saved});
-      if (c.saved) {
-        EXPECT_EQ(kind.generation(lands), 7);
+      EXPECT_EQ(kind.LoadThenSave(tmp.Path(kind.Name), {7}), std::vector<bool>{c.Saved});
+      if (c.Saved) {
+        EXPECT_EQ(kind.Generation(lands), 7);
       } else {
         EXPECT_EQ(ReadText(lands), kOld);
       }
-      EXPECT_EQ(ModeOf(lands), c.mode);
+      EXPECT_EQ(ModeOf(lands), c.Mode);
       for (const std::string& name : links) EXPECT_TRUE(fs::is_symlink(tmp.Path(name))) << name;
       names.insert(fs::path(lands).lexically_relative(tmp.Dir()).string());
       EXPECT_EQ(AllNames(tmp.Dir()), names);
@@ -504,10 +504,10 @@ TEST(ConfigFiles, SavesWriteWhereLinksLeadAndKeepTheMode) {
 TEST(ConfigFiles, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
   enum Outcome { kKept, kWrittenOver, kRefused };
   struct Case {
-    const char* name;
-    std::optional<std::string> text;  // absent: no file
-    int mode;                         // the file's mode, where files have one
-    Outcome want;
+    const char* Name;
+    std::optional<std::string> Text;  // absent: no file
+    int Mode;                         // the file's mode, where files have one
+    Outcome Want;
   };
   const Case cases[] = {
     {"a cut-off file", R"({"View": 1, "Games": )", 0600, kKept},
@@ -527,43 +527,43 @@ TEST(ConfigFiles, ADamagedFileIsKeptAsideBeforeTheFirstSave) {
   constexpr std::string_view kOlder = "an older damaged file";
   for (const ConfigKind& kind : kConfigKinds) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
+      SCOPED_TRACE(std::string(kind.Name) + ": " + c.Name);
       TempDir tmp;
       const Umask mask(022);
-      const std::string path = tmp.Path(kind.name), bad = path + ".bad";
-      if (c.text) {
-        WriteText(path, *c.text);
+      const std::string path = tmp.Path(kind.Name), bad = path + ".bad";
+      if (c.Text) {
+        WriteText(path, *c.Text);
 #if !defined(_WIN32)
-        ::chmod(path.c_str(), c.mode);
+        ::chmod(path.c_str(), c.Mode);
 #endif
       }
       WriteText(bad, kOlder);
 
       ::testing::internal::CaptureStderr();
-      const std::vector<bool> saved = kind.loadThenSave(path, {1, 2});
+      const std::vector<bool> saved = kind.LoadThenSave(path, {1, 2});
       const std::string log = ::testing::internal::GetCapturedStderr();
 
-      if (c.want == kRefused) {
+      if (c.Want == kRefused) {
         EXPECT_EQ(saved, (std::vector<bool>{false, false}));
-        EXPECT_EQ(ReadText(path), *c.text);
+        EXPECT_EQ(ReadText(path), *c.Text);
         EXPECT_EQ(ReadText(bad), kOlder);
         EXPECT_EQ(log, "");
         continue;
       }
       EXPECT_EQ(saved, (std::vector<bool>{true, true}));
-      EXPECT_EQ(kind.generation(path), 2);
-      EXPECT_EQ(tmp.Names(), (std::vector<std::string>{kind.name, std::string(kind.name) + ".bad"}));
+      EXPECT_EQ(kind.Generation(path), 2);
+      EXPECT_EQ(tmp.Names(), (std::vector<std::string>{kind.Name, std::string(kind.Name) + ".bad"}));
 #if !defined(_WIN32)
-      EXPECT_EQ(ModeOf(path), c.mode);
+      EXPECT_EQ(ModeOf(path), c.Mode);
 #endif
-      if (c.want == kWrittenOver) {
+      if (c.Want == kWrittenOver) {
         EXPECT_EQ(ReadText(bad), kOlder);
         EXPECT_EQ(log, "");
         continue;
       }
-      EXPECT_EQ(ReadText(bad), *c.text) << "the second save must not replace the kept file";
+      EXPECT_EQ(ReadText(bad), *c.Text) << "the second save must not replace the kept file";
 #if !defined(_WIN32)
-      EXPECT_EQ(ModeOf(bad), c.mode);
+      EXPECT_EQ(ModeOf(bad), c.Mode);
 #endif
       // One entry, "2006/01/02 15:04:05 <what happened>", naming both files.
       EXPECT_TRUE(IsLogEntry(log, path + " is damaged (not a JSON object); kept it as " + bad + "\n")) << log;

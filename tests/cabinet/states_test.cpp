@@ -54,8 +54,8 @@ void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
 TEST(StateSlots, F6AndF7ChooseTheSlotRoundTheTen) {
   Rig rig;
   // Presses on every other tick: a key held on is one press.
-  for (int t : {1, 3}) rig.p.Input.HoldKey(Key::kF7, t);
-  for (int t : {5, 7, 9}) rig.p.Input.HoldKey(Key::kF6, t);
+  for (int t : {1, 3}) rig.Platform.Input.HoldKey(Key::kF7, t);
+  for (int t : {5, 7, 9}) rig.Platform.Input.HoldKey(Key::kF6, t);
   rig.Build();
   const std::pair<int, std::string> want[] = {
       {1, "STATE SLOT 1"}, {2, "STATE SLOT 2"}, {1, "STATE SLOT 1"}, {0, "STATE SLOT 0"}, {9, "STATE SLOT 9"}};
@@ -67,20 +67,20 @@ TEST(StateSlots, F6AndF7ChooseTheSlotRoundTheTen) {
 }
 
 TEST(StateSlots, F4LoadsWhatF2Saved) {
-  Rig rig(Program::Busy);
-  rig.p.Input.HoldKey(Key::kF7, 2);  // slot 1
-  rig.p.Input.HoldKey(Key::kF2, 10);
-  rig.p.Input.HoldKey(Key::kF10, 30);
-  rig.p.Input.HoldKey(Key::kF4, 35);
+  Rig rig(Program::kBusy);
+  rig.Platform.Input.HoldKey(Key::kF7, 2);  // slot 1
+  rig.Platform.Input.HoldKey(Key::kF2, 10);
+  rig.Platform.Input.HoldKey(Key::kF10, 30);
+  rig.Platform.Input.HoldKey(Key::kF4, 35);
   rig.Build();
   // F2 saves the machine whose picture is on the screen: before the tick's frame.
   rig.RunThrough(9);
   const std::vector<uint8_t> saved = rig.Machine();
   rig.RunThrough(10);
   EXPECT_EQ(rig.View().Toast, "STATE 1 SAVED");
-  const std::string path = rig.c->SlotPath(1);
-  EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(rig.config) / "states");
-  EXPECT_EQ(std::filesystem::path(path).filename(), common::Hex64(rig.c->RomSet()) + "-1.state");
+  const std::string path = rig.Cabinet->SlotPath(1);
+  EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(rig.Config) / "states");
+  EXPECT_EQ(std::filesystem::path(path).filename(), common::Hex64(rig.Cabinet->RomSet()) + "-1.state");
   EXPECT_TRUE(std::filesystem::is_regular_file(path));
 
   rig.RunThrough(34);
@@ -91,20 +91,20 @@ TEST(StateSlots, F4LoadsWhatF2Saved) {
 }
 
 TEST(StateSlots, ARefusedStateLeavesTheMachineAsItWas) {
-  Rig other(Program::Idle);
+  Rig other(Program::kIdle);
   other.Build();
-  const std::string foreign = other.tmp.Path("foreign.state");
-  ASSERT_TRUE(other.c->SaveState(foreign).has_value());
+  const std::string foreign = other.Dir.Path("foreign.state");
+  ASSERT_TRUE(other.Cabinet->SaveState(foreign).has_value());
 
   struct Case {
-    const char* name;
+    const char* Name;
     // Makes the slot's file from a good one of this ROM set; none: no file.
-    std::function<void(std::vector<uint8_t>& file, uint64_t romSet)> make;
-    const char* toast;
-    const char* says;
+    std::function<void(std::vector<uint8_t>& file, uint64_t romSet)> Make;
+    const char* Toast;
+    const char* Says;
     // The states folder is a link to itself, which no file can be looked up
     // in: it stands for one the user may not read, as the tests run as root.
-    bool loopedFolder = false;
+    bool LoopedFolder = false;
   };
   const Case cases[] = {
       {"no file", nullptr, "NO STATE IN SLOT 0", "no such file"},
@@ -127,13 +127,13 @@ TEST(StateSlots, ARefusedStateLeavesTheMachineAsItWas) {
        "STATE 0 IS DAMAGED", "damaged: AY-3-8910 0 is in a state the board cannot be in"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Rig rig(Program::Busy);
-    rig.p.Input.HoldKey(Key::kF10, 5);
-    rig.p.Input.HoldKey(Key::kF4, 10);
+    SCOPED_TRACE(c.Name);
+    Rig rig(Program::kBusy);
+    rig.Platform.Input.HoldKey(Key::kF10, 5);
+    rig.Platform.Input.HoldKey(Key::kF4, 10);
     rig.Build();
-    const std::string path = rig.c->SlotPath(0);
-    if (c.loopedFolder) {
+    const std::string path = rig.Cabinet->SlotPath(0);
+    if (c.LoopedFolder) {
 #if defined(_WIN32)
       continue;  // links need privileges there
 #endif
@@ -141,34 +141,34 @@ TEST(StateSlots, ARefusedStateLeavesTheMachineAsItWas) {
       std::filesystem::create_directories(folder.parent_path());
       std::filesystem::create_directory_symlink(folder.filename(), folder);
     }
-    if (c.make) {
-      ASSERT_TRUE(rig.c->SaveState(path).has_value());
+    if (c.Make) {
+      ASSERT_TRUE(rig.Cabinet->SaveState(path).has_value());
       std::vector<uint8_t> file = testsupport::ReadFile(path);
-      c.make(file, rig.c->RomSet());
+      c.Make(file, rig.Cabinet->RomSet());
       WriteBytes(path, file);
     }
     rig.RunThrough(9);
     const std::vector<uint8_t> before = rig.Machine();
     rig.RunThrough(10);
-    EXPECT_EQ(rig.View().Toast, c.toast);
+    EXPECT_EQ(rig.View().Toast, c.Toast);
     EXPECT_EQ(rig.Machine(), before);
 
-    auto loaded = rig.c->LoadState(path);
+    auto loaded = rig.Cabinet->LoadState(path);
     ASSERT_FALSE(loaded.has_value());
-    EXPECT_NE(loaded.error().Message.find(c.says), std::string::npos) << loaded.error().Message;
+    EXPECT_NE(loaded.error().Message.find(c.Says), std::string::npos) << loaded.error().Message;
     EXPECT_EQ(rig.Machine(), before);
   }
 }
 
 TEST(Pause, HoldsThePictureSilencesTheSoundAndKStepsOneFrame) {
-  Rig rig(Program::Busy);  // a steady tone
-  rig.p.Input.HoldKey(Key::kF10, 20);
-  rig.p.Input.HoldKey(Key::kK, 30);
-  rig.p.Input.HoldKey(Key::kF3, 33);
-  rig.p.Input.HoldKey(Key::kL, 34);
-  rig.p.Input.HoldKey(Key::kTab, 36);
-  rig.p.Input.HoldKey(Key::kTab, 38);
-  rig.p.Input.HoldKey(Key::kF10, 41);
+  Rig rig(Program::kBusy);  // a steady tone
+  rig.Platform.Input.HoldKey(Key::kF10, 20);
+  rig.Platform.Input.HoldKey(Key::kK, 30);
+  rig.Platform.Input.HoldKey(Key::kF3, 33);
+  rig.Platform.Input.HoldKey(Key::kL, 34);
+  rig.Platform.Input.HoldKey(Key::kTab, 36);
+  rig.Platform.Input.HoldKey(Key::kTab, 38);
+  rig.Platform.Input.HoldKey(Key::kF10, 41);
   rig.Build();
   rig.RunThrough(19);
   EXPECT_FALSE(Silent(rig.Sound(19)));
@@ -202,8 +202,8 @@ TEST(Pause, HoldsThePictureSilencesTheSoundAndKStepsOneFrame) {
 }
 
 TEST(FastForward, FourFramesATickAndTheSoundSqueezedIntoOne) {
-  Rig rig(Program::Busy);
-  rig.p.Input.HoldKey(Key::kBackquote, 20, 39);
+  Rig rig(Program::kBusy);
+  rig.Platform.Input.HoldKey(Key::kBackquote, 20, 39);
   rig.Build();
   rig.RunThrough(19);
   const uint64_t frames = rig.Board().Frames;
@@ -211,7 +211,7 @@ TEST(FastForward, FourFramesATickAndTheSoundSqueezedIntoOne) {
   EXPECT_EQ(rig.View().Toast, "FAST FORWARD");
   rig.RunThrough(39);
   EXPECT_EQ(rig.Board().Frames, frames + 4 * 20);
-  EXPECT_LT(rig.c->QueuedAudio(), 2000u) << "the queue to the player does not grow";
+  EXPECT_LT(rig.Cabinet->QueuedAudio(), 2000u) << "the queue to the player does not grow";
   // The tone plays along four times as fast, so four times as high.
   const double ratio = double(Crossings(rig, 25, 39)) / Crossings(rig, 5, 19);
   EXPECT_NEAR(ratio, 4, 0.5);
@@ -220,9 +220,9 @@ TEST(FastForward, FourFramesATickAndTheSoundSqueezedIntoOne) {
 }
 
 TEST(Rewind, StepsBackOneTickAtATimeAndStaysAtTheOldest) {
-  Rig rig(Program::Busy);
-  rig.p.Input.HoldKey(Key::kBackspace, 61, 90);
-  rig.p.Input.HoldKey(Key::kBackspace, 95, 199);
+  Rig rig(Program::kBusy);
+  rig.Platform.Input.HoldKey(Key::kBackspace, 61, 90);
+  rig.Platform.Input.HoldKey(Key::kBackspace, 95, 199);
   rig.Build();
   const std::vector<uint8_t> start = rig.Machine();
   std::map<int, std::vector<uint8_t>> machine;
@@ -254,20 +254,20 @@ TEST(Rewind, StepsBackOneTickAtATimeAndStaysAtTheOldest) {
 
 TEST(Rewind, ATickThatReplacesTheMachineTakesNoStepBack) {
   struct Case {
-    const char* name;
-    Key key;  // pressed in the last tick of the rewind
-    const char* toast;
+    const char* Name;
+    Key Pressed;  // pressed in the last tick of the rewind
+    const char* Toast;
   };
   const Case cases[] = {
       {"a state loaded", Key::kF4, "STATE 0 LOADED"},
       {"a reset", Key::kF3, "MACHINE RESET"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Rig rig(Program::Busy);
-    rig.p.Input.HoldKey(Key::kF2, 20);
-    rig.p.Input.HoldKey(Key::kBackspace, 50, 60);
-    rig.p.Input.HoldKey(c.key, 60);
+    SCOPED_TRACE(c.Name);
+    Rig rig(Program::kBusy);
+    rig.Platform.Input.HoldKey(Key::kF2, 20);
+    rig.Platform.Input.HoldKey(Key::kBackspace, 50, 60);
+    rig.Platform.Input.HoldKey(c.Pressed, 60);
     rig.Build();
     rig.RunThrough(19);
     const std::vector<uint8_t> saved = rig.Machine();
@@ -275,9 +275,9 @@ TEST(Rewind, ATickThatReplacesTheMachineTakesNoStepBack) {
     const std::vector<uint8_t> rewound = rig.Machine();
     const int states = rig.View().RewindStates;
     rig.RunThrough(60);
-    EXPECT_EQ(rig.View().Toast, c.toast);
+    EXPECT_EQ(rig.View().Toast, c.Toast);
     EXPECT_NE(rig.Machine(), rewound);
-    if (c.key == Key::kF4) {
+    if (c.Pressed == Key::kF4) {
       EXPECT_EQ(rig.Machine(), saved);
     } else {
       EXPECT_EQ(rig.Board().MainCpu.PC, 0);
@@ -289,9 +289,9 @@ TEST(Rewind, ATickThatReplacesTheMachineTakesNoStepBack) {
 }
 
 TEST(Recording, PlaysBackTheSamePicturesAndSound) {
-  Rig live(Program::Busy);
-  const std::string path = live.tmp.Path("run.rec");
-  auto& in = live.p.Input;
+  Rig live(Program::kBusy);
+  const std::string path = live.Dir.Path("run.rec");
+  auto& in = live.Platform.Input;
   in.HoldKey(Key::kDigit5, 3);
   in.HoldKey(Key::kZ, 5, 8);
   in.HoldKey(Key::kF2, 4);  // with the coin pulse running, which F4 brings back
@@ -314,7 +314,7 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
   in.HoldKey(Key::kF1, 42);  // the options screen: the machine stands still
   in.HoldKey(Key::kEscape, 44);
   constexpr int kLast = 46;
-  live.Build(CabinetOptions{.RecordPath = path, .VideosDir = live.tmp.Path("videos")});
+  live.Build(CabinetOptions{.RecordPath = path, .VideosDir = live.Dir.Path("videos")});
   const uint8_t banks = live.Board().Dsw1;
   std::vector<std::vector<uint8_t>> pictures, sounds, states;
   std::vector<std::pair<std::string, int>> toasts;
@@ -328,11 +328,11 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
   ASSERT_NE(toasts[1].first, "") << "F9 said something";
   ASSERT_NE(live.Board().Dsw1, banks) << "the switch was flipped";
   const std::vector<uint8_t> end = live.Machine();
-  live.c->Close();
+  live.Cabinet->Close();
 
-  Rig replay(Program::Busy);
-  replay.p.Input.HoldKey(Key::kF3, 33);  // the controls change nothing now
-  replay.p.Input.HoldKey(Key::kZ, 0, 20);
+  Rig replay(Program::kBusy);
+  replay.Platform.Input.HoldKey(Key::kF3, 33);  // the controls change nothing now
+  replay.Platform.Input.HoldKey(Key::kZ, 0, 20);
   replay.Build(CabinetOptions{.ReplayPath = path});
   for (int t = 0; t <= kLast; t++) {
     replay.RunThrough(t);
@@ -355,10 +355,10 @@ TEST(Recording, PlaysBackTheSamePicturesAndSound) {
 // The recording reaches its file a second at a time while the game runs, so
 // that one cut off by a crash or a kill plays back up to its last whole chunk.
 TEST(Recording, IsWrittenAsPlayGoesAndACutFilePlaysUpToItsLastChunk) {
-  Rig live(Program::Busy);
-  const std::string path = live.tmp.Path("run.rec");
-  live.p.Input.HoldKey(Key::kDigit5, 3);
-  live.p.Input.HoldKey(Key::kZ, 5, 100);
+  Rig live(Program::kBusy);
+  const std::string path = live.Dir.Path("run.rec");
+  live.Platform.Input.HoldKey(Key::kDigit5, 3);
+  live.Platform.Input.HoldKey(Key::kZ, 5, 100);
   live.Build(CabinetOptions{.RecordPath = path});
   std::vector<std::vector<uint8_t>> pictures;
   for (int t = 0; t < 2 * session::kChunkTicks + 10; t++) {
@@ -369,30 +369,30 @@ TEST(Recording, IsWrittenAsPlayGoesAndACutFilePlaysUpToItsLastChunk) {
   const std::vector<uint8_t> file = testsupport::ReadFile(path);
 
   struct Case {
-    const char* name;
-    size_t cut;  // bytes kept
-    int ticks;   // ticks it plays
+    const char* Name;
+    size_t Cut;  // bytes kept
+    int Ticks;   // ticks it plays
   };
   const Case cases[] = {
       {"as it stands", file.size(), 2 * session::kChunkTicks},
       {"cut within its last chunk", file.size() - 1, session::kChunkTicks},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Rig replay(Program::Busy);
-    const std::string cut = replay.tmp.Path("cut.rec");
-    WriteBytes(cut, std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.cut)));
+    SCOPED_TRACE(c.Name);
+    Rig replay(Program::kBusy);
+    const std::string cut = replay.Dir.Path("cut.rec");
+    WriteBytes(cut, std::vector<uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.Cut)));
     replay.Build(CabinetOptions{.ReplayPath = cut});
-    replay.RunThrough(c.ticks - 1);
-    EXPECT_EQ(replay.Picture().Pix, pictures[c.ticks - 1]);
+    replay.RunThrough(c.Ticks - 1);
+    EXPECT_EQ(replay.Picture().Pix, pictures[c.Ticks - 1]);
     auto after = replay.Tick();
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(*after, Step::kTerminate);
   }
 
   // Finished, the file has every tick.
-  ASSERT_TRUE(live.c->SaveRecording().has_value());
-  auto whole = session::Replay::Read(path, live.c->RomSet());
+  ASSERT_TRUE(live.Cabinet->SaveRecording().has_value());
+  auto whole = session::Replay::Read(path, live.Cabinet->RomSet());
   ASSERT_TRUE(whole.has_value()) << whole.error().Message;
   EXPECT_EQ(whole->Ticks(), 2u * session::kChunkTicks + 10);
   EXPECT_EQ(whole->CutBytes(), 0u);

@@ -39,12 +39,12 @@ video::Image Picture() {
 
 TEST(SavePNG, WritesThePictureWholeOrLeavesTheDiskAsItWas) {
   struct Case {
-    const char* name;
-    const char* file;  // under the test's folder
-    bool oldFile;      // a file is there already
-    bool fullDisk;     // no write may add a byte
-    bool saved;
-    const char* reason;  // in the error's message
+    const char* Name;
+    const char* File;  // under the test's folder
+    bool OldFile;      // a file is there already
+    bool FullDisk;     // no write may add a byte
+    bool Saved;
+    const char* Reason;  // in the error's message
   };
   const Case cases[] = {
     {"a new file", "new.png", false, false, true, ""},
@@ -60,18 +60,18 @@ TEST(SavePNG, WritesThePictureWholeOrLeavesTheDiskAsItWas) {
   const video::Image picture = Picture();
   std::vector<std::string> kept = {"file"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = tmp.Path(c.file);
-    if (c.oldFile) testsupport::WriteText(path, "the old picture");
+    SCOPED_TRACE(c.Name);
+    const std::string path = tmp.Path(c.File);
+    if (c.OldFile) testsupport::WriteText(path, "the old picture");
     const auto saved = [&] {
 #if !defined(_WIN32)
       std::optional<testsupport::FileSizeLimit> full;
-      if (c.fullDisk) full.emplace(0);
+      if (c.FullDisk) full.emplace(0);
 #endif
       return SavePNG(path, picture);
     }();
-    if (c.oldFile || c.saved) kept.push_back(c.file);
-    if (c.saved) {
+    if (c.OldFile || c.Saved) kept.push_back(c.File);
+    if (c.Saved) {
       ASSERT_TRUE(saved.has_value()) << saved.error().Message;
       auto back = video::ReadPNG(path);
       ASSERT_TRUE(back.has_value()) << back.error().Message;
@@ -80,8 +80,8 @@ TEST(SavePNG, WritesThePictureWholeOrLeavesTheDiskAsItWas) {
     }
     ASSERT_FALSE(saved.has_value());
     EXPECT_NE(saved.error().Message.find(path), std::string::npos) << saved.error().Message;
-    EXPECT_NE(saved.error().Message.find(c.reason), std::string::npos) << saved.error().Message;
-    if (c.oldFile) {
+    EXPECT_NE(saved.error().Message.find(c.Reason), std::string::npos) << saved.error().Message;
+    if (c.OldFile) {
       EXPECT_EQ(testsupport::ReadText(path), "the old picture");
     } else {
       EXPECT_FALSE(std::filesystem::exists(common::Utf8Path(path))) << "no empty picture left behind";

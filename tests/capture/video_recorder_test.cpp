@@ -153,17 +153,17 @@ TEST(VideoRecorder, AnEncoderThatFallsBehindEndsTheRecordingWithAPlayableFile) {
 // a game that waits for the encoder (raidline-headless) is let go too.
 TEST(VideoRecorder, AFullDiskEndsTheRecordingAndTheFilePlaysUpToThere) {
   struct Case {
-    const char* name;
-    bool wait;
+    const char* Name;
+    bool Wait;
   };
   const Case cases[] = {{"the game never waits", false}, {"the game waits for the encoder", true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     TempDir tmp;
     testsupport::FileSizeLimit full(1 << 20);
     ASSERT_TRUE(full.Active());
     VideoOptions options = Options(tmp.Path("full.mp4"));
-    options.Wait = c.wait;
+    options.Wait = c.Wait;
     auto recorder = VideoRecorder::Start(options);
     ASSERT_TRUE(recorder.has_value()) << recorder.error().Message;
     // Bars with a corner of noise: about a second of video per fragment fits
@@ -181,7 +181,7 @@ TEST(VideoRecorder, AFullDiskEndsTheRecordingAndTheFilePlaysUpToThere) {
         }
         // A game that waits runs as far ahead as the queue lets it.
         const bool pushed =
-            c.wait ? (*recorder)->Push(picture, SoundOfTick(tick)) : PushPaced(**recorder, tick, picture);
+            c.Wait ? (*recorder)->Push(picture, SoundOfTick(tick)) : PushPaced(**recorder, tick, picture);
         if (!pushed) break;
       }
     });

@@ -62,9 +62,9 @@ TEST(ByteStreams, FieldsGoOutLittleEndianAndComeBackExactly) {
 
 TEST(ByteStreams, AFailedReadStaysFailedAndReadsZeros) {
   struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    void (*read)(ByteReader&);
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    void (*Read)(ByteReader&);
   };
   const Case cases[] = {
       {"past the end", {1, 2, 3}, [](ByteReader& in) { (void)in.U32(); }},
@@ -72,9 +72,9 @@ TEST(ByteStreams, AFailedReadStaysFailedAndReadsZeros) {
       {"more bytes than are left", {1, 2}, [](ByteReader& in) { EXPECT_TRUE(in.Bytes(3).empty()); }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ByteReader in(c.bytes);
-    c.read(in);
+    SCOPED_TRACE(c.Name);
+    ByteReader in(c.Bytes);
+    c.Read(in);
     EXPECT_FALSE(in.Ok());
     EXPECT_EQ(in.U8(), 0) << "a failed reader reads zeros";
   }

@@ -15,7 +15,7 @@ using platform::Key;
 constexpr std::string_view kStick = "03000000c82d00000090000011010000";
 constexpr std::string_view kPad = "030000005e0400008e02000014010000";
 
-std::vector<Key> keysOf(const Bindings& b, Action a) {
+std::vector<Key> KeysOf(const Bindings& b, Action a) {
   auto s = b.KeysOf(a).Span();
   return {s.begin(), s.end()};
 }
@@ -86,11 +86,11 @@ TEST(JoyInputText, FormatAndParse) {
 
 TEST(Bindings, TheOptionsScreenEditsTwoSlots) {
   struct Case {
-    const char* name;
-    Action action;
-    int slot;
-    std::optional<Key> key;
-    std::vector<Key> want;
+    const char* Name;
+    controls::Action Action;
+    int Slot;
+    std::optional<platform::Key> Key;
+    std::vector<platform::Key> Want;
   };
   const Case cases[] = {
       {"Fire's first slot: its third key goes", Action::kFire, 0, Key::kA, {Key::kA, Key::kSpace}},
@@ -106,18 +106,18 @@ TEST(Bindings, TheOptionsScreenEditsTwoSlots) {
   };
   for (const Case& c : cases) {
     Bindings b;
-    b.SetKey(c.action, c.slot, c.key);
-    EXPECT_EQ(keysOf(b, c.action), c.want) << c.name;
+    b.SetKey(c.Action, c.Slot, c.Key);
+    EXPECT_EQ(KeysOf(b, c.Action), c.Want) << c.Name;
   }
 }
 
 TEST(Bindings, DefaultsAreTheProgramsKeys) {
   const Bindings b = DefaultBindings();
   EXPECT_EQ(b, Bindings{});
-  EXPECT_EQ(keysOf(b, Action::kFire), (std::vector<Key>{Key::kZ, Key::kSpace, Key::kControlLeft}));
-  EXPECT_EQ(keysOf(b, Action::kBomb), (std::vector<Key>{Key::kX, Key::kAltLeft}));
-  EXPECT_EQ(keysOf(b, Action::kOptions), std::vector<Key>{Key::kF1});
-  EXPECT_EQ(keysOf(b, Action::kScreenshot), std::vector<Key>{Key::kF12});
+  EXPECT_EQ(KeysOf(b, Action::kFire), (std::vector<Key>{Key::kZ, Key::kSpace, Key::kControlLeft}));
+  EXPECT_EQ(KeysOf(b, Action::kBomb), (std::vector<Key>{Key::kX, Key::kAltLeft}));
+  EXPECT_EQ(KeysOf(b, Action::kOptions), std::vector<Key>{Key::kF1});
+  EXPECT_EQ(KeysOf(b, Action::kScreenshot), std::vector<Key>{Key::kF12});
   EXPECT_TRUE(b.Joysticks.empty());
   EXPECT_TRUE(EncodeKeys(b).empty());
   EXPECT_TRUE(EncodeJoysticks(b).empty());
@@ -125,10 +125,10 @@ TEST(Bindings, DefaultsAreTheProgramsKeys) {
 
 TEST(Bindings, KeysFromJson) {
   struct Case {
-    const char* name;
-    const char* json;
-    Action action;
-    std::vector<Key> want;
+    const char* Name;
+    const char* Json;
+    controls::Action Action;
+    std::vector<Key> Want;
   };
   const Case cases[] = {
       {"a list replaces the defaults", R"({"Fire": ["KeyA"]})", Action::kFire, {Key::kA}},
@@ -153,12 +153,12 @@ TEST(Bindings, KeysFromJson) {
       {"Options unbound: F1 still opens the screen", R"({"Options": []})", Action::kOptions, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Bindings b;
-    DecodeKeys(files::Json::parse(c.json), b);
-    EXPECT_EQ(keysOf(b, c.action), c.want);
+    DecodeKeys(files::Json::parse(c.Json), b);
+    EXPECT_EQ(KeysOf(b, c.Action), c.Want);
     // The others keep their defaults, and what was read reads back the same.
-    EXPECT_EQ(keysOf(b, Action::kStart1), std::vector<Key>{Key::kDigit1});
+    EXPECT_EQ(KeysOf(b, Action::kStart1), std::vector<Key>{Key::kDigit1});
     Bindings again;
     DecodeKeys(EncodeKeys(b), again);
     EXPECT_EQ(again, b);
@@ -202,7 +202,7 @@ TEST(Bindings, JoysticksFromAndToJson) {
   EXPECT_EQ(b.Joysticks[1].Guid, "03000000c82d00000090000011010001");
   EXPECT_NE(b.Device("03000000C82D00000090000011010001"), nullptr);
   EXPECT_EQ(b.Device("03000000c82d00000090000011010002"), nullptr);
-  EXPECT_EQ(keysOf(b, Action::kFire), keysOf(Bindings{}, Action::kFire)) << "the keys are another value's";
+  EXPECT_EQ(KeysOf(b, Action::kFire), KeysOf(Bindings{}, Action::kFire)) << "the keys are another value's";
 
   EXPECT_EQ(
       EncodeJoysticks(b).dump(),

@@ -17,7 +17,7 @@ using platform::Key;
 const std::string kStick = "03000000c82d00000090000011010000";
 const std::string kOther = "0300000079000000060000000b010000";
 
-JoyInput button(int n) { return {JoyKind::kButton, n, 0}; }
+JoyInput Button(int n) { return {JoyKind::kButton, n, 0}; }
 
 TEST(ActionReader, KeysHeldAndPressed) {
   platform::fake::Input in;
@@ -39,17 +39,17 @@ TEST(ActionReader, KeysHeldAndPressed) {
 
 TEST(ActionReader, DevicesThroughTheirOwnBindings) {
   struct Case {
-    const char* name;
-    JoyInput bound;
-    int button = -1;  // held in ticks 1 and 2
-    int axis = -1;
-    double value = 0;
-    uint8_t hat = 0;
-    bool want;
+    const char* Name;
+    JoyInput Bound;
+    int Button = -1;  // held in ticks 1 and 2
+    int Axis = -1;
+    double Value = 0;
+    uint8_t Hat = 0;
+    bool Want;
   };
   const Case cases[] = {
-      {"a button", button(3), 3, -1, 0, 0, true},
-      {"another button", button(3), 2, -1, 0, 0, false},
+      {"a button", Button(3), 3, -1, 0, 0, true},
+      {"another button", Button(3), 2, -1, 0, 0, false},
       {"an axis at exactly half-way", {JoyKind::kAxis, 1, 1}, -1, 1, 0.5, 0, false},
       {"an axis past half-way", {JoyKind::kAxis, 1, 1}, -1, 1, 0.51, 0, true},
       {"an axis the other way", {JoyKind::kAxis, 1, -1}, -1, 1, 0.9, 0, false},
@@ -63,20 +63,20 @@ TEST(ActionReader, DevicesThroughTheirOwnBindings) {
        platform::kHatUp | platform::kHatRight,
        true},
       {"another hat direction", {JoyKind::kHat, 0, platform::kHatUp}, -1, -1, 0, platform::kHatDown, false},
-      {"an input the device lacks", button(40), -1, -1, 0, 0, false},
+      {"an input the device lacks", Button(40), -1, -1, 0, 0, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     platform::fake::Input in;
     const int j = in.AddJoystick(kStick, "Arcade Stick", 12, 2, 1);
-    if (c.button >= 0) in.HoldJoyButton(j, c.button, 1, 2);
-    if (c.axis >= 0) in.SetJoyAxis(j, c.axis, c.value, 1, 2);
-    if (c.hat != 0) in.SetHat(j, 0, c.hat, 1, 2);
+    if (c.Button >= 0) in.HoldJoyButton(j, c.Button, 1, 2);
+    if (c.Axis >= 0) in.SetJoyAxis(j, c.Axis, c.Value, 1, 2);
+    if (c.Hat != 0) in.SetHat(j, 0, c.Hat, 1, 2);
     Bindings b;
-    b.DeviceOrAdd(kStick).Inputs[int(Action::kFire)] = c.bound;
+    b.DeviceOrAdd(kStick).Inputs[int(Action::kFire)] = c.Bound;
     ActionReader r;
-    const bool held[] = {false, c.want, c.want, false};
-    const bool pressed[] = {false, c.want, false, false};
+    const bool held[] = {false, c.Want, c.Want, false};
+    const bool pressed[] = {false, c.Want, false, false};
     for (int t = 0; t < 4; t++) {
       in.Next();
       r.Poll(in, b);
@@ -100,8 +100,8 @@ TEST(ActionReader, EachDeviceModelHasItsOwnAndOnlyPadsWithoutAreStandard) {
   in.HoldButton(pad0, platform::kButtonA, 3, 3);
   in.HoldButton(pad1, platform::kButtonA, 3, 3);
   Bindings b;
-  b.DeviceOrAdd(kStick).Inputs[int(Action::kFire)] = button(5);
-  b.DeviceOrAdd(kOther).Inputs[int(Action::kFire)] = button(0);
+  b.DeviceOrAdd(kStick).Inputs[int(Action::kFire)] = Button(5);
+  b.DeviceOrAdd(kOther).Inputs[int(Action::kFire)] = Button(0);
   ActionReader r;
   const bool fire[] = {true, true, false, false};
   for (int t = 0; t < 4; t++) {
@@ -117,10 +117,10 @@ TEST(ActionReader, EachDeviceModelHasItsOwnAndOnlyPadsWithoutAreStandard) {
 // bound; every case holds its input in ticks 1 and 2.
 TEST(ActionReader, OptionsKeepsItsFixedInputs) {
   struct Case {
-    const char* name;
-    std::function<void(platform::fake::Input&, Bindings&)> setup;
-    bool options = true;  // Options held, pressed in tick 1
-    bool home = false;    // HomePressed in tick 1
+    const char* Name;
+    std::function<void(platform::fake::Input&, Bindings&)> Setup;
+    bool Options = true;  // Options held, pressed in tick 1
+    bool Home = false;    // HomePressed in tick 1
   };
   const Case cases[] = {
       {"F1 with Options unbound",
@@ -144,7 +144,7 @@ TEST(ActionReader, OptionsKeepsItsFixedInputs) {
        [](auto& in, auto& b) {
          const int pad = in.AddGamepad(true);
          in.AddJoystick(kOther, "Pad with bindings", 15, 6, 1, pad);
-         b.DeviceOrAdd(kOther).Inputs[int(Action::kFire)] = button(0);
+         b.DeviceOrAdd(kOther).Inputs[int(Action::kFire)] = Button(0);
          in.HoldButton(pad, platform::kHome, 1, 2);
        },
        true, true},
@@ -157,17 +157,17 @@ TEST(ActionReader, OptionsKeepsItsFixedInputs) {
       {"another command's key", [](auto& in, auto&) { in.HoldKey(Key::kF10, 1, 2); }, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     platform::fake::Input in;
     Bindings b;
-    c.setup(in, b);
+    c.Setup(in, b);
     ActionReader r;
     for (int t = 0; t < 4; t++) {
       in.Next();
       r.Poll(in, b);
-      EXPECT_EQ(r.Held(Action::kOptions), c.options && (t == 1 || t == 2)) << "tick " << t;
-      EXPECT_EQ(r.Pressed(Action::kOptions), c.options && t == 1) << "tick " << t;
-      EXPECT_EQ(r.HomePressed(), c.home && t == 1) << "tick " << t;
+      EXPECT_EQ(r.Held(Action::kOptions), c.Options && (t == 1 || t == 2)) << "tick " << t;
+      EXPECT_EQ(r.Pressed(Action::kOptions), c.Options && t == 1) << "tick " << t;
+      EXPECT_EQ(r.HomePressed(), c.Home && t == 1) << "tick " << t;
     }
   }
 }
@@ -186,8 +186,8 @@ TEST(InputLearner, TheFirstKeyOrInputThatBecomesActive) {
 
   InputLearner c;
   struct Want {
-    std::optional<Key> key;
-    std::optional<JoyInput> joy;
+    std::optional<platform::Key> Key;
+    std::optional<JoyInput> Joy;
   };
   const Want want[] = {
       {},                                                    // tick 0: the held button was there before
@@ -195,21 +195,21 @@ TEST(InputLearner, TheFirstKeyOrInputThatBecomesActive) {
       {},                                                    // the axis at half-way is not past it
       {{}, JoyInput{JoyKind::kAxis, 1, -1}},                 //
       {{}, JoyInput{JoyKind::kHat, 0, platform::kHatDown}},  // the axis still held is not new
-      {{}, button(3)},
+      {{}, Button(3)},
       {},
   };
   for (int t = 0; t < int(std::size(want)); t++) {
     in.Next();
     c.Poll(in);
     SCOPED_TRACE(::testing::Message() << "tick " << t);
-    if (!want[t].key && !want[t].joy) {
+    if (!want[t].Key && !want[t].Joy) {
       EXPECT_FALSE(c.Latest().has_value());
       continue;
     }
     ASSERT_TRUE(c.Latest().has_value());
-    EXPECT_EQ(c.Latest()->Key, want[t].key);
-    EXPECT_EQ(c.Latest()->Joy, want[t].joy);
-    if (want[t].joy) {
+    EXPECT_EQ(c.Latest()->Key, want[t].Key);
+    EXPECT_EQ(c.Latest()->Joy, want[t].Joy);
+    if (want[t].Joy) {
       EXPECT_EQ(c.Latest()->Guid, kStick);
       EXPECT_EQ(c.Latest()->Name, "Arcade Stick");
     }

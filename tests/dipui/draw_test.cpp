@@ -23,12 +23,12 @@ constexpr Rect kWhole{0, 0, 384, 216};
 // focus on "LIVES".
 struct Golden : Rig {
   Golden() : Rig(GameSwitchTable(), {0x03, 0x00}) {
-    banks[1] = 0x0C;
-    s.Open(5);
+    Banks[1] = 0x0C;
+    Screen.Open(5);
   }
 };
 
-video::Image drawn(const Screen& s) {
+video::Image Drawn(const Screen& s) {
   video::Image img(384, 216);
   s.Draw(img);
   return img;
@@ -36,19 +36,19 @@ video::Image drawn(const Screen& s) {
 
 TEST(Draw, ScreenMatchesGoldenPicture) {
   Golden g;
-  const video::Image img = drawn(g.s);
+  const video::Image img = Drawn(g.Screen);
   EXPECT_TRUE(testsupport::MatchesGolden(img, "dip_screen"));
 }
 
 // Where the parts of the game's screen stand, measured on the picture.
 TEST(Draw, GameScreenLayout) {
   Golden g;
-  const video::Image img = drawn(g.s);
+  const video::Image img = Drawn(g.Screen);
   struct Case {
-    const char* what;
-    Rect area;
-    video::Color colour;
-    Rect want;
+    const char* What;
+    Rect Area;
+    video::Color Colour;
+    Rect Want;
   } cases[] = {
       {"title", {0, 0, 384, 20}, kTitle, {14, 8, 4 * 21 * 2 - 2, 10}},
       {"instructions", {0, 20, 384, 8}, kDim, {14, 22, 4 * 77 - 2, 5}},  // ends in "."
@@ -74,52 +74,52 @@ TEST(Draw, GameScreenLayout) {
       {"RESET caption", {16, 166, 108, 14}, kLever, {51, 168, 38, 10}},
       {"DEFAULTS and CLOSE", {0, 185, 140, 20}, kOutline, {14, 188, 112, 14}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Bounds(img, c.area, c.colour), c.want) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(Bounds(img, c.Area, c.Colour), c.Want) << c.What;
 
   // Bank 0 at 0x03: both levers at the OFF end. Bank 1 at 0x0C: switch 3 ON,
   // switches 4 and 5 OFF.
   struct Lever {
-    int p, bank;
-    bool off;
+    int P, Bank;
+    bool Off;
   } levers[] = {{1, 0, true}, {2, 0, true}, {3, 1, false}, {4, 1, true}, {5, 1, true}};
   for (const Lever& l : levers) {
-    const int sy = g.s.BankY(l.bank) + 8;
-    const int y = l.off ? sy + 11 : sy + 2;
-    EXPECT_EQ(Bounds(img, {12 * l.p + 8, sy, 10, 22}, kLever), (Rect{12 * l.p + 10, y, 6, 9})) << "switch " << l.p;
+    const int sy = g.Screen.BankY(l.Bank) + 8;
+    const int y = l.Off ? sy + 11 : sy + 2;
+    EXPECT_EQ(Bounds(img, {12 * l.P + 8, sy, 10, 22}, kLever), (Rect{12 * l.P + 10, y, 6, 9})) << "switch " << l.P;
   }
 }
 
 TEST(Draw, ResetHintBlinksEveryTwentyFrames) {
   Golden g;
   struct Case {
-    int64_t frames;
-    bool shown;
+    int64_t Frames;
+    bool Shown;
   } cases[] = {{0, true}, {19, true}, {20, false}, {39, false}, {40, true}, {59, true}, {60, false}};
   for (const Case& c : cases) {
-    g.s.SetFrames(c.frames);
-    EXPECT_EQ(Count(drawn(g.s), {0, 150, 130, 12}, kWarning) > 0, c.shown) << c.frames;
+    g.Screen.SetFrames(c.Frames);
+    EXPECT_EQ(Count(Drawn(g.Screen), {0, 150, 130, 12}, kWarning) > 0, c.Shown) << c.Frames;
   }
   // After a reset nothing is pending: no hint and no "CHANGED", whatever the frame.
-  g.s.Reset();
-  g.s.SetFrames(0);
-  const video::Image img = drawn(g.s);
+  g.Screen.Reset();
+  g.Screen.SetFrames(0);
+  const video::Image img = Drawn(g.Screen);
   EXPECT_EQ(Count(img, {0, 0, 384, 216}, kWarning), Count(img, {136, 34, 236, 13}, kWarning));
   EXPECT_GT(Count(img, {136, 34, 236, 13}, kWarning), 0);  // the cheat setting still warns
 }
 
 TEST(Draw, ChangedMarksOnlyTheBanksThatDiffer) {
   Rig rig(GameSwitchTable(), {0x00, 0x00});
-  EXPECT_EQ(Count(drawn(rig.s), kWhole, kWarning), 0);
-  rig.banks[0] = 0x01;
-  const video::Image img = drawn(rig.s);
+  EXPECT_EQ(Count(Drawn(rig.Screen), kWhole, kWarning), 0);
+  rig.Banks[0] = 0x01;
+  const video::Image img = Drawn(rig.Screen);
   EXPECT_EQ(Bounds(img, {0, 28, 384, 8}, kWarning), (Rect{85, 30, 27, 5}));
   EXPECT_EQ(Count(img, {0, 106, 384, 8}, kWarning), 0);
 }
 
 TEST(Draw, FocusFrameFollowsTheFocus) {
   struct Case {
-    int focus;
-    Rect want;
+    int Focus;
+    Rect Want;
   } cases[] = {
       {-1, {}},
       {11, {}},  // beyond the last hit: no focus
@@ -132,18 +132,18 @@ TEST(Draw, FocusFrameFollowsTheFocus) {
   };
   for (const Case& c : cases) {
     Rig rig(GameSwitchTable(), {0x00, 0x00});
-    rig.s.Open(c.focus);
-    const video::Image img = drawn(rig.s);
+    rig.Screen.Open(c.Focus);
+    const video::Image img = Drawn(rig.Screen);
     // The title shares the focus colour; look below it.
-    EXPECT_EQ(Bounds(img, {0, 24, 384, 192}, kFocus), c.want) << c.focus;
-    if (c.focus != 8) {
-      EXPECT_EQ(img.Get(14, 164), kResetOutline) << c.focus;
+    EXPECT_EQ(Bounds(img, {0, 24, 384, 192}, kFocus), c.Want) << c.Focus;
+    if (c.Focus != 8) {
+      EXPECT_EQ(img.Get(14, 164), kResetOutline) << c.Focus;
     }
-    if (c.focus != 5) {
-      EXPECT_EQ(img.Get(136, 34), kOutline) << c.focus;
+    if (c.Focus != 5) {
+      EXPECT_EQ(img.Get(136, 34), kOutline) << c.Focus;
     }
-    if (c.focus != 10) {
-      EXPECT_EQ(img.Get(72, 188), kOutline) << c.focus;
+    if (c.Focus != 10) {
+      EXPECT_EQ(img.Get(72, 188), kOutline) << c.Focus;
     }
   }
 }
@@ -154,14 +154,14 @@ TEST(Draw, ManyBanksAndFieldsStayInsideThePicture) {
   SwitchTable table = Synthetic(2, 13);
   table.Notes = {"N1", "N2", "N3", "N4", "N5"};
   Rig rig(table, {0x00, 0x00});
-  video::Image img = drawn(rig.s);
+  video::Image img = Drawn(rig.Screen);
   EXPECT_EQ(Bounds(img, {136, 178, 248, 38}, kDim), (Rect{136, 181, 7, 29}));
 
   // Three banks pack at 45-pixel steps with 26-pixel boxes, their slots 6
   // pixels into the area; RESET moves down to 172.
   SwitchTable three = Synthetic(3, 3);
   Rig rig3(three, {0x00, 0x00, 0xFF});
-  img = drawn(rig3.s);
+  img = Drawn(rig3.Screen);
   EXPECT_EQ(Bounds(img, {0, 120, 124, 40}, kBankOutline), (Rect{14, 128, 106, 26}));
   EXPECT_EQ(Bounds(img, {20, 120, 10, 40}, kSlot), (Rect{20, 130, 10, 22}));
   EXPECT_EQ(Bounds(img, {20, 120, 10, 40}, kLever), (Rect{22, 141, 6, 9}));  // bit 0 of 0xFF: OFF
@@ -171,10 +171,10 @@ TEST(Draw, ManyBanksAndFieldsStayInsideThePicture) {
 TEST(Draw, EntryButton) {
   const Rect r{3, 197, 73, 16};
   struct Case {
-    std::vector<uint8_t> banks;
-    bool reset, hover, active;
-    video::Color fill, outline, caption;
-    Rect text;
+    std::vector<uint8_t> Banks;
+    bool Reset, Hover, Active;
+    video::Color Fill, Outline, Caption;
+    Rect Text;
   } cases[] = {
       {{0x00, 0x00}, false, false, false, kRowFill, kOutline, kText, {16, 202, 47, 5}},
       {{0x00, 0x00}, false, true, false, kRowFill, kFocus, kText, {16, 202, 47, 5}},
@@ -187,13 +187,13 @@ TEST(Draw, EntryButton) {
   };
   for (const Case& c : cases) {
     Rig rig(GameSwitchTable(), {0x00, 0x00});
-    rig.banks = c.banks;
-    if (c.reset) rig.s.Reset();
+    rig.Banks = c.Banks;
+    if (c.Reset) rig.Screen.Reset();
     video::Image img(384, 216);
-    rig.s.DrawButton(img, r, c.hover, c.active);
-    EXPECT_EQ(Bounds(img, kWhole, c.outline), r);
-    EXPECT_EQ(img.Get(5, 199), c.fill);
-    EXPECT_EQ(Bounds(img, kWhole, c.caption), c.text);
+    rig.Screen.DrawButton(img, r, c.Hover, c.Active);
+    EXPECT_EQ(Bounds(img, kWhole, c.Outline), r);
+    EXPECT_EQ(img.Get(5, 199), c.Fill);
+    EXPECT_EQ(Bounds(img, kWhole, c.Caption), c.Text);
   }
 }
 
@@ -201,8 +201,8 @@ TEST(Draw, DrawingAllocatesNothing) {
   Golden g;
   video::Image img(384, 216);
   const uint64_t before = testsupport::Allocations();
-  g.s.Draw(img);
-  g.s.DrawButton(img, {3, 197, 73, 16}, true, false);
+  g.Screen.Draw(img);
+  g.Screen.DrawButton(img, {3, 197, 73, 16}, true, false);
   EXPECT_EQ(testsupport::Allocations() - before, 0u);
 }
 

@@ -20,8 +20,8 @@ constexpr video::Color kPaper{0, 0, 0, 0};
 
 TEST(Font, TextWidthCountsCharactersNotBytes) {
   struct Case {
-    std::string_view text;
-    int scale, want;
+    std::string_view Text;
+    int Scale, Want;
   } cases[] = {
       {"", 1, 0},
       {"", 3, 0},
@@ -38,7 +38,7 @@ TEST(Font, TextWidthCountsCharactersNotBytes) {
        1, 7},              // a stray byte is one character
       {"\xE2\x82", 1, 7},  // a cut-off sequence: each byte one character
   };
-  for (const Case& c : cases) EXPECT_EQ(TextWidth(c.text, c.scale), c.want) << c.text << " x" << c.scale;
+  for (const Case& c : cases) EXPECT_EQ(TextWidth(c.Text, c.Scale), c.Want) << c.Text << " x" << c.Scale;
 }
 
 TEST(Font, TableHasItsCharactersAndFallsBackToQuestionMark) {
@@ -56,10 +56,10 @@ TEST(Font, TableHasItsCharactersAndFallsBackToQuestionMark) {
 
 TEST(Font, DrawTextPutsGlyphsFourPixelsApart) {
   struct Case {
-    std::string_view text;
-    int scale;
-    Rect area;
-    std::string want;
+    std::string_view Text;
+    int Scale;
+    Rect Area;
+    std::string Want;
   } cases[] = {
       {"0", 1, {0, 0, 3, 5}, "###/#.#/#.#/#.#/###"},
       {"R%", 1, {0, 0, 7, 5}, "##..#.#/#.#...#/##...#./#.#.#../#.#.#.#"},
@@ -76,13 +76,13 @@ TEST(Font, DrawTextPutsGlyphsFourPixelsApart) {
   };
   for (const Case& c : cases) {
     video::Image img(12, 12);
-    DrawText(img, 0, 0, c.text, kInk, c.scale);
-    EXPECT_EQ(Art(img, c.area, kInk), c.want) << c.text;
+    DrawText(img, 0, 0, c.Text, kInk, c.Scale);
+    EXPECT_EQ(Art(img, c.Area, kInk), c.Want) << c.Text;
     // Nothing outside the characters' cells.
-    const int w = TextWidth(c.text, c.scale);
+    const int w = TextWidth(c.Text, c.Scale);
     const Rect b = Bounds(img, {0, 0, 12, 12}, kInk);
-    EXPECT_LE(b.X + b.W, w) << c.text;
-    EXPECT_LE(b.Y + b.H, 5 * c.scale) << c.text;
+    EXPECT_LE(b.X + b.W, w) << c.Text;
+    EXPECT_LE(b.Y + b.H, 5 * c.Scale) << c.Text;
   }
 }
 
@@ -123,9 +123,9 @@ TEST(Font, CentredTruncatesTowardZero) {
 TEST(Font, WrapBreaksAtTheLastSpaceThatFits) {
   using Lines = std::vector<std::string_view>;
   struct Case {
-    std::string_view text;
-    int width;
-    Lines want;
+    std::string_view Text;
+    int Width;
+    Lines Want;
   } cases[] = {
       {"", 10, {""}},
       {"AB CD", 19, {"AB CD"}},  // exactly as wide as allowed
@@ -144,7 +144,7 @@ TEST(Font, WrapBreaksAtTheLastSpaceThatFits) {
       {"AB  CD", 10, {"AB", " CD"}},
       {"AB ", 8, {"AB", ""}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width), c.want) << "'" << c.text << "' at " << c.width;
+  for (const Case& c : cases) EXPECT_EQ(Wrap(c.Text, c.Width), c.Want) << "'" << c.Text << "' at " << c.Width;
 
   // The first note of the game is too wide for the notes column and wraps
   // before its last word; the second fits.

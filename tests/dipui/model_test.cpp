@@ -59,11 +59,12 @@ TEST(Model, UnmatchedAndSharedValues) {
 TEST(Model, BitForFindsTheFirstBitOfASwitch) {
   const auto& banks = GameSwitchTable().Banks;
   struct Case {
-    int bank, n, want;
+    int Bank, Switch, Want;
   } cases[] = {
       {0, 1, 0}, {0, 2, 1}, {0, 3, -1}, {1, 3, 1}, {1, 4, 2}, {1, 5, 3}, {1, 1, -1}, {0, 6, -1}, {1, 6, -1}, {0, 8, -1},
   };
-  for (const Case& c : cases) EXPECT_EQ(banks[c.bank].BitFor(c.n), c.want) << "bank " << c.bank << " n " << c.n;
+  for (const Case& c : cases)
+    EXPECT_EQ(banks[c.Bank].BitFor(c.Switch), c.Want) << "bank " << c.Bank << " switch " << c.Switch;
 
   // Two bits on one switch: the lower bit answers.
   Bank twice{.Name = "B", .Port = "P", .Default = 0, .Switch = {0, 0, 7, 0, 7, 0, 0, 0}};

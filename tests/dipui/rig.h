@@ -12,42 +12,42 @@ namespace dipui::testing {
 // A stand-in for the board's switch bytes and the screen's owner that records
 // what the screen did, in order.
 struct Rig : ScreenHost {
-  std::vector<uint8_t> banks;
-  std::vector<std::string> calls;  // "set 0 01", "changed", "reset", "say MACHINE RESET"
-  int changed = 0;
-  std::function<void()> onReset;  // runs on a machine restart, after it is recorded
-  Screen s;
+  std::vector<uint8_t> Banks;
+  std::vector<std::string> Calls;  // "set 0 01", "changed", "reset", "say MACHINE RESET"
+  int Changed = 0;
+  std::function<void()> OnReset;  // runs on a machine restart, after it is recorded
+  dipui::Screen Screen;
 
-  Rig(const SwitchTable& table, std::vector<uint8_t> initial) : banks(std::move(initial)), s(table, this) {}
+  Rig(const SwitchTable& table, std::vector<uint8_t> initial) : Banks(std::move(initial)), Screen(table, this) {}
   Rig(const Rig&) = delete;
   Rig& operator=(const Rig&) = delete;
 
-  uint8_t ReadBank(int bank) override { return banks.at(bank); }
+  uint8_t ReadBank(int bank) override { return Banks.at(bank); }
   void WriteBank(int bank, uint8_t value) override {
-    banks.at(bank) = value;
+    Banks.at(bank) = value;
     char buf[16];
     std::snprintf(buf, sizeof buf, "set %d %02X", bank, value);
-    calls.push_back(buf);
+    Calls.push_back(buf);
   }
   void SwitchesChanged() override {
-    ++changed;
-    calls.push_back("changed");
+    ++Changed;
+    Calls.push_back("changed");
   }
   void ResetMachine() override {
-    calls.push_back("reset");
-    if (onReset) onReset();
+    Calls.push_back("reset");
+    if (OnReset) OnReset();
   }
-  void Say(std::string_view text) override { calls.push_back("say " + std::string(text)); }
+  void Say(std::string_view text) override { Calls.push_back("say " + std::string(text)); }
 };
 
 // A host with the switch bytes only: reads and writes go to banks, the
 // optional calls keep their defaults.
 struct BanksOnly : ScreenHost {
-  std::function<uint8_t(int)> read;
-  std::function<void(int, uint8_t)> write;
+  std::function<uint8_t(int)> Read;
+  std::function<void(int, uint8_t)> Write;
 
-  uint8_t ReadBank(int bank) override { return read(bank); }
-  void WriteBank(int bank, uint8_t value) override { write(bank, value); }
+  uint8_t ReadBank(int bank) override { return Read(bank); }
+  void WriteBank(int bank, uint8_t value) override { Write(bank, value); }
 };
 
 // A table with nb banks, every bit wired to the switch of its number, and nf

@@ -83,10 +83,10 @@ TEST(ChunkedFile, RefusesWhatIsWrongAndSaysWhat) {
   TempDir tmp;
   const std::vector<uint8_t> good = Written(tmp.Path("run.bin"));
   struct Case {
-    const char* name;
-    std::function<void(std::vector<uint8_t>&)> damage;
-    FileProblem problem;
-    const char* says;
+    const char* Name;
+    std::function<void(std::vector<uint8_t>&)> Damage;
+    FileProblem Problem;
+    const char* Says;
   };
   const Case cases[] = {
       {"header alone", [](auto& f) { f.resize(kHeaderBytes); }, FileProblem::kTruncated, "cut short: 20 of 28 bytes"},
@@ -103,13 +103,13 @@ TEST(ChunkedFile, RefusesWhatIsWrongAndSaysWhat) {
        "checksum of its chunk 2"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     std::vector<uint8_t> file = good;
-    c.damage(file);
+    c.Damage(file);
     auto read = UnwrapChunks(kFormat, file, kRomSet);
     ASSERT_FALSE(read.has_value());
-    EXPECT_EQ(read.error().Code, ProblemCode(c.problem)) << read.error().Message;
-    EXPECT_NE(read.error().Message.find(c.says), std::string::npos) << read.error().Message;
+    EXPECT_EQ(read.error().Code, ProblemCode(c.Problem)) << read.error().Message;
+    EXPECT_NE(read.error().Message.find(c.Says), std::string::npos) << read.error().Message;
   }
   auto other = UnwrapChunks(kFormat, good, kRomSet + 1);
   ASSERT_FALSE(other.has_value());
@@ -123,9 +123,9 @@ TEST(ChunkedFile, APlaceThatTakesNoFileIsRefusedAtOnce) {
   std::filesystem::permissions(tmp.Path("locked.bin"), std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::remove);
   struct Case {
-    const char* name;
-    std::string path;
-    std::string says;
+    const char* Name;
+    std::string Path;
+    std::string Says;
   };
   const Case cases[] = {
       {"under a file", tmp.Path("plain/run.bin"), "create " + tmp.Path("plain/run.bin") + ": "},
@@ -133,10 +133,10 @@ TEST(ChunkedFile, APlaceThatTakesNoFileIsRefusedAtOnce) {
       {"a file without its write bit", tmp.Path("locked.bin"), "Permission denied"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    auto writer = ChunkedWriter::Create(c.path, kFormat, kRomSet);
+    SCOPED_TRACE(c.Name);
+    auto writer = ChunkedWriter::Create(c.Path, kFormat, kRomSet);
     ASSERT_FALSE(writer.has_value());
-    EXPECT_NE(writer.error().Message.find(c.says), std::string::npos) << writer.error().Message;
+    EXPECT_NE(writer.error().Message.find(c.Says), std::string::npos) << writer.error().Message;
   }
   EXPECT_EQ(ReadFile(tmp.Path("locked.bin")), std::vector<uint8_t>{1}) << "left as it was";
 }

@@ -15,7 +15,7 @@ namespace {
 
 TEST(BaseName, TheLastElementAsTheUserKnowsTheFile) {
   struct Case {
-    std::string_view path, separators, want;
+    std::string_view Path, Separators, Want;
   };
   const Case cases[] = {
       {"/home/ann/raidline.zip", "/", "raidline.zip"},
@@ -29,7 +29,7 @@ TEST(BaseName, TheLastElementAsTheUserKnowsTheFile) {
       {"roms\\S1.2D", "/\\", "S1.2D"},
       {"Set/ROMS\\s1.2d\\", "/\\", "s1.2d"},
   };
-  for (const Case& c : cases) EXPECT_EQ(BaseName(c.path, c.separators), c.want) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(BaseName(c.Path, c.Separators), c.Want) << c.Path;
 
   // The system's own separators by default: the backslash only on Windows.
 #if defined(_WIN32)
@@ -50,8 +50,8 @@ TEST(FoldCase, OnlyTheAsciiLettersHaveACase) {
 
 TEST(JsonInteger, Only64BitSignedIntegers) {
   struct Case {
-    const char* text;
-    std::optional<int64_t> want;
+    const char* Text;
+    std::optional<int64_t> Want;
   };
   const Case cases[] = {
       {"0", 0},
@@ -67,9 +67,9 @@ TEST(JsonInteger, Only64BitSignedIntegers) {
       {"null", std::nullopt},
   };
   for (const Case& c : cases) {
-    const std::optional<Json> doc = ParseJsonObject(std::string("{\"v\": ") + c.text + "}");
-    ASSERT_TRUE(doc.has_value()) << c.text;
-    EXPECT_EQ(JsonInteger(doc->at("v")), c.want) << c.text;
+    const std::optional<Json> doc = ParseJsonObject(std::string("{\"v\": ") + c.Text + "}");
+    ASSERT_TRUE(doc.has_value()) << c.Text;
+    EXPECT_EQ(JsonInteger(doc->at("v")), c.Want) << c.Text;
   }
 }
 

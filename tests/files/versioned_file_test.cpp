@@ -42,10 +42,10 @@ TEST(VersionedFile, AGoodFileGivesItsDataBack) {
 
 TEST(VersionedFile, RefusesWhatIsWrongAndSaysWhat) {
   struct Case {
-    const char* name;
-    std::function<void(std::vector<uint8_t>&)> damage;
-    FileProblem problem;
-    const char* says;
+    const char* Name;
+    std::function<void(std::vector<uint8_t>&)> Damage;
+    FileProblem Problem;
+    const char* Says;
   };
   const Case cases[] = {
       {"empty", [](auto& f) { f.clear(); }, FileProblem::kTruncated, "cut short: 0 of 28 bytes"},
@@ -87,13 +87,13 @@ TEST(VersionedFile, RefusesWhatIsWrongAndSaysWhat) {
        FileProblem::kOtherRomSet, "made on another ROM set (1122334455667789; this one is 1122334455667788)"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     std::vector<uint8_t> file = Good();
-    c.damage(file);
+    c.Damage(file);
     auto read = UnwrapFile(kFormat, file, kRomSet);
     ASSERT_FALSE(read.has_value());
-    EXPECT_EQ(read.error().Code, ProblemCode(c.problem)) << read.error().Message;
-    EXPECT_NE(read.error().Message.find(c.says), std::string::npos) << read.error().Message;
+    EXPECT_EQ(read.error().Code, ProblemCode(c.Problem)) << read.error().Message;
+    EXPECT_NE(read.error().Message.find(c.Says), std::string::npos) << read.error().Message;
   }
 }
 

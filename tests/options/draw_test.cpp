@@ -45,8 +45,8 @@ TEST(Draw, PagesMatchGoldenPictures) {
   s.Open(6);
   EXPECT_TRUE(testsupport::MatchesGolden(Drawn(s), "options_sound"));
 
-  host.scaling = 1;
-  host.scanlines = 1;
+  host.ScalingIndex = 1;
+  host.ScanlinesIndex = 1;
   s.ShowPage(Page::kPicture);
   s.Open(7);
   EXPECT_TRUE(testsupport::MatchesGolden(Drawn(s), "options_picture"));
@@ -56,7 +56,7 @@ TEST(Draw, PagesMatchGoldenPictures) {
 // with the list scrolled or not; the title, in the same colour, is left out.
 TEST(Draw, FocusFrameIsWhereTheItemIs) {
   FakeHost host;
-  host.more.assign(host.labels.size(), false);
+  host.More.assign(host.Labels.size(), false);
   Screen s(host);
   // Beside the title for the items of the top line, below it for the others.
   const auto around = [](Rect area) { return area.Y < 20 ? Rect{70, 0, 314, 216} : Rect{0, 20, 384, 196}; };
@@ -77,9 +77,9 @@ TEST(Draw, FocusFrameIsWhereTheItemIs) {
 
 TEST(Draw, EmptyTextsAndNoJoystick) {
   FakeHost host;
-  host.joystick.clear();
-  host.bindings.assign(host.labels.size(), {"", "", ""});
-  host.volume = 0;
+  host.Joystick.clear();
+  host.Bindings.assign(host.Labels.size(), {"", "", ""});
+  host.VolumePercent = 0;
   Screen s(host);
   s.Open();
   video::Image img = Drawn(s);
@@ -102,7 +102,7 @@ TEST(Draw, ListShrunkUnderTheScreen) {
   Screen s(host);
   s.Open(CellIndex(26, Column::kKey1));
   s.Activate();
-  host.labels.resize(5);
+  host.Labels.resize(5);
   EXPECT_EQ(s.FirstRow(), 0);
   const video::Image img = Drawn(s);
   EXPECT_EQ(Bounds(img, {0, 20, 384, 12}, dipui::kTitle), Rect{});  // no waiting line

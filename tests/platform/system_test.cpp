@@ -23,9 +23,9 @@ using testsupport::Environment;
 #if defined(__linux__)
 TEST(ConfigHome, XdgConfigHomeWhenAbsoluteElseDotConfig) {
   struct Case {
-    const char* xdg;
-    const char* home;
-    const char* want;
+    const char* Xdg;
+    const char* Home;
+    const char* Want;
   };
   const Case cases[] = {
       {"/x/cfg", "/home/ann", "/x/cfg"},
@@ -37,11 +37,11 @@ TEST(ConfigHome, XdgConfigHomeWhenAbsoluteElseDotConfig) {
       {"relative/cfg", "", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    SCOPED_TRACE(std::string(c.Xdg ? c.Xdg : "(unset)") + " " + (c.Home ? c.Home : "(unset)"));
     Environment env;
-    env.Set("XDG_CONFIG_HOME", c.xdg);
-    env.Set("HOME", c.home);
-    EXPECT_EQ(ConfigHome(), c.want);
+    env.Set("XDG_CONFIG_HOME", c.Xdg);
+    env.Set("HOME", c.Home);
+    EXPECT_EQ(ConfigHome(), c.Want);
   }
 }
 
@@ -58,10 +58,10 @@ TEST(HomeFolder, HomeWhenSetAndNotEmpty) {
 // usual folders of the home folder when it does not.
 TEST(UserFolders, FromTheDirsFileElseTheUsualFolders) {
   struct Case {
-    const char* name;
-    const char* dirsFile;  // nullptr: there is none
-    const char* pictures;  // under the home folder, or absolute when starting with "/"
-    const char* videos;
+    const char* Name;
+    const char* DirsFile;  // nullptr: there is none
+    const char* Pictures;  // under the home folder, or absolute when starting with "/"
+    const char* Videos;
   };
   const Case cases[] = {
       {"no dirs file", nullptr, "Pictures", "Videos"},
@@ -75,18 +75,18 @@ TEST(UserFolders, FromTheDirsFileElseTheUsualFolders) {
   testsupport::TempDir home;
   const std::string homeFolder = home.Dir().string();
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Environment env;
     env.Set("HOME", homeFolder.c_str());
     env.Set("XDG_CONFIG_HOME", home.Path("cfg").c_str());
     std::filesystem::remove_all(home.Path("cfg"));
-    if (c.dirsFile) {
+    if (c.DirsFile) {
       std::filesystem::create_directories(home.Path("cfg"));
-      testsupport::WriteText(home.Path("cfg/user-dirs.dirs"), c.dirsFile);
+      testsupport::WriteText(home.Path("cfg/user-dirs.dirs"), c.DirsFile);
     }
     auto where = [&](const char* folder) { return folder[0] == '/' ? std::string(folder) : home.Path(folder); };
-    EXPECT_EQ(PicturesFolder(), where(c.pictures));
-    EXPECT_EQ(VideosFolder(), where(c.videos));
+    EXPECT_EQ(PicturesFolder(), where(c.Pictures));
+    EXPECT_EQ(VideosFolder(), where(c.Videos));
   }
   Environment env;
   env.Set("HOME", nullptr);

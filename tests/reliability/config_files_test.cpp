@@ -42,9 +42,9 @@ TEST(BadConfigFiles, LoadersGiveTheDefaultsAndKeepTheCounters) {
   for (const auto& [kinds, truncated] :
        {std::pair{"settings", kSettings.substr(0, 24)}, std::pair{"stats", kStats.substr(0, 40)}}) {
     for (const BadFile& f : BadFiles(truncated)) {
-      SCOPED_TRACE(std::string(kinds) + ": " + f.kind);
-      WriteText(settingsPath, f.bytes);
-      WriteText(statsPath, f.bytes);
+      SCOPED_TRACE(std::string(kinds) + ": " + f.Kind);
+      WriteText(settingsPath, f.Bytes);
+      WriteText(statsPath, f.Bytes);
       const long before = PeakResidentKB();
       EXPECT_EQ(cabinet::SettingsFile(settingsPath).Load(), cabinet::Settings{});
 
@@ -84,20 +84,20 @@ TEST(BadConfigFiles, TheProgramStartsWithItsDefaultsAndReplacesTheSettings) {
   WriteText(cfg + "/settings.json", kSettings);
   WriteText(cfg + "/stats.json", kStats);
   const Outcome good = RunHeadless({"--frames", "5", "--config", cfg, tmp.Path("roms.zip")});
-  ASSERT_EQ(good.status, 0) << good.out;
+  ASSERT_EQ(good.Status, 0) << good.Out;
 
   std::string keptBefore = "an older damaged file";
   WriteText(cfg + "/settings.json.bad", keptBefore);
   for (const BadFile& f : BadFiles("{\n \"View\": 1,\n \"Plu")) {
-    SCOPED_TRACE(f.kind);
-    WriteText(cfg + "/settings.json", f.bytes);
-    WriteText(cfg + "/stats.json", f.bytes);
+    SCOPED_TRACE(f.Kind);
+    WriteText(cfg + "/settings.json", f.Bytes);
+    WriteText(cfg + "/stats.json", f.Bytes);
     const Outcome r = RunHeadless({"--frames", "5", "--config", cfg, tmp.Path("roms.zip")});
-    ASSERT_FALSE(r.hung) << r.out;
-    EXPECT_EQ(r.signal, 0) << r.out;
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(r.last.starts_with("5 ticks in ")) << r.last;
-    EXPECT_LT(r.peakKB, good.peakKB + kSlackKB) << "the damaged files were read whole";
+    ASSERT_FALSE(r.Hung) << r.Out;
+    EXPECT_EQ(r.Signal, 0) << r.Out;
+    EXPECT_EQ(r.Status, 0) << r.Out;
+    EXPECT_TRUE(r.Last.starts_with("5 ticks in ")) << r.Last;
+    EXPECT_LT(r.PeakKb, good.PeakKb + kSlackKB) << "the damaged files were read whole";
 
     // Close wrote the settings it started with: the defaults.
     const cabinet::Settings now = cabinet::SettingsFile(cfg + "/settings.json").Load();
@@ -108,16 +108,16 @@ TEST(BadConfigFiles, TheProgramStartsWithItsDefaultsAndReplacesTheSettings) {
     // Before that, the damaged text was kept beside it in place of the older
     // one, and the log said so. An empty file has nothing to keep; a huge
     // one is not one of ours and is not read at all.
-    const bool kept = !f.bytes.empty() && f.bytes.size() <= files::kMaxConfigBytes;
-    if (kept) keptBefore = f.bytes;
+    const bool kept = !f.Bytes.empty() && f.Bytes.size() <= files::kMaxConfigBytes;
+    if (kept) keptBefore = f.Bytes;
     EXPECT_TRUE(ReadText(cfg + "/settings.json.bad") == keptBefore) << "the kept file holds other bytes";
-    EXPECT_EQ(r.out.find(cfg + "/settings.json is damaged (not a JSON object); kept it as " + cfg +
+    EXPECT_EQ(r.Out.find(cfg + "/settings.json is damaged (not a JSON object); kept it as " + cfg +
                          "/settings.json.bad\n") != std::string::npos,
               kept)
-        << r.out;
+        << r.Out;
     // Five ticks change no statistics, so "stats.json" was never saved: it
     // stays as it was and nothing is kept.
-    EXPECT_EQ(std::filesystem::file_size(cfg + "/stats.json"), f.bytes.size());
+    EXPECT_EQ(std::filesystem::file_size(cfg + "/stats.json"), f.Bytes.size());
     EXPECT_FALSE(std::filesystem::exists(cfg + "/stats.json.bad"));
   }
 }
@@ -127,14 +127,14 @@ TEST(BadConfigFiles, CountersReadAtTheirLimitsStayThereThroughAGame) {
   // them, with a shot, a bomb, a target and a lost ship, keeps them there
   // instead of wrapping to the most negative.
   TempDir tmp;
-  constexpr int64_t top = std::numeric_limits<int64_t>::max();
+  constexpr int64_t kTop = std::numeric_limits<int64_t>::max();
   WriteText(tmp.Path("stats.json"),
             "{\"Games\": 9223372036854775807, \"Lasers\": 9223372036854775807, \"Bombs\": "
             "9223372036854775807, \"Targets\": 9223372036854775807, \"ShipsLost\": "
             "9223372036854775807, \"BestScore\": 5, \"BestTargets\": 9223372036854775807}");
   stats::Tracker t;
   t.Load(tmp.Path("stats.json"));
-  ASSERT_EQ(t.Life().Games, top);
+  ASSERT_EQ(t.Life().Games, kTop);
 
   const assets::Roms roms{};
   const auto b = std::make_unique<board::Board>(roms);
@@ -148,7 +148,7 @@ TEST(BadConfigFiles, CountersReadAtTheirLimitsStayThereThroughAGame) {
   b->Ram[stats::kFlyingAt] = 0;    // and the ship is lost
   t.Frame();
 
-  EXPECT_EQ(t.Life(), (stats::Counts{top, top, top, top, top, 50, top}));
+  EXPECT_EQ(t.Life(), (stats::Counts{kTop, kTop, kTop, kTop, kTop, 50, kTop}));
   EXPECT_EQ(t.Game(), (stats::Counts{0, 1, 1, 1, 1, 50, 0}));
 }
 

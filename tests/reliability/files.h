@@ -13,8 +13,8 @@ std::vector<std::string> Listing(const std::filesystem::path& dir);
 // A damaged configuration file of a kind that a crash, a bad disk or a stray
 // program leaves behind: what it is and its bytes.
 struct BadFile {
-  const char* kind;
-  std::string bytes;
+  const char* Kind;
+  std::string Bytes;
 };
 
 // Truncated mid-value (`truncated` is a good file of the kind cut short),

@@ -33,13 +33,13 @@ using testsupport::WriteText;
 // settings at once, and Close saves again.
 const std::vector<std::string> kToggles = {"--key", "L@2", "--key", "P@4"};
 
-cabinet::Settings portrait() {
+cabinet::Settings Portrait() {
   cabinet::Settings s;
   s.View = cabinet::Orientation::kPortrait;
   return s;
 }
 
-std::vector<std::string> with(std::vector<std::string> args, const std::vector<std::string>& more) {
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());
   return args;
 }
@@ -48,21 +48,21 @@ TEST(BadPlaces, FoldersAndFifosWhereTheFilesShouldBe) {
   TempDir tmp;
   ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip")), "");
   struct Case {
-    const char* name;
-    void (*make)(const fs::path&);
-    bool replaced;  // a save renames a new file over it
+    const char* Name;
+    void (*Make)(const fs::path&);
+    bool Replaced;  // a save renames a new file over it
   };
   const Case cases[] = {
       {"folders", [](const fs::path& p) { fs::create_directory(p); }, false},
       {"FIFOs", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path lib = tmp.Dir() / (std::string(c.name) + "-lib"), cfg = tmp.Dir() / c.name;
+    SCOPED_TRACE(c.Name);
+    const fs::path lib = tmp.Dir() / (std::string(c.Name) + "-lib"), cfg = tmp.Dir() / c.Name;
     for (const fs::path& dir : {lib, cfg}) {
       fs::create_directory(dir);
-      c.make(dir / "settings.json");
-      c.make(dir / "stats.json");
+      c.Make(dir / "settings.json");
+      c.Make(dir / "stats.json");
     }
 
     // Reading waits for nothing and gives the defaults; a save replaces a
@@ -72,19 +72,19 @@ TEST(BadPlaces, FoldersAndFifosWhereTheFilesShouldBe) {
     stats::Tracker t;
     t.Load((lib / "stats.json").string());
     EXPECT_EQ(t.Life(), stats::Counts{});
-    EXPECT_EQ(settings.Save(portrait()), c.replaced);
+    EXPECT_EQ(settings.Save(Portrait()), c.Replaced);
     t.SetLifeForTest(t.Life(), true);
     t.SaveChanges((lib / "stats.json").string());
-    EXPECT_EQ(t.Dirty(), !c.replaced) << "a failed save is tried again later";
+    EXPECT_EQ(t.Dirty(), !c.Replaced) << "a failed save is tried again later";
 
-    const Outcome r = RunHeadless(with({"--frames", "6", "--config", cfg.string(), tmp.Path("roms.zip")}, kToggles),
+    const Outcome r = RunHeadless(With({"--frames", "6", "--config", cfg.string(), tmp.Path("roms.zip")}, kToggles),
                                   RunOptions{60, {}});
-    ASSERT_FALSE(r.hung) << r.out;
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_TRUE(r.last.starts_with("6 ticks in ")) << r.last;
+    ASSERT_FALSE(r.Hung) << r.Out;
+    EXPECT_EQ(r.Status, 0) << r.Out;
+    EXPECT_TRUE(r.Last.starts_with("6 ticks in ")) << r.Last;
     // No temporary file was left behind.
     EXPECT_EQ(Listing(cfg), (std::vector<std::string>{"settings.json", "stats.json"}));
-    EXPECT_EQ(fs::is_regular_file(cfg / "settings.json"), c.replaced);
+    EXPECT_EQ(fs::is_regular_file(cfg / "settings.json"), c.Replaced);
   }
 }
 
@@ -94,9 +94,9 @@ TEST(BadPlaces, AFileWhereTheConfigurationFolderShouldBe) {
   WriteText(tmp.Path("cfg"), "not a folder");
   for (const std::string& cfg : {tmp.Path("cfg"), tmp.Path("cfg") + "/below"}) {
     SCOPED_TRACE(cfg);
-    const Outcome r = RunHeadless(with({"--frames", "6", "--config", cfg, tmp.Path("roms.zip")}, kToggles));
-    ASSERT_FALSE(r.hung) << r.out;
-    EXPECT_EQ(r.status, 0) << r.out;
+    const Outcome r = RunHeadless(With({"--frames", "6", "--config", cfg, tmp.Path("roms.zip")}, kToggles));
+    ASSERT_FALSE(r.Hung) << r.Out;
+    EXPECT_EQ(r.Status, 0) << r.Out;
     EXPECT_EQ(ReadText(tmp.Path("cfg")), "not a folder");
   }
 }
@@ -106,21 +106,21 @@ TEST(BadPlaces, AFileWhereTheConfigurationFolderShouldBe) {
 class FullDisk : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
   }
   void TearDown() override {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, oldHandler_);
   }
-  void limit() {
-    const rlimit none{0, saved.rlim_max};
+  void Limit() {
+    const rlimit none{0, saved_.rlim_max};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
   }
-  void unlimit() { setrlimit(RLIMIT_FSIZE, &saved); }
+  void Unlimit() { setrlimit(RLIMIT_FSIZE, &saved_); }
 
-  rlimit saved{};
-  void (*oldHandler)(int) = SIG_DFL;
+  rlimit saved_{};
+  void (*oldHandler_)(int) = SIG_DFL;
 };
 
 TEST_F(FullDisk, AFailedSaveLeavesTheOldFilesWhole) {
@@ -131,10 +131,10 @@ TEST_F(FullDisk, AFailedSaveLeavesTheOldFilesWhole) {
 
   stats::Tracker t;
   t.SetLifeForTest({.Games = 99}, true);
-  limit();
+  Limit();
   const bool saved = cabinet::SettingsFile(settingsPath).Save(cabinet::Settings{});
   t.SaveChanges(statsPath);
-  unlimit();
+  Unlimit();
 
   EXPECT_FALSE(saved);
   EXPECT_TRUE(t.Dirty());
@@ -151,11 +151,11 @@ TEST_F(FullDisk, TheProgramRunsOnAndLeavesTheOldFilesWhole) {
   WriteText(cfg / "settings.json", kSettings);
   WriteText(cfg / "stats.json", kStats);
 
-  const Outcome r = RunHeadless(with({"--frames", "6", "--config", cfg.string(), tmp.Path("roms.zip")}, kToggles),
+  const Outcome r = RunHeadless(With({"--frames", "6", "--config", cfg.string(), tmp.Path("roms.zip")}, kToggles),
                                 RunOptions{120, 0});
-  ASSERT_FALSE(r.hung) << r.out;
-  EXPECT_EQ(r.signal, 0) << "a write over the limit must fail, not end the program";
-  EXPECT_EQ(r.status, 0) << r.out;
+  ASSERT_FALSE(r.Hung) << r.Out;
+  EXPECT_EQ(r.Signal, 0) << "a write over the limit must fail, not end the program";
+  EXPECT_EQ(r.Status, 0) << r.Out;
   EXPECT_EQ(ReadText(cfg / "settings.json"), kSettings);
   EXPECT_EQ(ReadText(cfg / "stats.json"), kStats);
   EXPECT_EQ(Listing(cfg), (std::vector<std::string>{"settings.json", "stats.json"}));
@@ -165,14 +165,14 @@ TEST_F(FullDisk, TheProgramRunsOnAndLeavesTheOldFilesWhole) {
 // encoder, goes on to its end without the video and says so with status 1.
 TEST_F(FullDisk, AVideoOfTheRunThatFillsTheDiskEndsTheRunWithStatus1) {
   TempDir tmp;
-  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip"), cabinet::testing::Program::Busy), "");
+  ASSERT_EQ(WriteROMSet(tmp.Path("roms.zip"), cabinet::testing::Program::kBusy), "");
   const Outcome r =
       RunHeadless({"--frames", "600", "--mp4", tmp.Path("run.mp4"), tmp.Path("roms.zip")}, RunOptions{120, 64 * 1024});
-  ASSERT_FALSE(r.hung) << "the run waited for an encoder that had stopped: " << r.out;
-  EXPECT_EQ(r.signal, 0) << r.out;
-  EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_TRUE(r.last.starts_with("600 ticks in ")) << r.last;
-  EXPECT_NE(r.out.find("screenshots or videos not written or cut short: 1"), std::string::npos) << r.out;
+  ASSERT_FALSE(r.Hung) << "the run waited for an encoder that had stopped: " << r.Out;
+  EXPECT_EQ(r.Signal, 0) << r.Out;
+  EXPECT_EQ(r.Status, 1) << r.Out;
+  EXPECT_TRUE(r.Last.starts_with("600 ticks in ")) << r.Last;
+  EXPECT_NE(r.Out.find("screenshots or videos not written or cut short: 1"), std::string::npos) << r.Out;
 }
 
 TEST(BadPlaces, ARomPathThatIsAFolderOrAFifo) {
@@ -182,9 +182,9 @@ TEST(BadPlaces, ARomPathThatIsAFolderOrAFifo) {
   for (const char* name : {"folder.zip", "fifo.zip"}) {
     SCOPED_TRACE(name);
     const Outcome r = RunHeadless({"--frames", "5", tmp.Path(name)}, RunOptions{60, {}});
-    ASSERT_FALSE(r.hung) << "opening the ROM path waited for a writer";
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("Could not load the ROMs:\n" + std::string(name) + ": "), std::string::npos) << r.out;
+    ASSERT_FALSE(r.Hung) << "opening the ROM path waited for a writer";
+    EXPECT_EQ(r.Status, 1) << r.Out;
+    EXPECT_NE(r.Out.find("Could not load the ROMs:\n" + std::string(name) + ": "), std::string::npos) << r.Out;
   }
 }
 

@@ -20,7 +20,7 @@ constexpr int kTicks = 1200;            // frames of sound the game loop hands o
 constexpr int kTickFrames = 800;        // stereo frames per tick
 constexpr size_t kDeviceFrames = 3360;  // what the sound device asks for at a time
 
-int16_t pcm(const std::vector<uint8_t>& b, size_t i) { return static_cast<int16_t>(b[2 * i] | b[2 * i + 1] << 8); }
+int16_t Pcm(const std::vector<uint8_t>& b, size_t i) { return static_cast<int16_t>(b[2 * i] | b[2 * i + 1] << 8); }
 
 TEST(RingThreads, ProducerConsumerAndWatcher) {
   AudioRing r(kMax);
@@ -53,7 +53,7 @@ TEST(RingThreads, ProducerConsumerAndWatcher) {
     while (!done || r.Queued() > 0) {
       if (r.Read(buf) != buf.size()) torn++;
       for (size_t i = 0; i < kDeviceFrames; i++) {
-        const int left = pcm(buf, 2 * i), right = pcm(buf, 2 * i + 1);
+        const int left = Pcm(buf, 2 * i), right = Pcm(buf, 2 * i + 1);
         if (right != -left) torn++;
         if (left != 0) heard++;
       }

@@ -22,7 +22,7 @@ namespace {
 // The peak resident memory of the tool in process pid (VmHWM); 0 while the
 // process is still the fork of this test program, whose image must not count
 // (the rusage of the child would count it), and once it has gone.
-long highWaterKB(pid_t pid) {
+long HighWaterKb(pid_t pid) {
   std::error_code ec;
   if (std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec) != RAIDLINE_HEADLESS) return 0;
   return testsupport::PeakResidentKB(pid);
@@ -47,8 +47,8 @@ Outcome RunHeadless(const std::vector<std::string>& args, const RunOptions& opt)
     dup2(pipeFds[1], 2);
     const int null = open("/dev/null", O_RDONLY);
     if (null >= 0) dup2(null, 0);
-    if (opt.fileSizeLimit) {
-      const rlimit lim{*opt.fileSizeLimit, *opt.fileSizeLimit};
+    if (opt.FileSizeLimit) {
+      const rlimit lim{*opt.FileSizeLimit, *opt.FileSizeLimit};
       setrlimit(RLIMIT_FSIZE, &lim);
     }
     execv(argv[0], argv.data());
@@ -60,32 +60,32 @@ Outcome RunHeadless(const std::vector<std::string>& args, const RunOptions& opt)
     return r;
   }
 
-  using clock = std::chrono::steady_clock;
-  const auto deadline = clock::now() + std::chrono::seconds(opt.timeoutSeconds);
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(opt.TimeoutSeconds);
   char buf[4096];
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) {
-      r.hung = true;
+      r.Hung = true;
       kill(pid, SIGKILL);
       break;
     }
-    r.peakKB = std::max(r.peakKB, highWaterKB(pid));
+    r.PeakKb = std::max(r.PeakKb, HighWaterKb(pid));
     pollfd p{pipeFds[0], POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(std::min<long long>(left, 10))) <= 0) continue;
     const ssize_t n = read(pipeFds[0], buf, sizeof buf);
     if (n <= 0) break;
-    r.out.append(buf, static_cast<size_t>(n));
+    r.Out.append(buf, static_cast<size_t>(n));
   }
   close(pipeFds[0]);
 
-  r.peakKB = std::max(r.peakKB, highWaterKB(pid));
+  r.PeakKb = std::max(r.PeakKb, HighWaterKb(pid));
   int w = 0;
   waitpid(pid, &w, 0);
-  if (WIFEXITED(w)) r.status = WEXITSTATUS(w);
-  if (WIFSIGNALED(w)) r.signal = WTERMSIG(w);
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) r.last = line;
+  if (WIFEXITED(w)) r.Status = WEXITSTATUS(w);
+  if (WIFSIGNALED(w)) r.Signal = WTERMSIG(w);
+  std::istringstream lines(r.Out);
+  for (std::string line; std::getline(lines, line);) r.Last = line;
   return r;
 }
 

@@ -18,19 +18,19 @@ inline constexpr std::string_view kStats =
 
 // How a run of raidline-headless ended.
 struct Outcome {
-  bool hung = false;  // killed after the time limit
-  int status = -1;    // exit status; -1 when it did not exit normally
-  int signal = 0;     // the signal that ended it, if one did
-  std::string out;    // standard output and standard error together
-  std::string last;   // the last line of the output
-  long peakKB = 0;    // its peak resident memory, sampled every 10 ms
+  bool Hung = false;  // killed after the time limit
+  int Status = -1;    // exit status; -1 when it did not exit normally
+  int Signal = 0;     // the signal that ended it, if one did
+  std::string Out;    // standard output and standard error together
+  std::string Last;   // the last line of the output
+  long PeakKb = 0;    // its peak resident memory, sampled every 10 ms
 };
 
 struct RunOptions {
-  int timeoutSeconds = 120;
+  int TimeoutSeconds = 120;
   // A limit on the size of files the tool may write (RLIMIT_FSIZE), so that
   // saving fails even for root, to whom permission bits are no obstacle.
-  std::optional<rlim_t> fileSizeLimit;
+  std::optional<rlim_t> FileSizeLimit;
 };
 
 // Runs raidline-headless with args, without a shell, and waits for it at

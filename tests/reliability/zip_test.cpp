@@ -29,11 +29,11 @@ using testsupport::TempDir;
 using testsupport::WriteText;
 using Bytes = std::vector<uint8_t>;
 
-Bytes image(const assets::RomFile& f) { return Bytes(f.Size, static_cast<uint8_t>(f.Name[1])); }
+Bytes Image(const assets::RomFile& f) { return Bytes(f.Size, static_cast<uint8_t>(f.Name[1])); }
 
 // Raw deflate (no zlib header), as zip entries hold it, of `zeros` zero bytes
 // followed by `tail`.
-Bytes deflateOf(size_t zeros, const Bytes& tail) {
+Bytes DeflateOf(size_t zeros, const Bytes& tail) {
   z_stream z{};
   EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY), Z_OK);
   Bytes out;
@@ -63,88 +63,88 @@ Bytes deflateOf(size_t zeros, const Bytes& tail) {
 // data does not hold.
 struct RawZip {
   struct Entry {
-    std::string name;
-    uint16_t method;  // 0 stored, 8 deflated
-    uint32_t crc, compressed, size;
-    uint32_t offset;
+    std::string Name;
+    uint16_t Method;  // 0 stored, 8 deflated
+    uint32_t Crc, Compressed, Size;
+    uint32_t Offset;
   };
-  Bytes out;
-  std::vector<Entry> entries;
+  Bytes Out;
+  std::vector<Entry> Entries;
 
-  void le16(Bytes& b, uint32_t v) {
+  void Le16(Bytes& b, uint32_t v) {
     b.push_back(static_cast<uint8_t>(v));
     b.push_back(static_cast<uint8_t>(v >> 8));
   }
-  void le32(Bytes& b, uint32_t v) {
-    le16(b, v & 0xFFFF);
-    le16(b, v >> 16);
+  void Le32(Bytes& b, uint32_t v) {
+    Le16(b, v & 0xFFFF);
+    Le16(b, v >> 16);
   }
-  void add(const std::string& name, uint16_t method, const Bytes& data, uint32_t crc, uint32_t claimedSize) {
-    entries.push_back(
-        {name, method, crc, static_cast<uint32_t>(data.size()), claimedSize, static_cast<uint32_t>(out.size())});
-    le32(out, 0x04034b50);
-    le16(out, 20);
-    le16(out, 0);
-    le16(out, method);
-    le16(out, 0);
-    le16(out, 0x21);
-    le32(out, crc);
-    le32(out, static_cast<uint32_t>(data.size()));
-    le32(out, claimedSize);
-    le16(out, static_cast<uint32_t>(name.size()));
-    le16(out, 0);
-    out.insert(out.end(), name.begin(), name.end());
-    out.insert(out.end(), data.begin(), data.end());
+  void Add(const std::string& name, uint16_t method, const Bytes& data, uint32_t crc, uint32_t claimedSize) {
+    Entries.push_back(
+        {name, method, crc, static_cast<uint32_t>(data.size()), claimedSize, static_cast<uint32_t>(Out.size())});
+    Le32(Out, 0x04034b50);
+    Le16(Out, 20);
+    Le16(Out, 0);
+    Le16(Out, method);
+    Le16(Out, 0);
+    Le16(Out, 0x21);
+    Le32(Out, crc);
+    Le32(Out, static_cast<uint32_t>(data.size()));
+    Le32(Out, claimedSize);
+    Le16(Out, static_cast<uint32_t>(name.size()));
+    Le16(Out, 0);
+    Out.insert(Out.end(), name.begin(), name.end());
+    Out.insert(Out.end(), data.begin(), data.end());
   }
-  void stored(const std::string& name, const Bytes& data) {
-    add(name, 0, data, static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))),
+  void Stored(const std::string& name, const Bytes& data) {
+    Add(name, 0, data, static_cast<uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size()))),
         static_cast<uint32_t>(data.size()));
   }
-  Bytes finish() {
-    const uint32_t cdAt = static_cast<uint32_t>(out.size());
-    for (const Entry& e : entries) {
-      le32(out, 0x02014b50);
-      le16(out, 20);
-      le16(out, 20);
-      le16(out, 0);
-      le16(out, e.method);
-      le16(out, 0);
-      le16(out, 0x21);
-      le32(out, e.crc);
-      le32(out, e.compressed);
-      le32(out, e.size);
-      le16(out, static_cast<uint32_t>(e.name.size()));
-      le16(out, 0);
-      le16(out, 0);
-      le16(out, 0);
-      le16(out, 0);
-      le32(out, 0);
-      le32(out, e.offset);
-      out.insert(out.end(), e.name.begin(), e.name.end());
+  Bytes Finish() {
+    const uint32_t cdAt = static_cast<uint32_t>(Out.size());
+    for (const Entry& e : Entries) {
+      Le32(Out, 0x02014b50);
+      Le16(Out, 20);
+      Le16(Out, 20);
+      Le16(Out, 0);
+      Le16(Out, e.Method);
+      Le16(Out, 0);
+      Le16(Out, 0x21);
+      Le32(Out, e.Crc);
+      Le32(Out, e.Compressed);
+      Le32(Out, e.Size);
+      Le16(Out, static_cast<uint32_t>(e.Name.size()));
+      Le16(Out, 0);
+      Le16(Out, 0);
+      Le16(Out, 0);
+      Le16(Out, 0);
+      Le32(Out, 0);
+      Le32(Out, e.Offset);
+      Out.insert(Out.end(), e.Name.begin(), e.Name.end());
     }
-    const uint32_t cdSize = static_cast<uint32_t>(out.size()) - cdAt;
-    le32(out, 0x06054b50);
-    le16(out, 0);
-    le16(out, 0);
-    le16(out, static_cast<uint32_t>(entries.size()));
-    le16(out, static_cast<uint32_t>(entries.size()));
-    le32(out, cdSize);
-    le32(out, cdAt);
-    le16(out, 0);
-    return out;
+    const uint32_t cdSize = static_cast<uint32_t>(Out.size()) - cdAt;
+    Le32(Out, 0x06054b50);
+    Le16(Out, 0);
+    Le16(Out, 0);
+    Le16(Out, static_cast<uint32_t>(Entries.size()));
+    Le16(Out, static_cast<uint32_t>(Entries.size()));
+    Le32(Out, cdSize);
+    Le32(Out, cdAt);
+    Le16(Out, 0);
+    return Out;
   }
 };
 
-std::string_view text(const Bytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
+std::string_view Text(const Bytes& b) { return {reinterpret_cast<const char*>(b.data()), b.size()}; }
 
 // The set with "s1.2d" given by `first`, the other thirteen stored whole.
-Bytes setWith(const std::function<void(RawZip&)>& first) {
+Bytes SetWith(const std::function<void(RawZip&)>& first) {
   RawZip z;
   first(z);
   for (const assets::RomFile& f : assets::kRomFiles) {
-    if (f.Name != "s1.2d") z.stored(std::string(f.Name), image(f));
+    if (f.Name != "s1.2d") z.Stored(std::string(f.Name), Image(f));
   }
-  return z.finish();
+  return z.Finish();
 }
 
 TEST(HostileZips, TenThousandEntries) {
@@ -156,7 +156,7 @@ TEST(HostileZips, TenThousandEntries) {
   for (int i = 0; i < 10000; i++) {
     entries.push_back({"d" + std::to_string(i) + "/s1.2d", Bytes(2048, 0xEE), ZIP_CM_STORE});
   }
-  for (const assets::RomFile& f : assets::kRomFiles) entries.push_back({std::string(f.Name), image(f), ZIP_CM_STORE});
+  for (const assets::RomFile& f : assets::kRomFiles) entries.push_back({std::string(f.Name), Image(f), ZIP_CM_STORE});
   ASSERT_EQ(testsupport::WriteZip(path, entries), "");
 
   const auto roms = assets::Load({path});
@@ -164,7 +164,7 @@ TEST(HostileZips, TenThousandEntries) {
   EXPECT_EQ(roms->Main[0], '1') << "the last copy of s1.2d counts";
 
   const Outcome r = RunHeadless({"--frames", "3", path});
-  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.Status, 0) << r.Out;
 }
 
 TEST(HostileZips, AnEntryThatClaimsGigabytes) {
@@ -174,10 +174,10 @@ TEST(HostileZips, AnEntryThatClaimsGigabytes) {
   // damaged and named as missing.
   TempDir tmp;
   const Bytes data(2048, 0x31);
-  const Bytes zip = setWith([&](RawZip& z) {
-    z.add("s1.2d", 8, deflateOf(0, data), static_cast<uint32_t>(crc32(0, data.data(), 2048)), 0xF0000000u);
+  const Bytes zip = SetWith([&](RawZip& z) {
+    z.Add("s1.2d", 8, DeflateOf(0, data), static_cast<uint32_t>(crc32(0, data.data(), 2048)), 0xF0000000u);
   });
-  WriteText(tmp.Path("claims.zip"), text(zip));
+  WriteText(tmp.Path("claims.zip"), Text(zip));
 
   const long before = PeakResidentKB();
   const auto roms = assets::Load({tmp.Path("claims.zip")});
@@ -189,23 +189,23 @@ TEST(HostileZips, AnEntryThatClaimsGigabytes) {
   }
 
   const Outcome r = RunHeadless({"--frames", "3", tmp.Path("claims.zip")});
-  EXPECT_EQ(r.status, roms ? 0 : 1) << r.out;
+  EXPECT_EQ(r.Status, roms ? 0 : 1) << r.Out;
 }
 
 TEST(HostileZips, AnEntryThatInflatesToAQuarterGigabyte) {
   // A genuine "s1.2d" of 256 MiB, almost all zeros: its first 2048 bytes are
   // all the board uses, and that is about all that is read.
   TempDir tmp;
-  const Bytes zeros = deflateOf(size_t{256} << 20, {0x42});
+  const Bytes zeros = DeflateOf(size_t{256} << 20, {0x42});
   uLong crc = crc32(0, nullptr, 0);
   const Bytes chunk(1 << 20, 0);
   for (int i = 0; i < 256; i++) crc = crc32(crc, chunk.data(), static_cast<uInt>(chunk.size()));
   const uint8_t last = 0x42;
   crc = crc32(crc, &last, 1);
-  const Bytes zip = setWith([&](RawZip& z) {
-    z.add("s1.2d", 8, zeros, static_cast<uint32_t>(crc), static_cast<uint32_t>((size_t{256} << 20) + 1));
+  const Bytes zip = SetWith([&](RawZip& z) {
+    z.Add("s1.2d", 8, zeros, static_cast<uint32_t>(crc), static_cast<uint32_t>((size_t{256} << 20) + 1));
   });
-  WriteText(tmp.Path("bomb.zip"), text(zip));
+  WriteText(tmp.Path("bomb.zip"), Text(zip));
 
   const long before = PeakResidentKB();
   const auto roms = assets::Load({tmp.Path("bomb.zip")});

@@ -37,27 +37,27 @@ constexpr std::array<uint8_t, 3> kReleased{0xFF, 0xFF, 0xFF};
 
 // A session over the tests' ROM set, with what it tells its host noted.
 struct Rig final : Host {
-  testsupport::TempDir tmp;
-  std::string zip = tmp.Path("roms.zip");
-  std::unique_ptr<assets::Roms> roms;
-  std::unique_ptr<Session> session;
-  std::vector<std::string> toasts;
-  int replaced = 0;
+  testsupport::TempDir Dir;
+  std::string Zip = Dir.Path("roms.zip");
+  std::unique_ptr<assets::Roms> Roms;
+  std::unique_ptr<session::Session> Session;
+  std::vector<std::string> Toasts;
+  int Replacements = 0;
 
-  explicit Rig(Program program = Program::Busy) {
-    EXPECT_EQ(cabinet::testing::WriteROMSet(zip, program), "");
-    auto loaded = assets::Load({zip});
+  explicit Rig(Program program = Program::kBusy) {
+    EXPECT_EQ(cabinet::testing::WriteROMSet(Zip, program), "");
+    auto loaded = assets::Load({Zip});
     EXPECT_TRUE(loaded.has_value());
-    if (loaded) roms = std::make_unique<assets::Roms>(std::move(*loaded));
+    if (loaded) Roms = std::make_unique<assets::Roms>(std::move(*loaded));
   }
 
-  uint64_t RomSet() const { return assets::Identity(*roms); }
+  uint64_t RomSet() const { return assets::Identity(*Roms); }
 
   std::expected<void, common::Error> Create(SessionOptions options = {}) {
     options.RomSet = RomSet();
-    auto created = Session::Create(*roms, std::move(options), *this);
+    auto created = Session::Create(*Roms, std::move(options), *this);
     if (!created) return std::unexpected(created.error());
-    session = std::move(*created);
+    Session = std::move(*created);
     return {};
   }
   void Build(SessionOptions options = {}) {
@@ -67,28 +67,28 @@ struct Rig final : Host {
 
   // The end of a tick, as the program ends it.
   void End() {
-    session->EndTick();
-    auto written = session->EndRecordedTick();
+    Session->EndTick();
+    auto written = Session->EndRecordedTick();
     ASSERT_TRUE(written.has_value()) << written.error().Message;
   }
   // One tick of frames with these input bytes.
   void Tick(int frames = 1, const std::array<uint8_t, 3>& input = kReleased) {
-    session->RunFrames(frames, input);
+    Session->RunFrames(frames, input);
     End();
   }
 
   // The whole state, as a save state's data holds it.
   std::vector<uint8_t> State() const {
     SessionState state;
-    session->TakeSnapshot(state);
+    Session->TakeSnapshot(state);
     std::vector<uint8_t> bytes;
     common::ByteWriter out(bytes);
     EncodeState(state, out);
     return bytes;
   }
 
-  void Show(std::string_view text) override { toasts.emplace_back(text); }
-  void Replaced() override { replaced++; }
+  void Show(std::string_view text) override { Toasts.emplace_back(text); }
+  void Replaced() override { Replacements++; }
 };
 
 TEST(Rewind, TheBufferGivesUpItsOldestWhenFull) {
@@ -115,16 +115,16 @@ TEST(Rewind, StepsBackThroughTheTicksThatChangedTheMachine) {
     run.Tick(t == 2 ? 0 : 1);  // tick 2 stands still
     if (t != 2) states.push_back(run.State());
   }
-  EXPECT_EQ(run.session->RewindStates(), states.size());
+  EXPECT_EQ(run.Session->RewindStates(), states.size());
   for (size_t back = states.size() - 1; back-- > 0;) {
-    run.session->StepBack();
+    run.Session->StepBack();
     run.End();
     EXPECT_EQ(run.State(), states[back]) << back;
   }
-  run.session->StepBack();
+  run.Session->StepBack();
   run.End();
   EXPECT_EQ(run.State(), states[0]) << "the oldest stays";
-  EXPECT_EQ(run.session->RewindStates(), 1u);
+  EXPECT_EQ(run.Session->RewindStates(), 1u);
 }
 
 // A recording made through every method that changes the machine plays
@@ -132,43 +132,43 @@ TEST(Rewind, StepsBackThroughTheTicksThatChangedTheMachine) {
 // the same toasts at the same points, the ones said at a tick's end too.
 TEST(Recording, PlaysBackTheSameStatesAndToasts) {
   Rig live;
-  const std::string recording = live.tmp.Path("run.rec");
-  const std::string saved = live.tmp.Path("saved.state");
+  const std::string recording = live.Dir.Path("run.rec");
+  const std::string saved = live.Dir.Path("saved.state");
   live.Build(SessionOptions{.RecordPath = recording});
   std::vector<std::vector<uint8_t>> states;
   std::vector<size_t> toastsAt;  // toasts said by the end of each tick
   auto ended = [&] {
     states.push_back(live.State());
-    toastsAt.push_back(live.toasts.size());
+    toastsAt.push_back(live.Toasts.size());
   };
   const std::function<void()> ticks[] = {
       [&] { live.Tick(); },
       [&] {
-        live.session->Coin();
-        live.session->Say("COIN");
+        live.Session->Coin();
+        live.Session->Say("COIN");
         live.Tick(1, {0x7F, 0xFF, 0xFF});
       },
       [&] {
-        ASSERT_TRUE(live.session->Save(saved).has_value());
+        ASSERT_TRUE(live.Session->Save(saved).has_value());
         live.Tick(kFastForwardFrames, {0x7F, 0xFE, 0xFF});
       },
       [&] { live.Tick(0); },  // paused
       [&] {
-        live.session->RunFrames(1, {0xF7, 0xFF, 0xFF});
-        live.session->Say("SAID AT THE END");
+        live.Session->RunFrames(1, {0xF7, 0xFF, 0xFF});
+        live.Session->Say("SAID AT THE END");
         live.End();
       },
       [&] {
-        live.session->StepBack();
+        live.Session->StepBack();
         live.End();
       },
       [&] {
-        live.session->WriteBank(0, 0x03);
-        live.session->Reset();
+        live.Session->WriteBank(0, 0x03);
+        live.Session->Reset();
         live.Tick();
       },
       [&] {
-        ASSERT_TRUE(live.session->Load(saved, 4).has_value());
+        ASSERT_TRUE(live.Session->Load(saved, 4).has_value());
         live.Tick(0);
       },
       [&] { live.Tick(); },
@@ -177,35 +177,35 @@ TEST(Recording, PlaysBackTheSameStatesAndToasts) {
     tick();
     ended();
   }
-  ASSERT_TRUE(live.session->FinishRecording().has_value());
-  ASSERT_EQ(live.toasts, (std::vector<std::string>{"COIN", "SAID AT THE END"}));
+  ASSERT_TRUE(live.Session->FinishRecording().has_value());
+  ASSERT_EQ(live.Toasts, (std::vector<std::string>{"COIN", "SAID AT THE END"}));
 
   Rig replay;
   replay.Build(SessionOptions{.ReplayPath = recording, .Rewind = false});
-  ASSERT_TRUE(replay.session->Replaying());
+  ASSERT_TRUE(replay.Session->Replaying());
   for (size_t t = 0; t < states.size(); t++) {
-    ASSERT_TRUE(replay.session->PlayTick()) << "tick " << t;
+    ASSERT_TRUE(replay.Session->PlayTick()) << "tick " << t;
     replay.End();
     EXPECT_EQ(replay.State(), states[t]) << "tick " << t;
-    EXPECT_EQ(replay.toasts.size(), toastsAt[t]) << "tick " << t;
+    EXPECT_EQ(replay.Toasts.size(), toastsAt[t]) << "tick " << t;
   }
-  EXPECT_EQ(replay.toasts, live.toasts);
-  EXPECT_EQ(replay.replaced, 2) << "the reset and the state loaded";
-  EXPECT_FALSE(replay.session->PlayTick()) << "the recording has ended";
+  EXPECT_EQ(replay.Toasts, live.Toasts);
+  EXPECT_EQ(replay.Replacements, 2) << "the reset and the state loaded";
+  EXPECT_FALSE(replay.Session->PlayTick()) << "the recording has ended";
 }
 
 TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
-  Rig other(Program::Idle);
-  other.Build(SessionOptions{.RecordPath = other.tmp.Path("other.rec")});
+  Rig other(Program::kIdle);
+  other.Build(SessionOptions{.RecordPath = other.Dir.Path("other.rec")});
   for (int t = 0; t < 3; t++) other.Tick();
-  ASSERT_TRUE(other.session->FinishRecording().has_value());
+  ASSERT_TRUE(other.Session->FinishRecording().has_value());
 
   Rig run;
-  const std::string good = run.tmp.Path("good.rec");
+  const std::string good = run.Dir.Path("good.rec");
   run.Build(SessionOptions{.RecordPath = good});
   for (int t = 0; t < 3; t++) run.Tick();
-  ASSERT_TRUE(run.session->FinishRecording().has_value());
-  ASSERT_TRUE(run.session->Save(run.tmp.Path("a.state")).has_value());
+  ASSERT_TRUE(run.Session->FinishRecording().has_value());
+  ASSERT_TRUE(run.Session->Save(run.Dir.Path("a.state")).has_value());
   const uint64_t romSet = run.RomSet();
   const std::vector<uint8_t> file = ReadFile(good);
   // The records of the file, changed, as one chunk of version 2 or as the
@@ -218,7 +218,7 @@ TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
     return data;
   };
   auto withData = [&](const std::function<void(std::vector<uint8_t>&)>& change) {
-    const std::string path = run.tmp.Path("changed.rec");
+    const std::string path = run.Dir.Path("changed.rec");
     auto writer = files::ChunkedWriter::Create(path, kRecordingFormat, romSet);
     EXPECT_TRUE(writer.has_value() && (*writer)->Write(records(change)) && (*writer)->Finish());
     return ReadFile(path);
@@ -229,12 +229,12 @@ TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
   const std::vector<uint8_t> toastAtTickEnd = {0x05, 1, 'A'};
 
   struct Case {
-    const char* name;
-    std::vector<uint8_t> bytes;
-    const char* says;
+    const char* Name;
+    std::vector<uint8_t> Bytes;
+    const char* Says;
   };
   const Case cases[] = {
-      {"another ROM set", ReadFile(other.tmp.Path("other.rec")), "made on another ROM set"},
+      {"another ROM set", ReadFile(other.Dir.Path("other.rec")), "made on another ROM set"},
       {"cut within its start", std::vector<uint8_t>(file.begin(), file.begin() + 30), "cut short"},
       {"a changed byte",
        [&] {
@@ -243,7 +243,7 @@ TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
          return f;
        }(),
        "the checksum of its chunk 1 does not match"},
-      {"a state file", ReadFile(run.tmp.Path("a.state")), "not a Raidline recording file"},
+      {"a state file", ReadFile(run.Dir.Path("a.state")), "not a Raidline recording file"},
       {"an unknown record", withData([](auto& d) { d.push_back(0x7F); }), "an unknown record 127"},
       {"a tick of five frames", withData([](auto& d) { d.push_back(0x15); }), "an unknown record 21"},
       {"a tick without its input", withData([](auto& d) { d.push_back(0x11); }), "a tick record is cut short"},
@@ -270,20 +270,20 @@ TEST(Recording, ADamagedOrForeignRecordingIsRefused) {
        "cut short"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = run.tmp.Path("bad.rec");
-    testsupport::WriteFile(path, c.bytes);
+    SCOPED_TRACE(c.Name);
+    const std::string path = run.Dir.Path("bad.rec");
+    testsupport::WriteFile(path, c.Bytes);
     Rig refused;
     auto built = refused.Create(SessionOptions{.ReplayPath = path});
     ASSERT_FALSE(built.has_value());
-    EXPECT_NE(built.error().Message.find(c.says), std::string::npos) << built.error().Message;
+    EXPECT_NE(built.error().Message.find(c.Says), std::string::npos) << built.error().Message;
   }
 }
 
 TEST(Recording, AFileThatCannotBeWrittenIsRefusedAtTheStart) {
   Rig run;
-  testsupport::WriteFile(run.tmp.Path("plain"), {1});
-  const std::string path = run.tmp.Path("plain/run.rec");
+  testsupport::WriteFile(run.Dir.Path("plain"), {1});
+  const std::string path = run.Dir.Path("plain/run.rec");
   auto built = run.Create(SessionOptions{.RecordPath = path});
   ASSERT_FALSE(built.has_value());
   EXPECT_TRUE(built.error().Message.starts_with("cannot write the input recording: create " + path + ": "))
@@ -298,23 +298,23 @@ TEST(FileFormats, VersionOneFilesStillLoad) {
   const std::string data = RAIDLINE_SESSION_DATA;
   Rig run;
   run.Build();
-  auto loaded = run.session->Load(data + "/state-v1.state", -1);
+  auto loaded = run.Session->Load(data + "/state-v1.state", -1);
   ASSERT_TRUE(loaded.has_value()) << loaded.error().Message;
-  EXPECT_EQ(run.session->Board().Frames, 97u);
+  EXPECT_EQ(run.Session->Board().Frames, 97u);
   // Written again by this program, which writes version 1, it is the same file.
-  ASSERT_TRUE(run.session->Save(run.tmp.Path("again.state")).has_value());
-  EXPECT_EQ(ReadFile(run.tmp.Path("again.state")), ReadFile(data + "/state-v1.state"));
+  ASSERT_TRUE(run.Session->Save(run.Dir.Path("again.state")).has_value());
+  EXPECT_EQ(ReadFile(run.Dir.Path("again.state")), ReadFile(data + "/state-v1.state"));
 
   Rig replay;
   replay.Build(SessionOptions{.ReplayPath = data + "/recording-v1.rec"});
   int ticks = 0;
-  while (replay.session->PlayTick()) {
+  while (replay.Session->PlayTick()) {
     replay.End();
     ticks++;
   }
   EXPECT_EQ(ticks, 120);
-  ASSERT_TRUE(replay.session->Save(replay.tmp.Path("end.state")).has_value());
-  EXPECT_EQ(ReadFile(replay.tmp.Path("end.state")), ReadFile(data + "/state-v1.state"))
+  ASSERT_TRUE(replay.Session->Save(replay.Dir.Path("end.state")).has_value());
+  EXPECT_EQ(ReadFile(replay.Dir.Path("end.state")), ReadFile(data + "/state-v1.state"))
       << "the recording ends where the state was saved";
 }
 

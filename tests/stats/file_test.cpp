@@ -43,10 +43,10 @@ TEST(StatsFile, SavesLifetimeCountersAsIndentedJSON) {
   Umask mask(022);
   testing::Machine m;
   Tracker t;
-  t.Attach(*m.board);
+  t.Attach(*m.Board);
   t.SetLifeForTest({.Games = 1, .Lasers = 147}, false);
   // A game with three shots and a bomb: the current game is never stored.
-  m.ram()[kInGameAt] = 1;
+  m.Ram()[kInGameAt] = 1;
   t.Frame();
   for (uint8_t cmd : {kLaserSound, kLaserSound, kLaserSound, kBombSound}) t.SoundCommandWritten(cmd);
   ASSERT_EQ(t.Life(), (Counts{.Games = 2, .Lasers = 150, .Bombs = 1}));
@@ -104,9 +104,9 @@ TEST(StatsFile, SaveThenLoadGivesBackTheLifetimeCounters) {
   // A tracker in the middle of a game: five shots, a score of 40.
   testing::Machine m;
   Tracker back;
-  back.Attach(*m.board);
-  m.ram()[kInGameAt] = 1;
-  m.score(40);
+  back.Attach(*m.Board);
+  m.Ram()[kInGameAt] = 1;
+  m.Score(40);
   back.Frame();
   for (int i = 0; i < 5; i++) back.SoundCommandWritten(kLaserSound);
   back.Load(path);
@@ -121,9 +121,9 @@ TEST(StatsFile, SaveThenLoadGivesBackTheLifetimeCounters) {
 TEST(StatsFile, LoadTakesWhatItCanAndIgnoresTheRest) {
   const Counts before{1, 2, 3, 4, 5, 6, 7};
   struct Case {
-    const char* name;
-    const char* text;
-    Counts want;
+    const char* Name;
+    const char* Text;
+    Counts Want;
   } cases[] = {
       {"keys in any letter case", R"({"games": 10, "LASERS": 20, "bEsTsCoRe": 30})", {10, 20, 3, 4, 5, 30, 7}},
       {"unknown keys skipped, missing keys kept", R"({"Coins": 5, "Bombs": 9, "Game": 1})", {1, 2, 9, 4, 5, 6, 7}},
@@ -148,12 +148,12 @@ TEST(StatsFile, LoadTakesWhatItCanAndIgnoresTheRest) {
   TempDir s;
   const std::string path = s.Path("stats.json");
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    WriteText(path, c.text);
+    SCOPED_TRACE(c.Name);
+    WriteText(path, c.Text);
     Tracker t;
     t.SetLifeForTest(before, false);
     t.Load(path);
-    EXPECT_EQ(t.Life(), c.want);
+    EXPECT_EQ(t.Life(), c.Want);
     EXPECT_FALSE(t.Dirty());
   }
 }
@@ -181,28 +181,28 @@ TEST(StatsFile, EncodeAndDecodeAgreeOnExtremes) {
 // Ways a save can fail. Each leaves the old file as it was, keeps Dirty so
 // the next periodic save tries again, and leaves no temporary file behind.
 struct Failure {
-  const char* name;
+  const char* Name;
   // Prepares the folder and returns the path to save to.
-  std::function<std::string(TempDir&)> setUp;
-  const char* op;    // the step that fails, the first word of the error's message
-  const char* kept;  // the file of old content that must stay as it was
+  std::function<std::string(TempDir&)> SetUp;
+  const char* Op;    // the step that fails, the first word of the error's message
+  const char* Kept;  // the file of old content that must stay as it was
 };
 
 // A write that runs out of room after a few bytes, as on a full disk: the
 // process's file size limit is lowered, which holds for root too.
 struct SmallFileLimit {
-  rlimit old{};
-  sighandler_t oldHandler;
+  rlimit Old{};
+  sighandler_t OldHandler;
   explicit SmallFileLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    oldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
-    rlimit small = old;
+    ::getrlimit(RLIMIT_FSIZE, &Old);
+    OldHandler = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed process
+    rlimit small = Old;
     small.rlim_cur = bytes;
     ::setrlimit(RLIMIT_FSIZE, &small);
   }
   ~SmallFileLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    ::setrlimit(RLIMIT_FSIZE, &Old);
+    std::signal(SIGXFSZ, OldHandler);
   }
 };
 
@@ -256,20 +256,20 @@ TEST(StatsFile, AFailedSaveKeepsTheOldFileAndDirty) {
        "rename", "stats.json/keep"},
   };
   for (const Failure& f : failures) {
-    SCOPED_TRACE(f.name);
+    SCOPED_TRACE(f.Name);
     TempDir s;
-    const std::string path = f.setUp(s);
+    const std::string path = f.SetUp(s);
     const auto namesBefore = s.Names();
-    const mode_t modeBefore = ModeOf(s.Path(f.kept));
+    const mode_t modeBefore = ModeOf(s.Path(f.Kept));
     Tracker t;
     t.SetLifeForTest({.Games = 6}, true);
     const auto saved = t.Save(path);
     ASSERT_FALSE(saved);
-    EXPECT_TRUE(saved.error().Message.starts_with(std::string(f.op) + " ")) << saved.error().Message;
+    EXPECT_TRUE(saved.error().Message.starts_with(std::string(f.Op) + " ")) << saved.error().Message;
     EXPECT_TRUE(t.Dirty());
     EXPECT_EQ(s.Names(), namesBefore);
-    EXPECT_EQ(ReadText(s.Path(f.kept)), old);
-    EXPECT_EQ(ModeOf(s.Path(f.kept)), modeBefore);
+    EXPECT_EQ(ReadText(s.Path(f.Kept)), old);
+    EXPECT_EQ(ModeOf(s.Path(f.Kept)), modeBefore);
   }
 }
 
@@ -277,7 +277,7 @@ TEST(StatsFile, AFailedSaveKeepsTheOldFileAndDirty) {
 // into "nobody", owning the folder, when the tests run as root (who may write
 // into any folder); directly otherwise. Returns save's result, or nothing
 // when the child could not become that user.
-std::optional<bool> asOrdinaryUser(const TempDir& s, const std::function<bool()>& save) {
+std::optional<bool> AsOrdinaryUser(const TempDir& s, const std::function<bool()>& save) {
   if (::geteuid() != 0) return save();
   constexpr uid_t kNobody = 65534;
   if (::chown(s.Dir().c_str(), kNobody, kNobody) != 0) return std::nullopt;
@@ -306,7 +306,7 @@ TEST(StatsFile, AFolderThatTakesNoNewFileStillGetsItsFileSaved) {
   ::stat(path.c_str(), &before);
   fs::permissions(s.Dir(), fs::perms::owner_read | fs::perms::owner_exec);
 
-  const std::optional<bool> saved = asOrdinaryUser(s, [&] {
+  const std::optional<bool> saved = AsOrdinaryUser(s, [&] {
     Tracker t;
     t.SetLifeForTest({.Games = 6, .Lasers = 150}, true);
     return t.Save(path).has_value() && !t.Dirty();

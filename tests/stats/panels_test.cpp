@@ -35,7 +35,7 @@ constexpr video::Color kStale{9, 9, 9, 9};  // what the canvas held before
 // The smallest rectangle holding every pixel inside r for which match holds;
 // empty when there is none.
 template <typename Match>
-Rect boundsWhere(const video::Image& img, Rect r, Match match) {
+Rect BoundsWhere(const video::Image& img, Rect r, Match match) {
   int x0 = r.X + r.W, y0 = r.Y + r.H, x1 = r.X - 1, y1 = r.Y - 1;
   for (int y = r.Y; y < r.Y + r.H; ++y) {
     for (int x = r.X; x < r.X + r.W; ++x) {
@@ -47,13 +47,13 @@ Rect boundsWhere(const video::Image& img, Rect r, Match match) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-Rect bounds(const video::Image& img, Rect r, video::Color c) {
-  return boundsWhere(img, r, [&](video::Color p) { return p == c; });
+Rect Bounds(const video::Image& img, Rect r, video::Color c) {
+  return BoundsWhere(img, r, [&](video::Color p) { return p == c; });
 }
 
-Rect whole(const video::Image& img) { return {0, 0, img.W, img.H}; }
+Rect Whole(const video::Image& img) { return {0, 0, img.W, img.H}; }
 
-video::Image stale(int w, int h) {
+video::Image Stale(int w, int h) {
   video::Image img(w, h);
   video::Fill(img, {0, 0, w, h}, kStale);
   return img;
@@ -61,8 +61,8 @@ video::Image stale(int w, int h) {
 
 TEST(Num, GroupsThousandsWithCommas) {
   struct Case {
-    int64_t n;
-    const char* want;
+    int64_t Number;
+    const char* Want;
   } cases[] = {
       {0, "0"},
       {7, "7"},
@@ -77,13 +77,13 @@ TEST(Num, GroupsThousandsWithCommas) {
       {-1234, "-1,234"},
       {kMin, "-9,223,372,036,854,775,808"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Grouped(c.n).View(), c.want) << c.n;
+  for (const Case& c : cases) EXPECT_EQ(Grouped(c.Number).View(), c.Want) << c.Number;
 }
 
 TEST(HitRate, IsTruncatedToATenthOfAPercentAndCapped) {
   struct Case {
-    Counts c;
-    const char* want;
+    Counts Shots;
+    const char* Want;
   } cases[] = {
       {{}, "0.0%"},
       {{.Targets = 4}, "0.0%"},  // hits without shots
@@ -100,7 +100,8 @@ TEST(HitRate, IsTruncatedToATenthOfAPercentAndCapped) {
       {{.Lasers = kMax, .Bombs = kMax, .Targets = kMax}, "50.0%"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(HitRateText(c.c).View(), c.want) << c.c.Lasers << "+" << c.c.Bombs << " shots, " << c.c.Targets;
+    EXPECT_EQ(HitRateText(c.Shots).View(), c.Want)
+        << c.Shots.Lasers << "+" << c.Shots.Bombs << " shots, " << c.Shots.Targets;
   }
 }
 
@@ -112,7 +113,7 @@ struct Figures {
 };
 
 // The middle of a game with a long history behind it.
-Figures playing() {
+Figures Playing() {
   return {.InGame = true,
           .Game = {.Lasers = 12345, .Bombs = 7, .Targets = 988, .ShipsLost = 3, .BestScore = 45670},
           .Life = {.Games = 42,
@@ -127,14 +128,14 @@ Figures playing() {
 void DrawPanels(video::Image& canvas, const Figures& f) { stats::DrawPanels(canvas, f.InGame, f.Game, f.Life); }
 
 TEST(Panels, RowsStandWhereTheyBelong) {
-  video::Image canvas = stale(384, 216);
-  DrawPanels(canvas, playing());
+  video::Image canvas = Stale(384, 216);
+  DrawPanels(canvas, Playing());
 
   struct Row {
-    int x, y;
-    const char* label;
-    const char* value;  // as drawn; its width fixes where it starts
-    video::Color colour;
+    int X, Y;
+    const char* Label;
+    const char* Value;  // as drawn; its width fixes where it starts
+    video::Color Colour;
   } rows[] = {
       {5, 44, "LASERS", "12,345", kValue},  // starts at x 51
       {5, 51, "BOMBS", "7", kValue},
@@ -149,52 +150,52 @@ TEST(Panels, RowsStandWhereTheyBelong) {
       {309, 90, "SHOTS", "123,456", kValue},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(r.label);
-    const Rect band{r.x, r.y, 69, 5};
-    const int w = dipui::TextWidth(r.value);
-    EXPECT_EQ(bounds(canvas, band, kLabel), (Rect{r.x, r.y, dipui::TextWidth(r.label), 5}));
+    SCOPED_TRACE(r.Label);
+    const Rect band{r.X, r.Y, 69, 5};
+    const int w = dipui::TextWidth(r.Value);
+    EXPECT_EQ(Bounds(canvas, band, kLabel), (Rect{r.X, r.Y, dipui::TextWidth(r.Label), 5}));
     // Every value ends at column x + 68, so it starts at x + 69 - its width.
-    EXPECT_EQ(bounds(canvas, band, r.colour), (Rect{r.x + 69 - w, r.y, w, 5})) << r.value;
+    EXPECT_EQ(Bounds(canvas, band, r.Colour), (Rect{r.X + 69 - w, r.Y, w, 5})) << r.Value;
   }
-  EXPECT_EQ(bounds(canvas, {5, 44, 69, 5}, kValue).X, 51);
-  EXPECT_EQ(bounds(canvas, {0, 20, 79, 146}, kPink), (Rect{5, 26, dipui::TextWidth("RAIDLINE+"), 5}));
-  EXPECT_EQ(bounds(canvas, {305, 40, 79, 14}, kHighlight), (Rect{309, 46, dipui::TextWidth("ALL TIME"), 5}));
+  EXPECT_EQ(Bounds(canvas, {5, 44, 69, 5}, kValue).X, 51);
+  EXPECT_EQ(Bounds(canvas, {0, 20, 79, 146}, kPink), (Rect{5, 26, dipui::TextWidth("RAIDLINE+"), 5}));
+  EXPECT_EQ(Bounds(canvas, {305, 40, 79, 14}, kHighlight), (Rect{309, 46, dipui::TextWidth("ALL TIME"), 5}));
 }
 
 TEST(Panels, HeadingTellsWhetherAGameIsRunning) {
   for (bool active : {true, false}) {
     SCOPED_TRACE(active);
-    Figures t = playing();
+    Figures t = Playing();
     t.InGame = active;
-    video::Image canvas = stale(384, 216);
+    video::Image canvas = Stale(384, 216);
     DrawPanels(canvas, t);
     const Rect heading{0, 33, 79, 9};
     const char* text = active ? "THIS GAME" : "INSERT COIN";
     const video::Color colour = active ? kHighlight : kInsertCoin;
-    EXPECT_EQ(bounds(canvas, heading, colour), (Rect{5, 35, dipui::TextWidth(text), 5}));
-    EXPECT_EQ(bounds(canvas, heading, active ? kInsertCoin : kHighlight), Rect{});
+    EXPECT_EQ(Bounds(canvas, heading, colour), (Rect{5, 35, dipui::TextWidth(text), 5}));
+    EXPECT_EQ(Bounds(canvas, heading, active ? kInsertCoin : kHighlight), Rect{});
     // Between games the last game's counters stay on show.
-    EXPECT_EQ(bounds(canvas, {5, 44, 69, 5}, kValue), (Rect{51, 44, 23, 5}));
+    EXPECT_EQ(Bounds(canvas, {5, 44, 69, 5}, kValue), (Rect{51, 44, 23, 5}));
   }
 }
 
 // The panels draw text only, between the HUD strips, and no background.
 TEST(Panels, TouchNothingButTheirText) {
-  video::Image canvas = stale(384, 216);
-  DrawPanels(canvas, playing());
+  video::Image canvas = Stale(384, 216);
+  DrawPanels(canvas, Playing());
   const auto drawn = [](video::Color p) { return p != kStale; };
-  EXPECT_EQ(boundsWhere(canvas, {0, 0, 79, 216}, drawn), (Rect{5, 26, 69, 51}));
-  EXPECT_EQ(boundsWhere(canvas, {305, 0, 79, 216}, drawn), (Rect{309, 46, 69, 49}));
-  EXPECT_EQ(boundsWhere(canvas, {79, 0, 226, 216}, drawn), Rect{}) << "the picture and the dividers stay";
+  EXPECT_EQ(BoundsWhere(canvas, {0, 0, 79, 216}, drawn), (Rect{5, 26, 69, 51}));
+  EXPECT_EQ(BoundsWhere(canvas, {305, 0, 79, 216}, drawn), (Rect{309, 46, 69, 49}));
+  EXPECT_EQ(BoundsWhere(canvas, {79, 0, 226, 216}, drawn), Rect{}) << "the picture and the dividers stay";
 }
 
 TEST(Toast, SitsCentredNearTheBottom) {
   struct Case {
-    const char* name;
-    int w, h;
-    const char* text;
-    Rect box;                 // everything the toast changes
-    std::optional<Rect> ink;  // the letters
+    const char* Name;
+    int W, H;
+    const char* Text;
+    Rect Box;                 // everything the toast changes
+    std::optional<Rect> Ink;  // the letters
   } cases[] = {
       {"landscape", 384, 216, "MACHINE RESET", {162, 183, 59, 11}, Rect{166, 186, 51, 5}},
       {"portrait", 224, 256, "MACHINE RESET", {82, 223, 59, 11}, Rect{86, 226, 51, 5}},
@@ -204,20 +205,20 @@ TEST(Toast, SitsCentredNearTheBottom) {
       {"image too low for the box", 8, 8, "OK", {}, Rect{}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    video::Image img = stale(c.w, c.h);
-    DrawToast(img, c.text);
-    EXPECT_EQ(boundsWhere(img, whole(img), [](video::Color p) { return p != kStale; }), c.box);
-    if (c.ink) {
-      EXPECT_EQ(bounds(img, whole(img), kHighlight), *c.ink);
+    SCOPED_TRACE(c.Name);
+    video::Image img = Stale(c.W, c.H);
+    DrawToast(img, c.Text);
+    EXPECT_EQ(BoundsWhere(img, Whole(img), [](video::Color p) { return p != kStale; }), c.Box);
+    if (c.Ink) {
+      EXPECT_EQ(Bounds(img, Whole(img), kHighlight), *c.Ink);
     }
     // Inside the box every pixel is either the box or the letters.
-    EXPECT_EQ(boundsWhere(img, c.box, [](video::Color p) { return p != kToastBox && p != kHighlight; }), Rect{});
+    EXPECT_EQ(BoundsWhere(img, c.Box, [](video::Color p) { return p != kToastBox && p != kHighlight; }), Rect{});
   }
 }
 
 TEST(Drawing, AllocatesNothing) {
-  Figures t = playing();
+  Figures t = Playing();
   t.Life = {kMax, kMax, kMax, kMax, kMax, kMax, kMax};  // texts too long for a string's own buffer
   video::Image canvas(384, 216);
   const uint64_t before = testsupport::Allocations();
@@ -228,7 +229,7 @@ TEST(Drawing, AllocatesNothing) {
 
 // A made-up frame: a picture with a few shapes and a HUD layer with the
 // score, status and bonus strips where the landscape composition takes them.
-video::Image syntheticPicture() {
+video::Image SyntheticPicture() {
   video::Image p(224, 256);
   for (int y = 0; y < 256; ++y) {
     for (int x = 0; x < 224; ++x) {
@@ -243,7 +244,7 @@ video::Image syntheticPicture() {
   return p;
 }
 
-video::Image syntheticHUD() {
+video::Image SyntheticHud() {
   video::Image h(224, 256);
   video::Fill(h, {0, 0, 224, 256}, {0, 0, 0, 255});
   const video::Color white{255, 255, 255, 255}, red{255, 60, 60, 255}, cyan{60, 220, 220, 255};
@@ -267,10 +268,10 @@ video::Image syntheticHUD() {
 }
 
 TEST(Panels, LandscapeFrameMatchesGoldenPicture) {
-  const video::Image picture = syntheticPicture(), hud = syntheticHUD();
+  const video::Image picture = SyntheticPicture(), hud = SyntheticHud();
   video::Image canvas(video::kLandscapeW, video::kLandscapeH);
   video::Landscape(canvas, picture, hud);
-  DrawPanels(canvas, playing());
+  DrawPanels(canvas, Playing());
   DrawToast(canvas, "MACHINE RESET");
 
   EXPECT_TRUE(testsupport::MatchesGolden(canvas, "landscape_panels"));

@@ -24,22 +24,22 @@ void Save(Tracker& t) {
 
 // What the game shows in RAM at the end of one frame.
 struct Step {
-  uint8_t game;  // RAM[0x006]: 1 while a game runs
-  int score;
-  uint8_t ship = 0;  // RAM[0x019]: 1 while the ship flies
+  uint8_t Game;  // RAM[0x006]: 1 while a game runs
+  int Score;
+  uint8_t Ship = 0;  // RAM[0x019]: 1 while the ship flies
 };
 
 struct Case {
-  const char* name;
-  std::vector<Step> steps;
-  Counts game;                 // Game after the last step
-  std::optional<Counts> life;  // Life after the last step; absent: that of one game with these counts
-  int64_t score;
-  bool active;
+  const char* Name;
+  std::vector<Step> Steps;
+  Counts Game;                 // Game after the last step
+  std::optional<Counts> Life;  // Life after the last step; absent: that of one game with these counts
+  int64_t Score;
+  bool Active;
 };
 
 // The lifetime counters after exactly one game that ended with counters g.
-Counts oneGame(const Counts& g) {
+Counts OneGame(const Counts& g) {
   Counts l = g;
   l.Games = 1;
   l.BestTargets = g.Targets;
@@ -126,35 +126,35 @@ TEST(Tracker, FollowsTheGameThroughItsRAM) {
        true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Machine m;
     Tracker t;
-    t.Attach(*m.board);
-    for (const Step& s : c.steps) {
-      m.ram()[0x006] = s.game;
-      m.score(s.score);
-      m.ram()[0x019] = s.ship;
+    t.Attach(*m.Board);
+    for (const Step& s : c.Steps) {
+      m.Ram()[0x006] = s.Game;
+      m.Score(s.Score);
+      m.Ram()[0x019] = s.Ship;
       t.Frame();
     }
-    EXPECT_EQ(t.Game(), c.game);
-    EXPECT_EQ(t.Life(), c.life.value_or(oneGame(c.game)));
-    EXPECT_EQ(t.Score(), c.score);
-    EXPECT_EQ(t.Active(), c.active);
+    EXPECT_EQ(t.Game(), c.Game);
+    EXPECT_EQ(t.Life(), c.Life.value_or(OneGame(c.Game)));
+    EXPECT_EQ(t.Score(), c.Score);
+    EXPECT_EQ(t.Active(), c.Active);
   }
 }
 
 TEST(Tracker, ReadsTheScoreAsPackedDecimal) {
   Machine m;
-  m.ram()[0x0A4] = 0x01;
-  m.ram()[0x0A3] = 0x23;
-  m.ram()[0x0A2] = 0x45;
-  EXPECT_EQ(ScoreIn(m.ram()), 12345);
-  m.ram()[0x0A4] = 0x99, m.ram()[0x0A3] = 0x99, m.ram()[0x0A2] = 0x98;
-  EXPECT_EQ(ScoreIn(m.ram()), 999998);
+  m.Ram()[0x0A4] = 0x01;
+  m.Ram()[0x0A3] = 0x23;
+  m.Ram()[0x0A2] = 0x45;
+  EXPECT_EQ(ScoreIn(m.Ram()), 12345);
+  m.Ram()[0x0A4] = 0x99, m.Ram()[0x0A3] = 0x99, m.Ram()[0x0A2] = 0x98;
+  EXPECT_EQ(ScoreIn(m.Ram()), 999998);
 
   Tracker t;
-  t.Attach(*m.board);
-  m.ram()[0x006] = 1;
+  t.Attach(*m.Board);
+  m.Ram()[0x006] = 1;
   t.Frame();
   EXPECT_EQ(t.Score(), 999998);
 }
@@ -175,28 +175,28 @@ TEST(Tracker, CountsWeaponSoundsOnlyDuringAGame) {
     int Commands = 0;
     void SoundCommandWritten(uint8_t) override { ++Commands; }
   } earlier;
-  m.board->Sound.CommandListener = &earlier;
+  m.Board->Sound.CommandListener = &earlier;
   Tracker t;
-  t.Attach(*m.board);
+  t.Attach(*m.Board);
 
   // The attract mode's demonstration fires too.
-  for (uint8_t cmd : {6, 2, 6}) m.board->Sound.WriteCommand(cmd);
+  for (uint8_t cmd : {6, 2, 6}) m.Board->Sound.WriteCommand(cmd);
   EXPECT_EQ(t.Life(), Counts{});
   EXPECT_FALSE(t.Dirty());
 
-  m.ram()[0x006] = 1;
+  m.Ram()[0x006] = 1;
   t.Frame();
   Save(t);
-  for (uint8_t cmd : {6, 6, 2, 0, 1, 3, 5, 7, 0x86, 0xFF, 2, 6}) m.board->Sound.WriteCommand(cmd);
+  for (uint8_t cmd : {6, 6, 2, 0, 1, 3, 5, 7, 0x86, 0xFF, 2, 6}) m.Board->Sound.WriteCommand(cmd);
   EXPECT_EQ(t.Game(), (Counts{.Lasers = 3, .Bombs = 2}));
   EXPECT_EQ(t.Life(), (Counts{.Games = 1, .Lasers = 3, .Bombs = 2}));
   EXPECT_TRUE(t.Dirty());
   EXPECT_EQ(earlier.Commands, 0) << "Attach replaces the board's earlier sound hook";
 
   // After the game the same commands count nothing again.
-  m.ram()[0x006] = 0;
+  m.Ram()[0x006] = 0;
   t.Frame();
-  m.board->Sound.WriteCommand(6);
+  m.Board->Sound.WriteCommand(6);
   EXPECT_EQ(t.Game().Lasers, 3);
   EXPECT_EQ(t.Life().Lasers, 3);
 }
@@ -204,19 +204,19 @@ TEST(Tracker, CountsWeaponSoundsOnlyDuringAGame) {
 // Dirty marks exactly the changes to the lifetime counters.
 TEST(Tracker, DirtyFollowsTheLifetimeCounters) {
   struct Event {
-    const char* name;
-    void (*act)(Machine&, Tracker&);
-    bool dirty;
+    const char* Name;
+    void (*Act)(Machine&, Tracker&);
+    bool Dirty;
   } events[] = {
       {"a target",
        [](Machine& m, Tracker& t) {
-         m.score(60);
+         m.Score(60);
          t.Frame();
        },
        true},
       {"a lost ship",
        [](Machine& m, Tracker& t) {
-         m.ram()[0x019] = 0;
+         m.Ram()[0x019] = 0;
          t.Frame();
        },
        true},
@@ -224,13 +224,13 @@ TEST(Tracker, DirtyFollowsTheLifetimeCounters) {
       {"a bomb", [](Machine&, Tracker& t) { t.SoundCommandWritten(2); }, true},
       {"a new lifetime best",
        [](Machine& m, Tracker& t) {
-         m.score(60000);
+         m.Score(60000);
          t.Frame();
        },
        true},
       {"a game best below the lifetime best",
        [](Machine& m, Tracker& t) {
-         m.score(40);
+         m.Score(40);
          t.Frame();
        },
        false},
@@ -238,18 +238,18 @@ TEST(Tracker, DirtyFollowsTheLifetimeCounters) {
       {"a frame without change", [](Machine&, Tracker& t) { t.Frame(); }, false},
   };
   for (const Event& e : events) {
-    SCOPED_TRACE(e.name);
+    SCOPED_TRACE(e.Name);
     Machine m;
     Tracker t;
     t.SetLifeForTest({.BestScore = 50000}, false);
-    t.Attach(*m.board);
-    m.ram()[0x006] = 1;
-    m.ram()[0x019] = 1;
+    t.Attach(*m.Board);
+    m.Ram()[0x006] = 1;
+    m.Ram()[0x019] = 1;
     t.Frame();
     EXPECT_TRUE(t.Dirty()) << "a game start is counted";
     Save(t);
-    e.act(m, t);
-    EXPECT_EQ(t.Dirty(), e.dirty);
+    e.Act(m, t);
+    EXPECT_EQ(t.Dirty(), e.Dirty);
   }
 }
 
@@ -257,19 +257,19 @@ TEST(Tracker, GameBestFollowsTheHighestScoreOfThisGame) {
   Machine m;
   Tracker t;
   t.SetLifeForTest({.BestScore = 50000}, false);
-  t.Attach(*m.board);
-  m.ram()[0x006] = 1;
+  t.Attach(*m.Board);
+  m.Ram()[0x006] = 1;
   t.Frame();
   Save(t);
   for (int s : {30, 40, 20}) {
-    m.score(s);
+    m.Score(s);
     t.Frame();
   }
   EXPECT_EQ(t.Game().BestScore, 40);
   EXPECT_EQ(t.Life().BestScore, 50000);
   EXPECT_FALSE(t.Dirty());
 
-  m.score(50010);
+  m.Score(50010);
   t.Frame();
   EXPECT_EQ(t.Game().BestScore, 50010);
   EXPECT_EQ(t.Life().BestScore, 50010);
@@ -281,13 +281,13 @@ TEST(Tracker, GameBestFollowsTheHighestScoreOfThisGame) {
 TEST(Tracker, RestoresTheGameAndOnRequestTheLifetime) {
   Machine m;
   Tracker t;
-  t.Attach(*m.board);
-  m.ram()[0x006] = 1;
-  m.ram()[0x019] = 1;
+  t.Attach(*m.Board);
+  m.Ram()[0x006] = 1;
+  m.Ram()[0x019] = 1;
   t.Frame();
   const TrackerState before = t.TakeSnapshot();
   Save(t);
-  m.score(100);
+  m.Score(100);
   t.Frame();
   t.SoundCommandWritten(kLaserSound);
   ASSERT_EQ(t.Life().Targets, 1);
@@ -302,7 +302,7 @@ TEST(Tracker, RestoresTheGameAndOnRequestTheLifetime) {
   EXPECT_EQ(t.Life(), before.Life);
   EXPECT_TRUE(t.Dirty()) << "the stored counters are now ahead";
   // Played again from there, the same hit counts once.
-  m.score(100);
+  m.Score(100);
   t.Frame();
   EXPECT_EQ(t.Life().Targets, 1);
   EXPECT_TRUE(t.TakeSnapshot().Flying);

@@ -93,7 +93,7 @@ std::string WriteROMSet(const std::string& zipPath, Program prog, const std::str
   assets::Roms r;
   std::copy(kMain.begin(), kMain.end(), r.Main.begin());
   std::copy(kSound.begin(), kSound.end(), r.Sound.begin());
-  if (prog == Program::Busy) {
+  if (prog == Program::kBusy) {
     r.Main[kMainBranch] = kMainToBusy;
     r.Sound[kSoundBranch] = kSoundToBusy;
   }

@@ -8,7 +8,7 @@ namespace testrom {
 
 namespace {
 
-assets::Roms loadCartridge() {
+assets::Roms LoadCartridge() {
   auto r = assets::Load({RAIDLINE_TESTROM_ZIP});
   if (!r) {
     std::fprintf(stderr, "cannot load %s: %s\n", RAIDLINE_TESTROM_ZIP, r.error().Message.c_str());
@@ -18,31 +18,31 @@ assets::Roms loadCartridge() {
 }
 
 struct Wire {
-  int port;  // 0-2: In0-In2
-  uint8_t bit;
+  int Port;  // 0-2: In0-In2
+  uint8_t Bit;
 };
 
-Wire wireOf(Control c) {
+Wire WireOf(Control c) {
   switch (c) {
-    case Control::CoinA:
+    case Control::kCoinA:
       return {0, 0x80};
-    case Control::CoinB:
+    case Control::kCoinB:
       return {0, 0x40};
-    case Control::Left:
+    case Control::kLeft:
       return {0, 0x20};
-    case Control::Right:
+    case Control::kRight:
       return {0, 0x10};
-    case Control::Fire:
+    case Control::kFire:
       return {0, 0x08};
-    case Control::Bomb:
+    case Control::kBomb:
       return {0, 0x02};
-    case Control::Start1:
+    case Control::kStart1:
       return {1, 0x80};
-    case Control::Start2:
+    case Control::kStart2:
       return {1, 0x40};
-    case Control::Up:
+    case Control::kUp:
       return {2, 0x10};
-    case Control::Down:
+    case Control::kDown:
       return {2, 0x40};
   }
   return {0, 0};
@@ -52,13 +52,13 @@ constexpr uint8_t kShipIcon = 0x01;
 
 }  // namespace
 
-Cartridge::Cartridge(uint8_t dsw1, uint8_t dsw2) : b(std::make_unique<board::Board>(loadCartridge())) {
-  b->Dsw1 = dsw1;
-  b->Dsw2 = dsw2;
-  b->PowerOn();
-  tracker.Attach(*b);
-  recorder_.cartridge = this;
-  b->Sound.CommandListener = &recorder_;
+Cartridge::Cartridge(uint8_t dsw1, uint8_t dsw2) : Board(std::make_unique<board::Board>(LoadCartridge())) {
+  Board->Dsw1 = dsw1;
+  Board->Dsw2 = dsw2;
+  Board->PowerOn();
+  Tracker.Attach(*Board);
+  recorder_.Owner = this;
+  Board->Sound.CommandListener = &recorder_;
 }
 
 void Cartridge::Hold(Control c, int from, int to) { holds_.push_back({c, from, to}); }
@@ -67,16 +67,16 @@ void Cartridge::Run(int n) {
   for (int i = 0; i < n; i++) {
     uint8_t in[3] = {0xFF, 0xFF, 0xFF};
     for (const Holding& h : holds_) {
-      if (frame_ >= h.from && frame_ <= h.to) {
-        Wire w = wireOf(h.c);
-        in[w.port] &= uint8_t(~w.bit);
+      if (frame_ >= h.From && frame_ <= h.To) {
+        Wire w = WireOf(h.Input);
+        in[w.Port] &= uint8_t(~w.Bit);
       }
     }
-    b->In0 = in[0];
-    b->In1 = in[1];
-    b->In2 = in[2];
-    b->RunFrame();
-    tracker.Frame();
+    Board->In0 = in[0];
+    Board->In1 = in[1];
+    Board->In2 = in[2];
+    Board->RunFrame();
+    Tracker.Frame();
     frame_++;
   }
 }
@@ -93,12 +93,12 @@ void Cartridge::StartGame(int players) {
   // Controls held while the program starts up are not fresh presses.
   if (frame_ < 5) Run(5 - frame_);
   const int f = frame_;
-  for (int i = 0; i < players; i++) Hold(Control::CoinA, f + 1 + 10 * i, f + 4 + 10 * i);
-  Hold(players == 1 ? Control::Start1 : Control::Start2, f + 30);
+  for (int i = 0; i < players; i++) Hold(Control::kCoinA, f + 1 + 10 * i, f + 4 + 10 * i);
+  Hold(players == 1 ? Control::kStart1 : Control::kStart2, f + 30);
   RunUntil([this] { return Flying(); }, 60 + kReadyFrames + 400);
 }
 
-uint8_t Cartridge::Tile(int col, int row) const { return b->VideoRam[(29 - col) * 32 + row]; }
+uint8_t Cartridge::Tile(int col, int row) const { return Board->VideoRam[(29 - col) * 32 + row]; }
 
 std::string Cartridge::Text(int col, int row, int len) const {
   std::string s;

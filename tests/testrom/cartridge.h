@@ -16,7 +16,7 @@
 namespace testrom {
 
 // The controls the cartridge reads: input port and bit (active low).
-enum class Control { CoinA, CoinB, Left, Right, Fire, Bomb, Start1, Start2, Up, Down };
+enum class Control { kCoinA, kCoinB, kLeft, kRight, kFire, kBomb, kStart1, kStart2, kUp, kDown };
 
 // Sound commands the cartridge sends.
 inline constexpr uint8_t kSndCoin = 1, kSndBomb = 2, kSndHit = 3, kSndShipLost = 4, kSndStart = 5, kSndLaser = 6,
@@ -55,27 +55,27 @@ class Cartridge {
   // Ship icons in the status row.
   int Ships() const;
   // The score the statistics read, as a number.
-  int64_t Score() const { return stats::ScoreIn(b->Ram); }
-  bool InGame() const { return b->Ram[kInGame] == 1; }
-  bool Flying() const { return b->Ram[kFlying] == 1; }
+  int64_t Score() const { return stats::ScoreIn(Board->Ram); }
+  bool InGame() const { return Board->Ram[kInGame] == 1; }
+  bool Flying() const { return Board->Ram[kFlying] == 1; }
 
-  std::unique_ptr<board::Board> b;
-  stats::Tracker tracker;
-  std::vector<uint8_t> sent;  // every byte written to the sound latch, in order
+  std::unique_ptr<board::Board> Board;
+  stats::Tracker Tracker;
+  std::vector<uint8_t> Sent;  // every byte written to the sound latch, in order
 
  private:
-  // Keeps every command in `sent`, then hands it on to the tracker.
+  // Keeps every command in `Sent`, then hands it on to the tracker.
   struct Recorder : board::SoundCommandListener {
-    Cartridge* cartridge = nullptr;
+    Cartridge* Owner = nullptr;
     void SoundCommandWritten(uint8_t command) override {
-      cartridge->sent.push_back(command);
-      cartridge->tracker.SoundCommandWritten(command);
+      Owner->Sent.push_back(command);
+      Owner->Tracker.SoundCommandWritten(command);
     }
   };
   Recorder recorder_;
   struct Holding {
-    Control c;
-    int from, to;
+    Control Input;
+    int From, To;
   };
   std::vector<Holding> holds_;
   int frame_ = 0;

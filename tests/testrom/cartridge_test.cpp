@@ -27,15 +27,15 @@ std::string MonitorBits(const Cartridge& c, int col) {
 
 TEST(SelfTestCartridge, PortMonitorShowsEveryControlLive) {
   struct Case {
-    Control control;
-    int cell;  // text column of the port's cell
-    const char* bits;
+    testrom::Control Control;
+    int Cell;  // text column of the port's cell
+    const char* Bits;
   };
   const Case cases[] = {
-      {Control::CoinA, 2, "01111111"},  {Control::CoinB, 2, "10111111"},  {Control::Left, 2, "11011111"},
-      {Control::Right, 2, "11101111"},  {Control::Fire, 2, "11110111"},   {Control::Bomb, 2, "11111101"},
-      {Control::Start1, 6, "01111100"}, {Control::Start2, 6, "10111100"}, {Control::Up, 10, "11100001"},
-      {Control::Down, 10, "10110001"},
+      {Control::kCoinA, 2, "01111111"},  {Control::kCoinB, 2, "10111111"},  {Control::kLeft, 2, "11011111"},
+      {Control::kRight, 2, "11101111"},  {Control::kFire, 2, "11110111"},   {Control::kBomb, 2, "11111101"},
+      {Control::kStart1, 6, "01111100"}, {Control::kStart2, 6, "10111100"}, {Control::kUp, 10, "11100001"},
+      {Control::kDown, 10, "10110001"},
   };
   Cartridge c;
   c.Run(30);
@@ -43,12 +43,12 @@ TEST(SelfTestCartridge, PortMonitorShowsEveryControlLive) {
   EXPECT_EQ(MonitorBits(c, 6), "11111100");   // switch bank 1 at 0 drives bits 1-0
   EXPECT_EQ(MonitorBits(c, 10), "11110001");  // switch bank 2 at 0 drives bits 3-1
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.bits);
-    c.Hold(k.control, c.Frame(), c.Frame() + 1);
+    SCOPED_TRACE(k.Bits);
+    c.Hold(k.Control, c.Frame(), c.Frame() + 1);
     c.Run(2);
-    EXPECT_EQ(MonitorBits(c, k.cell), k.bits);
+    EXPECT_EQ(MonitorBits(c, k.Cell), k.Bits);
     c.Run(2);
-    EXPECT_EQ(MonitorBits(c, k.cell), k.cell == 2 ? "11111111" : k.cell == 6 ? "11111100" : "11110001");
+    EXPECT_EQ(MonitorBits(c, k.Cell), k.Cell == 2 ? "11111111" : k.Cell == 6 ? "11111100" : "11110001");
   }
 }
 
@@ -61,8 +61,8 @@ TEST(SelfTestCartridge, SwitchBitsShowAtOnceButTakeEffectAtReset) {
 
   // Five ships and coinage A 1/2, B 1/1: the monitor shows the switches at
   // once, the game goes on with what it read at reset.
-  c.b->Dsw1 = 0x02;
-  c.b->Dsw2 = 0x02;
+  c.Board->Dsw1 = 0x02;
+  c.Board->Dsw2 = 0x02;
   c.Run(2);
   EXPECT_EQ(MonitorBits(c, 6), "11111110");
   EXPECT_EQ(c.Tile(14, 4), 4 + 2);   // SW1: bits 1-0 = 10
@@ -70,27 +70,27 @@ TEST(SelfTestCartridge, SwitchBitsShowAtOnceButTakeEffectAtReset) {
   EXPECT_EQ(c.Text(19, 4, 1), "1");  // and bit 1
   EXPECT_EQ(c.Text(6, 11, 16), "3 SHIPS PER GAME");
   EXPECT_EQ(c.Ships(), 3);
-  c.Hold(Control::CoinA, c.Frame(), c.Frame() + 3);
+  c.Hold(Control::kCoinA, c.Frame(), c.Frame() + 3);
   c.Run(8);
   EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 01");
 
-  c.b->Reset();
+  c.Board->Reset();
   c.Run(30);
   EXPECT_EQ(c.Text(6, 11, 16), "5 SHIPS PER GAME");
   EXPECT_EQ(c.Ships(), 5);
   EXPECT_EQ(c.Text(18, 31, 9), "A1/2 B1/1");
   EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 00");  // the reset cleared the work RAM
-  c.Hold(Control::CoinA, c.Frame(), c.Frame() + 3);
+  c.Hold(Control::kCoinA, c.Frame(), c.Frame() + 3);
   c.Run(8);
   EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 02");
 }
 
 TEST(SelfTestCartridge, LivesSwitchesGiveShipsPerGame) {
   struct Case {
-    uint8_t dsw1;
-    int col;
-    const char* text;
-    int icons;
+    uint8_t Dsw1;
+    int Col;
+    const char* Text;
+    int Icons;
   };
   const Case cases[] = {
       {0x00, 6, "3 SHIPS PER GAME", 3}, {0x01, 6, "4 SHIPS PER GAME", 4},
@@ -98,56 +98,56 @@ TEST(SelfTestCartridge, LivesSwitchesGiveShipsPerGame) {
       {0xFC, 6, "3 SHIPS PER GAME", 3},                                      // only bits 1-0 are wired
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.text);
-    Cartridge c(k.dsw1);
+    SCOPED_TRACE(k.Text);
+    Cartridge c(k.Dsw1);
     c.Run(30);
-    EXPECT_EQ(c.Text(k.col, 11, int(std::string(k.text).size())), k.text);
-    EXPECT_EQ(c.Ships(), k.icons);
+    EXPECT_EQ(c.Text(k.Col, 11, int(std::string(k.Text).size())), k.Text);
+    EXPECT_EQ(c.Ships(), k.Icons);
     c.StartGame();
-    EXPECT_EQ(c.Ships(), k.icons);
+    EXPECT_EQ(c.Ships(), k.Icons);
   }
 }
 
 TEST(SelfTestCartridge, CoinageSwitchesGiveCredits) {
   struct Case {
-    uint8_t dsw2;
-    int perCoinA;   // credits for one coin A
-    int coinsForB;  // coins B for one credit
-    const char* label;
+    uint8_t Dsw2;
+    int PerCoinA;   // credits for one coin A
+    int CoinsForB;  // coins B for one credit
+    const char* Label;
   };
   const Case cases[] = {
       {0x00, 1, 2, "A1/1 B2/1"}, {0x02, 2, 1, "A1/2 B1/1"}, {0x04, 3, 3, "A1/3 B3/1"},
       {0x06, 4, 4, "A1/4 B4/1"}, {0xF8, 1, 2, "A1/1 B2/1"},  // bits 3 (cabinet) and 4-7 do not matter
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.label);
-    Cartridge c(0, k.dsw2);
+    SCOPED_TRACE(k.Label);
+    Cartridge c(0, k.Dsw2);
     c.Run(10);
-    EXPECT_EQ(c.Text(18, 31, 9), k.label);
-    c.Hold(Control::CoinA, 11, 14);
+    EXPECT_EQ(c.Text(18, 31, 9), k.Label);
+    c.Hold(Control::kCoinA, 11, 14);
     c.Run(10);
-    EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 0" + std::to_string(k.perCoinA));
-    for (int i = 1; i <= k.coinsForB; i++) {
-      c.Hold(Control::CoinB, c.Frame() + 1, c.Frame() + 4);
+    EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 0" + std::to_string(k.PerCoinA));
+    for (int i = 1; i <= k.CoinsForB; i++) {
+      c.Hold(Control::kCoinB, c.Frame() + 1, c.Frame() + 4);
       c.Run(10);
-      EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 0" + std::to_string(k.perCoinA + (i == k.coinsForB ? 1 : 0)));
+      EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 0" + std::to_string(k.PerCoinA + (i == k.CoinsForB ? 1 : 0)));
     }
-    EXPECT_EQ(Count(c.sent, kSndCoin), 1 + k.coinsForB);
+    EXPECT_EQ(Count(c.Sent, kSndCoin), 1 + k.CoinsForB);
   }
 }
 
 TEST(SelfTestCartridge, CreditsStopAt99AndStartNeedsThem) {
   Cartridge c(0, 0x06);  // four credits a coin
   c.Run(10);
-  c.Hold(Control::Start1, 12);  // no credit: nothing happens
+  c.Hold(Control::kStart1, 12);  // no credit: nothing happens
   c.Run(10);
   EXPECT_FALSE(c.InGame());
   for (int i = 0; i < 26; i++) {
-    c.Hold(Control::CoinA, c.Frame() + 1, c.Frame() + 4);
+    c.Hold(Control::kCoinA, c.Frame() + 1, c.Frame() + 4);
     c.Run(8);
   }
   EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 99");
-  c.Hold(Control::Start2, c.Frame() + 1);
+  c.Hold(Control::kStart2, c.Frame() + 1);
   c.Run(5);
   EXPECT_TRUE(c.InGame());
   EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 97");
@@ -155,12 +155,12 @@ TEST(SelfTestCartridge, CreditsStopAt99AndStartNeedsThem) {
 
 TEST(SelfTestCartridge, TwoPlayerStartNeedsTwoCredits) {
   Cartridge c;
-  c.Hold(Control::CoinA, 10, 13);
-  c.Hold(Control::Start2, 20);
+  c.Hold(Control::kCoinA, 10, 13);
+  c.Hold(Control::kStart2, 20);
   c.Run(30);
   EXPECT_FALSE(c.InGame());
   EXPECT_EQ(c.Text(7, 10, 14), "1 PLAYER ONLY ");
-  c.Hold(Control::Start1, 31);
+  c.Hold(Control::kStart1, 31);
   c.Run(5);
   EXPECT_TRUE(c.InGame());
   EXPECT_EQ(c.Text(0, 31, 9), "CREDIT 00");
@@ -169,48 +169,48 @@ TEST(SelfTestCartridge, TwoPlayerStartNeedsTwoCredits) {
 TEST(SelfTestCartridge, CoinAndStartBeginAGameAndShotsAreCounted) {
   Cartridge c;
   c.Run(30);
-  EXPECT_FALSE(c.tracker.Active());
+  EXPECT_FALSE(c.Tracker.Active());
   c.StartGame();
   ASSERT_TRUE(c.Flying());
-  EXPECT_TRUE(c.tracker.Active());
+  EXPECT_TRUE(c.Tracker.Active());
   EXPECT_TRUE(c.InGame());
-  EXPECT_EQ(c.tracker.Life().Games, 1);
-  EXPECT_EQ(Count(c.sent, kSndStart), 1);
+  EXPECT_EQ(c.Tracker.Life().Games, 1);
+  EXPECT_EQ(Count(c.Sent, kSndStart), 1);
   EXPECT_EQ(c.Text(10, 10, 6), "      ");  // the banner is gone
 
   // Three presses of button 1, one of button 2.
   const int f = c.Frame();
-  c.Hold(Control::Fire, f + 2, f + 3);
-  c.Hold(Control::Fire, f + 8, f + 9);
-  c.Hold(Control::Fire, f + 14, f + 15);
-  c.Hold(Control::Bomb, f + 20, f + 22);
+  c.Hold(Control::kFire, f + 2, f + 3);
+  c.Hold(Control::kFire, f + 8, f + 9);
+  c.Hold(Control::kFire, f + 14, f + 15);
+  c.Hold(Control::kBomb, f + 20, f + 22);
   c.Run(30);
-  EXPECT_EQ(c.tracker.Game().Lasers, 3);
-  EXPECT_EQ(c.tracker.Game().Bombs, 1);
-  EXPECT_EQ(Count(c.sent, kSndLaser), 3);
-  EXPECT_EQ(Count(c.sent, kSndBomb), 1);
+  EXPECT_EQ(c.Tracker.Game().Lasers, 3);
+  EXPECT_EQ(c.Tracker.Game().Bombs, 1);
+  EXPECT_EQ(Count(c.Sent, kSndLaser), 3);
+  EXPECT_EQ(Count(c.Sent, kSndBomb), 1);
 
   // Held, button 1 fires again every 12 frames.
-  c.Hold(Control::Fire, c.Frame() + 1, c.Frame() + 36);
+  c.Hold(Control::kFire, c.Frame() + 1, c.Frame() + 36);
   c.Run(40);
-  EXPECT_EQ(c.tracker.Game().Lasers, 3 + 3);
-  EXPECT_EQ(c.tracker.Game().Bombs, 1);
-  EXPECT_EQ(c.tracker.Game().ShipsLost, 0);
+  EXPECT_EQ(c.Tracker.Game().Lasers, 3 + 3);
+  EXPECT_EQ(c.Tracker.Game().Bombs, 1);
+  EXPECT_EQ(c.Tracker.Game().ShipsLost, 0);
 }
 
 TEST(SelfTestCartridge, ABombOnATargetCountsItAndRaisesTheScore) {
   // The level is always the same, so a bomb dropped at this frame meets the
   // first fuel tank.
   Cartridge c;
-  c.Hold(Control::CoinA, 30, 33);
-  c.Hold(Control::Start1, 60);
-  c.Hold(Control::Bomb, 358);
-  ASSERT_TRUE(c.RunUntil([&] { return c.tracker.Game().Targets > 0; }, 500));
-  EXPECT_EQ(c.tracker.Game().Targets, 1);
-  EXPECT_EQ(c.tracker.Game().Bombs, 1);
+  c.Hold(Control::kCoinA, 30, 33);
+  c.Hold(Control::kStart1, 60);
+  c.Hold(Control::kBomb, 358);
+  ASSERT_TRUE(c.RunUntil([&] { return c.Tracker.Game().Targets > 0; }, 500));
+  EXPECT_EQ(c.Tracker.Game().Targets, 1);
+  EXPECT_EQ(c.Tracker.Game().Bombs, 1);
   EXPECT_EQ(c.Score(), 50);
-  EXPECT_EQ(c.tracker.Game().BestScore, 50);
-  EXPECT_EQ(Count(c.sent, kSndHit), 1);
+  EXPECT_EQ(c.Tracker.Game().BestScore, 50);
+  EXPECT_EQ(Count(c.Sent, kSndHit), 1);
   c.Run(2);
   EXPECT_EQ(c.Text(1, 1, 6), "000050");
   EXPECT_EQ(c.Text(11, 1, 6), "000050");  // the high score follows
@@ -221,42 +221,42 @@ TEST(SelfTestCartridge, EveryHitIsOneTargetForTheStatistics) {
   // points at a time, and the statistics count exactly the hits.
   Cartridge c;
   c.StartGame();
-  c.Hold(Control::Fire, c.Frame(), 100000);
+  c.Hold(Control::kFire, c.Frame(), 100000);
   std::set<int64_t> steps;
   int64_t last = c.Score();
   ASSERT_TRUE(c.RunUntil(
       [&] {
         if (c.InGame() && c.Score() != last) steps.insert(c.Score() - last);
         last = c.Score();
-        return !c.tracker.Active();
+        return !c.Tracker.Active();
       },
       20000));
-  EXPECT_GT(c.tracker.Life().Targets, 2);
-  EXPECT_EQ(c.tracker.Life().Targets, Count(c.sent, kSndHit));
+  EXPECT_GT(c.Tracker.Life().Targets, 2);
+  EXPECT_EQ(c.Tracker.Life().Targets, Count(c.Sent, kSndHit));
   for (int64_t s : steps) EXPECT_TRUE(s == 50 || s == 100 || s == 150 || s == 300) << s;
-  EXPECT_EQ(c.tracker.Game().ShipsLost, 3);
+  EXPECT_EQ(c.Tracker.Game().ShipsLost, 3);
 }
 
 TEST(SelfTestCartridge, LosingEveryShipEndsTheGame) {
   Cartridge c;
   c.StartGame();
-  c.Hold(Control::Down, c.Frame(), 100000);  // straight into the ground, every time
+  c.Hold(Control::kDown, c.Frame(), 100000);  // straight into the ground, every time
   bool sawGameOver = false;
   ASSERT_TRUE(c.RunUntil(
       [&] {
         sawGameOver |= c.Text(9, 9, 9) == "GAME OVER";
-        return !c.tracker.Active();
+        return !c.Tracker.Active();
       },
       3000));
   EXPECT_TRUE(sawGameOver);
   EXPECT_FALSE(c.InGame());
   EXPECT_FALSE(c.Flying());
-  EXPECT_EQ(c.tracker.Game().ShipsLost, 3);
-  EXPECT_EQ(c.tracker.Life().Games, 1);
-  EXPECT_EQ(Count(c.sent, kSndShipLost), 3);
+  EXPECT_EQ(c.Tracker.Game().ShipsLost, 3);
+  EXPECT_EQ(c.Tracker.Life().Games, 1);
+  EXPECT_EQ(Count(c.Sent, kSndShipLost), 3);
   c.Run(2);
   EXPECT_EQ(c.Text(10, 6, 8), "RAIDLINE");  // back to the title
-  EXPECT_EQ(c.tracker.Life().Games, 1);
+  EXPECT_EQ(c.Tracker.Life().Games, 1);
 }
 
 TEST(SelfTestCartridge, TwoPlayersTakeTurnsWithoutPhantomHits) {
@@ -264,31 +264,31 @@ TEST(SelfTestCartridge, TwoPlayersTakeTurnsWithoutPhantomHits) {
   // must never rise like a target hit, or the statistics would count one.
   Cartridge c;
   c.StartGame(2);
-  c.Hold(Control::Fire, c.Frame(), 100000);
+  c.Hold(Control::kFire, c.Frame(), 100000);
   bool sawPlayer2 = false;
   ASSERT_TRUE(c.RunUntil(
       [&] {
         sawPlayer2 |= c.Text(10, 10, 8) == "PLAYER 2";
-        return !c.tracker.Active();
+        return !c.Tracker.Active();
       },
       40000));
   EXPECT_TRUE(sawPlayer2);
-  EXPECT_EQ(c.tracker.Life().Games, 1);
-  EXPECT_EQ(c.tracker.Game().ShipsLost, 6);
-  EXPECT_GT(c.tracker.Life().Targets, 2);
-  EXPECT_EQ(c.tracker.Life().Targets, Count(c.sent, kSndHit));
+  EXPECT_EQ(c.Tracker.Life().Games, 1);
+  EXPECT_EQ(c.Tracker.Game().ShipsLost, 6);
+  EXPECT_GT(c.Tracker.Life().Targets, 2);
+  EXPECT_EQ(c.Tracker.Life().Targets, Count(c.Sent, kSndHit));
 }
 
 TEST(SelfTestCartridge, VideoLatches) {
   Cartridge c;
   c.Run(5);
-  EXPECT_TRUE(c.b->Video.StarsOn);
-  EXPECT_FALSE(c.b->Video.BlueOn);
-  c.Hold(Control::Bomb, 5, 9);
+  EXPECT_TRUE(c.Board->Video.StarsOn);
+  EXPECT_FALSE(c.Board->Video.BlueOn);
+  c.Hold(Control::kBomb, 5, 9);
   c.Run(3);
-  EXPECT_TRUE(c.b->Video.BlueOn);  // blue while button 2 is held
+  EXPECT_TRUE(c.Board->Video.BlueOn);  // blue while button 2 is held
   c.Run(5);
-  EXPECT_FALSE(c.b->Video.BlueOn);
+  EXPECT_FALSE(c.Board->Video.BlueOn);
 }
 
 TEST(SelfTestCartridge, EveryFrameGetsItsNmi) {
@@ -296,47 +296,48 @@ TEST(SelfTestCartridge, EveryFrameGetsItsNmi) {
   // frames: the program's frame counter (work RAM 0x100) counts every one.
   Cartridge c;
   c.StartGame(2);
-  c.Hold(Control::Fire, c.Frame(), 100000);
-  for (int i = 0; i < 60; i++) c.Hold(Control::Bomb, c.Frame() + 40 * i);
-  uint8_t last = c.b->Ram[0x100];
+  c.Hold(Control::kFire, c.Frame(), 100000);
+  for (int i = 0; i < 60; i++) c.Hold(Control::kBomb, c.Frame() + 40 * i);
+  uint8_t last = c.Board->Ram[0x100];
   int skipped = 0;
   for (int i = 0; i < 2400; i++) {
     c.Run(1);
-    skipped += uint8_t(c.b->Ram[0x100] - last) != 1;
-    last = c.b->Ram[0x100];
+    skipped += uint8_t(c.Board->Ram[0x100] - last) != 1;
+    last = c.Board->Ram[0x100];
   }
   EXPECT_EQ(skipped, 0);
 }
 
 // Sends a command straight to the sound board, as the main program does.
 void Command(Cartridge& c, uint8_t cmd) {
-  c.b->Sound.WriteCommand(cmd);
-  c.b->Sound.WriteControl(0x08);
-  c.b->Sound.WriteControl(0x00);
+  c.Board->Sound.WriteCommand(cmd);
+  c.Board->Sound.WriteControl(0x08);
+  c.Board->Sound.WriteControl(0x00);
 }
 
 TEST(SelfTestSound, StaysSilentUntilACommand) {
   Cartridge c;
   c.Run(20);
   for (int chip = 0; chip < 2; chip++) {
-    for (int reg = 8; reg <= 10; reg++) EXPECT_EQ(c.b->Sound.Ay[chip].State.Reg[reg] & 0x1F, 0) << chip << " " << reg;
-    EXPECT_EQ(c.b->Sound.Ay[chip].State.Reg[7] & 0x3F, 0x3F);
+    for (int reg = 8; reg <= 10; reg++)
+      EXPECT_EQ(c.Board->Sound.Ay[chip].State.Reg[reg] & 0x1F, 0) << chip << " " << reg;
+    EXPECT_EQ(c.Board->Sound.Ay[chip].State.Reg[7] & 0x3F, 0x3F);
   }
   // AY 0's ports stay inputs: port A is the command, port B the timer.
-  EXPECT_EQ(c.b->Sound.Ay[0].State.Reg[7] & 0xC0, 0);
-  EXPECT_EQ(c.b->Sound.Filter, 0);
+  EXPECT_EQ(c.Board->Sound.Ay[0].State.Reg[7] & 0xC0, 0);
+  EXPECT_EQ(c.Board->Sound.Filter, 0);
 }
 
 TEST(SelfTestSound, EachCommandPlaysOnItsChannels) {
   struct Voice {
-    int chip, chan;
-    bool tone, noise, envelope;
-    int filter;  // the channel's RC filter code
+    int Chip, Chan;
+    bool Tone, Noise, Envelope;
+    int Filter;  // the channel's RC filter code
   };
   struct Case {
-    uint8_t cmd;
-    const char* name;
-    std::vector<Voice> voices;
+    uint8_t Cmd;
+    const char* Name;
+    std::vector<Voice> Voices;
   };
   const Case cases[] = {
       {kSndLaser, "laser", {{0, 0, true, false, false, 0}}},
@@ -355,29 +356,29 @@ TEST(SelfTestSound, EachCommandPlaysOnItsChannels) {
     return (b.Sound.Filter >> shift) & 3;
   };
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
+    SCOPED_TRACE(k.Name);
     Cartridge c;
     c.Run(10);
-    Command(c, k.cmd);
+    Command(c, k.Cmd);
     c.Run(3);
-    for (const Voice& v : k.voices) {
-      const auto& ay = c.b->Sound.Ay[v.chip];
-      EXPECT_EQ(!(ay.State.Reg[7] & (1 << v.chan)), v.tone) << "chip " << v.chip << " channel " << v.chan;
-      EXPECT_EQ(!(ay.State.Reg[7] & (8 << v.chan)), v.noise) << "chip " << v.chip << " channel " << v.chan;
-      const uint8_t amp = ay.State.Reg[8 + v.chan];
-      if (v.envelope) {
+    for (const Voice& v : k.Voices) {
+      const auto& ay = c.Board->Sound.Ay[v.Chip];
+      EXPECT_EQ(!(ay.State.Reg[7] & (1 << v.Chan)), v.Tone) << "chip " << v.Chip << " channel " << v.Chan;
+      EXPECT_EQ(!(ay.State.Reg[7] & (8 << v.Chan)), v.Noise) << "chip " << v.Chip << " channel " << v.Chan;
+      const uint8_t amp = ay.State.Reg[8 + v.Chan];
+      if (v.Envelope) {
         EXPECT_EQ(amp & 0x10, 0x10);
       } else {
         EXPECT_GT(amp & 0x0F, 0);
       }
-      EXPECT_EQ(filterOf(*c.b, v.chip, v.chan), v.filter);
+      EXPECT_EQ(filterOf(*c.Board, v.Chip, v.Chan), v.Filter);
     }
     // Channels not in the sound stay quiet.
     int playing = 0;
     for (int chip = 0; chip < 2; chip++)
-      for (int chan = 0; chan < 3; chan++) playing += (c.b->Sound.Ay[chip].State.Reg[8 + chan] & 0x1F) != 0;
-    EXPECT_EQ(playing, int(k.voices.size()));
-    EXPECT_EQ(c.b->Sound.Ay[0].State.Reg[7] & 0xC0, 0);
+      for (int chan = 0; chan < 3; chan++) playing += (c.Board->Sound.Ay[chip].State.Reg[8 + chan] & 0x1F) != 0;
+    EXPECT_EQ(playing, int(k.Voices.size()));
+    EXPECT_EQ(c.Board->Sound.Ay[0].State.Reg[7] & 0xC0, 0);
   }
 }
 
@@ -387,7 +388,7 @@ TEST(SelfTestSound, UnknownCommandsAreIgnored) {
   for (uint8_t cmd : {0x00, 0x08, 0x55, 0xFF}) Command(c, cmd);
   c.Run(5);
   for (int chip = 0; chip < 2; chip++)
-    for (int chan = 0; chan < 3; chan++) EXPECT_EQ(c.b->Sound.Ay[chip].State.Reg[8 + chan] & 0x1F, 0);
+    for (int chan = 0; chan < 3; chan++) EXPECT_EQ(c.Board->Sound.Ay[chip].State.Reg[8 + chan] & 0x1F, 0);
 }
 
 TEST(SelfTestSound, TheLaserFallsInPitchAtTheTimersPace) {
@@ -398,15 +399,15 @@ TEST(SelfTestSound, TheLaserFallsInPitchAtTheTimersPace) {
   c.Run(10);
   Command(c, kSndLaser);
   c.Run(1);
-  auto period = [&] { return c.b->Sound.Ay[0].State.Reg[0] | (c.b->Sound.Ay[0].State.Reg[1] & 0x0F) << 8; };
+  auto period = [&] { return c.Board->Sound.Ay[0].State.Reg[0] | (c.Board->Sound.Ay[0].State.Reg[1] & 0x0F) << 8; };
   const int first = period();
   c.Run(6);
   const int steps = (period() - first) / 16;
   EXPECT_GE(steps, 5);
   EXPECT_LE(steps, 6);
   c.Run(8);
-  EXPECT_EQ(c.b->Sound.Ay[0].State.Reg[8] & 0x0F, 0);  // over: silent again
-  EXPECT_EQ(c.b->Sound.Ay[0].State.Reg[7] & 1, 1);
+  EXPECT_EQ(c.Board->Sound.Ay[0].State.Reg[8] & 0x0F, 0);  // over: silent again
+  EXPECT_EQ(c.Board->Sound.Ay[0].State.Reg[7] & 1, 1);
 }
 
 }  // namespace

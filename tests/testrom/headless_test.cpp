@@ -70,8 +70,8 @@ constexpr size_t kFramesPerTick = 800;  // 48000 Hz at 60 ticks a second
 
 TEST(SelfTestHeadless, PicturesMatchTheReferences) {
   struct Case {
-    const char* name;
-    const char* args;
+    const char* Name;
+    const char* Args;
   };
   const Case cases[] = {
       // The title in the upright view, "INSERT COIN" lit.
@@ -85,12 +85,12 @@ TEST(SelfTestHeadless, PicturesMatchTheReferences) {
   };
   const fs::path out = OutDir("pictures");
   for (const Case& k : cases) {
-    SCOPED_TRACE(k.name);
-    const fs::path got = out / (std::string(k.name) + ".png");
-    EXPECT_EQ(Headless(std::string(k.args) + " --png " + Quote(got)), 0);
+    SCOPED_TRACE(k.Name);
+    const fs::path got = out / (std::string(k.Name) + ".png");
+    EXPECT_EQ(Headless(std::string(k.Args) + " --png " + Quote(got)), 0);
     auto actual = video::ReadPNG(got.string());
     ASSERT_TRUE(actual) << actual.error().Message;
-    EXPECT_TRUE(testsupport::MatchesGolden(*actual, k.name));
+    EXPECT_TRUE(testsupport::MatchesGolden(*actual, k.Name));
   }
 }
 

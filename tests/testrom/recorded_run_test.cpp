@@ -104,7 +104,7 @@ std::vector<TickCheck> Play(const std::string& path) {
   Rig rig;
   rig.Build(CabinetOptions{.ZipPaths = {RAIDLINE_TESTROM_ZIP}, .View = StartView::kClassic, .ReplayPath = path});
   std::vector<TickCheck> checks;
-  if (!rig.c) return checks;
+  if (!rig.Cabinet) return checks;
   uint32_t sound = 0;
   TickCheck last{};
   for (int tick = 0;; tick++) {

@@ -59,7 +59,7 @@ TEST(RunAhead, ThePictureIsTheOneRunAheadZeroShowsNFramesLater) {
   constexpr int kLast = 420;
   for (StartView view : {StartView::kClassic, StartView::kPlus}) {
     Rig zero;
-    PlayAGame(zero.p.Input);
+    PlayAGame(zero.Platform.Input);
     BuildOnCartridge(zero, CabinetOptions{.View = view, .Rewind = false});
     std::vector<std::vector<uint8_t>> pictures;
     std::vector<std::array<uint8_t, 3>> inputs;
@@ -68,13 +68,13 @@ TEST(RunAhead, ThePictureIsTheOneRunAheadZeroShowsNFramesLater) {
       zero.RunThrough(t);
       pictures.push_back(zero.Picture().Pix);
       inputs.push_back(InputBytes(zero));
-      statistics.push_back(zero.c->Tracker().TakeSnapshot());
+      statistics.push_back(zero.Cabinet->Tracker().TakeSnapshot());
     }
     for (int frames : {1, 2}) {
       SCOPED_TRACE((view == StartView::kPlus ? "landscape, run-ahead " : "portrait, run-ahead ") +
                    std::to_string(frames));
       Rig ahead;
-      PlayAGame(ahead.p.Input);
+      PlayAGame(ahead.Platform.Input);
       BuildOnCartridge(ahead, CabinetOptions{.View = view, .Rewind = false, .RunAhead = frames});
       int compared = 0, differing = 0;
       for (int t = 0; t + frames <= kLast; t++) {
@@ -120,18 +120,18 @@ TEST(RunAhead, EverythingButThePictureIsThatOfRunAheadZero) {
     in.HoldKey(Key::kTab, 620);
   };
   Rig zero, ahead;
-  script(zero.p.Input);
-  script(ahead.p.Input);
-  BuildOnCartridge(zero, CabinetOptions{.View = StartView::kPlus, .RecordPath = zero.tmp.Path("run.rec")});
+  script(zero.Platform.Input);
+  script(ahead.Platform.Input);
+  BuildOnCartridge(zero, CabinetOptions{.View = StartView::kPlus, .RecordPath = zero.Dir.Path("run.rec")});
   BuildOnCartridge(ahead,
-                   CabinetOptions{.View = StartView::kPlus, .RecordPath = ahead.tmp.Path("run.rec"), .RunAhead = 2});
+                   CabinetOptions{.View = StartView::kPlus, .RecordPath = ahead.Dir.Path("run.rec"), .RunAhead = 2});
   int differing = 0;
   for (int t = 0; t <= kLast; t++) {
     zero.RunThrough(t);
     ahead.RunThrough(t);
     ASSERT_TRUE(ahead.Sound(t) == zero.Sound(t)) << "tick " << t;
     ASSERT_TRUE(ahead.Machine() == zero.Machine()) << "tick " << t;
-    const stats::Tracker &tracker = ahead.c->Tracker(), &zeroTracker = zero.c->Tracker();
+    const stats::Tracker &tracker = ahead.Cabinet->Tracker(), &zeroTracker = zero.Cabinet->Tracker();
     ASSERT_EQ(tracker.Game(), zeroTracker.Game()) << "tick " << t;
     ASSERT_EQ(tracker.Life(), zeroTracker.Life()) << "tick " << t;
     ASSERT_EQ(tracker.Active(), zeroTracker.Active()) << "tick " << t;
@@ -148,19 +148,19 @@ TEST(RunAhead, EverythingButThePictureIsThatOfRunAheadZero) {
     differing += ahead.Picture().Pix != zero.Picture().Pix;
   }
   EXPECT_GT(differing, kLast / 2);
-  EXPECT_GT(zero.c->Tracker().Life().Lasers, 0) << "the game was played";
+  EXPECT_GT(zero.Cabinet->Tracker().Life().Lasers, 0) << "the game was played";
   EXPECT_NE(zero.Board().Dsw1, 0) << "the switch was flipped";
 
-  zero.c->Close();
-  ahead.c->Close();
-  const std::string slot = "states/" + common::Hex64(zero.c->RomSet()) + "-0.state";
+  zero.Cabinet->Close();
+  ahead.Cabinet->Close();
+  const std::string slot = "states/" + common::Hex64(zero.Cabinet->RomSet()) + "-0.state";
   for (const std::string file : {"stats.json", "settings.json", slot.c_str()}) {
     SCOPED_TRACE(file);
-    const std::vector<uint8_t> bytes = testsupport::ReadFile(zero.config + "/" + file);
+    const std::vector<uint8_t> bytes = testsupport::ReadFile(zero.Config + "/" + file);
     EXPECT_FALSE(bytes.empty());
-    EXPECT_EQ(testsupport::ReadFile(ahead.config + "/" + file), bytes);
+    EXPECT_EQ(testsupport::ReadFile(ahead.Config + "/" + file), bytes);
   }
-  EXPECT_TRUE(testsupport::ReadFile(ahead.tmp.Path("run.rec")) == testsupport::ReadFile(zero.tmp.Path("run.rec")));
+  EXPECT_TRUE(testsupport::ReadFile(ahead.Dir.Path("run.rec")) == testsupport::ReadFile(zero.Dir.Path("run.rec")));
 }
 
 // The sound command listener hears the commands of the real frames, as
@@ -171,13 +171,13 @@ TEST(RunAhead, TheSoundCommandListenerHearsTheRealFramesOnly) {
     void SoundCommandWritten(uint8_t command) override { Commands.push_back(command); }
   };
   Rig zero, ahead;
-  PlayAGame(zero.p.Input);
-  PlayAGame(ahead.p.Input);
+  PlayAGame(zero.Platform.Input);
+  PlayAGame(ahead.Platform.Input);
   BuildOnCartridge(zero, CabinetOptions{.Rewind = false});
   BuildOnCartridge(ahead, CabinetOptions{.Rewind = false, .RunAhead = 2});
   Heard zeroHeard, aheadHeard;
-  zero.c->BoardForTest().Sound.CommandListener = &zeroHeard;
-  ahead.c->BoardForTest().Sound.CommandListener = &aheadHeard;
+  zero.Cabinet->BoardForTest().Sound.CommandListener = &zeroHeard;
+  ahead.Cabinet->BoardForTest().Sound.CommandListener = &aheadHeard;
   for (int t = 0; t <= 400; t++) {
     zero.RunThrough(t);
     ahead.RunThrough(t);
@@ -196,16 +196,16 @@ TEST(RunAhead, PauseFrameAdvanceRewindAndLoadsShowWhatWasShown) {
     in.HoldKey(Key::kZ, 190, 260);
   };
   Rig straight, rig;
-  play(straight.p.Input);
-  play(rig.p.Input);
-  rig.p.Input.HoldKey(Key::kF10, 200);
-  rig.p.Input.HoldKey(Key::kArrowLeft, 202, 206);  // the controls while paused
-  rig.p.Input.HoldKey(Key::kK, 208);
-  rig.p.Input.HoldKey(Key::kF10, 212);
-  rig.p.Input.HoldKey(Key::kF2, 230);
-  rig.p.Input.HoldKey(Key::kBackspace, 300, 329);
-  rig.p.Input.HoldKey(Key::kF10, 340);
-  rig.p.Input.HoldKey(Key::kF4, 350);
+  play(straight.Platform.Input);
+  play(rig.Platform.Input);
+  rig.Platform.Input.HoldKey(Key::kF10, 200);
+  rig.Platform.Input.HoldKey(Key::kArrowLeft, 202, 206);  // the controls while paused
+  rig.Platform.Input.HoldKey(Key::kK, 208);
+  rig.Platform.Input.HoldKey(Key::kF10, 212);
+  rig.Platform.Input.HoldKey(Key::kF2, 230);
+  rig.Platform.Input.HoldKey(Key::kBackspace, 300, 329);
+  rig.Platform.Input.HoldKey(Key::kF10, 340);
+  rig.Platform.Input.HoldKey(Key::kF4, 350);
   // Upright: the lifetime counts of the panels go on after a load.
   BuildOnCartridge(straight, CabinetOptions{.View = StartView::kClassic, .RunAhead = 2});
   BuildOnCartridge(rig, CabinetOptions{.View = StartView::kClassic, .RunAhead = 2});
@@ -235,7 +235,7 @@ TEST(RunAhead, PauseFrameAdvanceRewindAndLoadsShowWhatWasShown) {
 TEST(RunAhead, F8GoesRoundAndTheSettingsKeepIt) {
   Rig rig;
   rig.Store(Settings{.RunAhead = 1});
-  for (int t : {3, 5, 7}) rig.p.Input.HoldKey(Key::kF8, t);
+  for (int t : {3, 5, 7}) rig.Platform.Input.HoldKey(Key::kF8, t);
   BuildOnCartridge(rig, CabinetOptions{});
   EXPECT_EQ(rig.View().RunAhead, 1);
   const std::pair<int, const char*> want[] = {{2, "RUN-AHEAD 2"}, {0, "RUN-AHEAD 0"}, {1, "RUN-AHEAD 1"}};
@@ -248,22 +248,22 @@ TEST(RunAhead, F8GoesRoundAndTheSettingsKeepIt) {
   }
 
   struct Case {
-    const char* name;
-    std::optional<int> option;
-    int use;
+    const char* Name;
+    std::optional<int> Option;
+    int Use;
   };
   const Case cases[] = {{"the stored one", std::nullopt, 1},
                         {"the command line's", 2, 2},
                         {"off for this run", 0, 0},
                         {"a number out of range is 0", 7, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     Rig run;
     run.Store(Settings{.RunAhead = 1});
-    BuildOnCartridge(run, CabinetOptions{.RunAhead = c.option});
-    EXPECT_EQ(run.View().RunAhead, c.use);
+    BuildOnCartridge(run, CabinetOptions{.RunAhead = c.Option});
+    EXPECT_EQ(run.View().RunAhead, c.Use);
     run.RunThrough(3);
-    run.c->Close();
+    run.Cabinet->Close();
     EXPECT_EQ(run.Stored()->RunAhead, 1);
   }
 }

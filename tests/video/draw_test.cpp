@@ -18,9 +18,9 @@ constexpr Color kSentinel{1, 2, 3, 4};
 
 TEST(Draw, FillTouchesOnlyItsRectangleInsideTheImage) {
   struct Case {
-    const char* name;
-    Rect area;
-    int x0, y0, x1, y1;  // the painted pixels: x0 <= x < x1, y0 <= y < y1
+    const char* Name;
+    Rect Area;
+    int X0, Y0, X1, Y1;  // the painted pixels: x0 <= x < x1, y0 <= y < y1
   };
   const Case cases[] = {
       {"inside", {1, 2, 3, 2}, 1, 2, 4, 4},
@@ -32,15 +32,15 @@ TEST(Draw, FillTouchesOnlyItsRectangleInsideTheImage) {
       {"empty", {1, 1, 0, 3}, 0, 0, 0, 0},
       {"negative size", {3, 3, -2, -2}, 0, 0, 0, 0},
   };
-  constexpr Color paint{9, 8, 7, 0};
+  constexpr Color kPaint{9, 8, 7, 0};
   for (const Case& c : cases) {
     Image img(6, 5);
     Fill(img, {0, 0, 6, 5}, kSentinel);
-    Fill(img, c.area, paint);
+    Fill(img, c.Area, kPaint);
     for (int y = 0; y < 5; ++y)
       for (int x = 0; x < 6; ++x) {
-        bool in = x >= c.x0 && x < c.x1 && y >= c.y0 && y < c.y1;
-        EXPECT_EQ(img.Get(x, y), in ? paint : kSentinel) << c.name << " " << x << "," << y;
+        bool in = x >= c.X0 && x < c.X1 && y >= c.Y0 && y < c.Y1;
+        EXPECT_EQ(img.Get(x, y), in ? kPaint : kSentinel) << c.Name << " " << x << "," << y;
       }
   }
 }
@@ -59,8 +59,8 @@ TEST(Draw, BlitCopiesRawPixelsIncludingAlpha) {
 
 TEST(Draw, ClipBlitKeepsOnlyTheWindowColumns) {
   struct Case {
-    const char* name;
-    int sx, w, dx, lo, hi;
+    const char* Name;
+    int Sx, W, Dx, Lo, Hi;
   };
   const Case cases[] = {
       {"inside", 2, 5, 4, 0, 20},      {"cut left", 0, 8, 2, 5, 20},       {"cut right", 0, 8, 10, 0, 14},
@@ -71,12 +71,12 @@ TEST(Draw, ClipBlitKeepsOnlyTheWindowColumns) {
   for (const Case& c : cases) {
     Image dst(20, 6);
     Fill(dst, {0, 0, 20, 6}, kSentinel);
-    ClipBlit(dst, src, c.sx, 1, c.w, 3, c.dx, 2, c.lo, c.hi);
+    ClipBlit(dst, src, c.Sx, 1, c.W, 3, c.Dx, 2, c.Lo, c.Hi);
     for (int y = 0; y < 6; ++y)
       for (int x = 0; x < 20; ++x) {
-        bool in = y >= 2 && y < 5 && x >= c.dx && x < c.dx + c.w && x >= c.lo && x < c.hi;
-        EXPECT_EQ(dst.Get(x, y), in ? src.Get(c.sx + x - c.dx, y - 2 + 1) : kSentinel)
-            << c.name << " " << x << "," << y;
+        bool in = y >= 2 && y < 5 && x >= c.Dx && x < c.Dx + c.W && x >= c.Lo && x < c.Hi;
+        EXPECT_EQ(dst.Get(x, y), in ? src.Get(c.Sx + x - c.Dx, y - 2 + 1) : kSentinel)
+            << c.Name << " " << x << "," << y;
       }
   }
 }

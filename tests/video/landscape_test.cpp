@@ -12,9 +12,9 @@ namespace {
 
 // Pixels carry their own coordinates and a tag for the image they belong to,
 // so every canvas pixel can be traced back to its source.
-constexpr uint8_t pictureTag = 0xA0, hudTag = 0xB0;
+constexpr uint8_t kPictureTag = 0xA0, kHudTag = 0xB0;
 
-Image tagged(uint8_t tag) {
+Image Tagged(uint8_t tag) {
   Image img(224, 256);
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 224; ++x) img.Set(x, y, {uint8_t(x), uint8_t(y), tag, 255});
@@ -22,51 +22,51 @@ Image tagged(uint8_t tag) {
 }
 
 struct Region {
-  const char* name;
-  int x0, y0, x1, y1;  // inclusive canvas bounds
-  std::function<Color(int x, int y)> want;
+  const char* Name;
+  int X0, Y0, X1, Y1;  // inclusive canvas bounds
+  std::function<Color(int x, int y)> Want;
 };
 
-Color hudAt(int x, int y) { return {uint8_t(x), uint8_t(y), hudTag, 255}; }
+Color HudAt(int x, int y) { return {uint8_t(x), uint8_t(y), kHudTag, 255}; }
 
 // Where every piece of the landscape frame lands, as canvas ranges.
-std::vector<Region> layout() {
+std::vector<Region> Layout() {
   return {
       {"picture", 80, 8, 303, 207,
        [](int x, int y) {
-         return Color{uint8_t(x - 80), uint8_t(y + 32), pictureTag, 255};
+         return Color{uint8_t(x - 80), uint8_t(y + 32), kPictureTag, 255};
        }},
-      {"a", 0, 4, 71, 19, [](int x, int y) { return hudAt(x, y - 4); }},
-      {"b", 4, 166, 39, 173, [](int x, int y) { return hudAt(x + 20, y + 74); }},
-      {"c squeezed", 6, 175, 69, 182, [](int x, int y) { return hudAt(64 + 2 * (x - 6), y + 65); }},
-      {"d", 2, 186, 78, 193, [](int x, int y) { return hudAt(x - 2, y + 62); }},
-      {"e", 305, 4, 383, 19, [](int x, int y) { return hudAt(x - 233, y - 4); }},
-      {"f", 305, 24, 369, 39, [](int x, int y) { return hudAt(x - 146, y - 24); }},
-      {"g", 305, 106, 383, 113, [](int x, int y) { return hudAt(x - 161, y + 142); }},
+      {"a", 0, 4, 71, 19, [](int x, int y) { return HudAt(x, y - 4); }},
+      {"b", 4, 166, 39, 173, [](int x, int y) { return HudAt(x + 20, y + 74); }},
+      {"c squeezed", 6, 175, 69, 182, [](int x, int y) { return HudAt(64 + 2 * (x - 6), y + 65); }},
+      {"d", 2, 186, 78, 193, [](int x, int y) { return HudAt(x - 2, y + 62); }},
+      {"e", 305, 4, 383, 19, [](int x, int y) { return HudAt(x - 233, y - 4); }},
+      {"f", 305, 24, 369, 39, [](int x, int y) { return HudAt(x - 146, y - 24); }},
+      {"g", 305, 106, 383, 113, [](int x, int y) { return HudAt(x - 161, y + 142); }},
       {"cells", 328, 116, 359, 211,
-       [](int x, int y) { return hudAt(16 + 32 * ((y - 116) / 16) + x - 328, 24 + (y - 116) % 16); }},
+       [](int x, int y) { return HudAt(16 + 32 * ((y - 116) / 16) + x - 328, 24 + (y - 116) % 16); }},
       {"divider left", 79, 0, 79, 215, [](int, int) { return kDividerColor; }},
       {"divider right", 304, 0, 304, 215, [](int, int) { return kDividerColor; }},
   };
 }
 
 TEST(Landscape, EveryCanvasPixelComesFromItsPieceOrIsBackground) {
-  const Image picture = tagged(pictureTag), hud = tagged(hudTag);
+  const Image picture = Tagged(kPictureTag), hud = Tagged(kHudTag);
   Image canvas(kLandscapeW, kLandscapeH);
   Fill(canvas, {0, 0, kLandscapeW, kLandscapeH}, {9, 9, 9, 9});  // stale content from the last frame
   Landscape(canvas, picture, hud);
 
-  const auto regions = layout();
+  const auto regions = Layout();
   int mismatches = 0;
   for (int y = 0; y < kLandscapeH; ++y)
     for (int x = 0; x < kLandscapeW; ++x) {
       std::optional<Color> want;
       const char* from = "background";
       for (const Region& r : regions) {
-        if (x < r.x0 || x > r.x1 || y < r.y0 || y > r.y1) continue;
+        if (x < r.X0 || x > r.X1 || y < r.Y0 || y > r.Y1) continue;
         ASSERT_FALSE(want.has_value()) << "pieces overlap at " << x << "," << y;
-        want = r.want(x, y);
-        from = r.name;
+        want = r.Want(x, y);
+        from = r.Name;
       }
       const Color got = canvas.Get(x, y);
       if (got != want.value_or(kLandscapeBackground) && ++mismatches <= 10) {
@@ -78,13 +78,13 @@ TEST(Landscape, EveryCanvasPixelComesFromItsPieceOrIsBackground) {
 }
 
 TEST(Landscape, KnownPixelPairs) {
-  const Image picture = tagged(pictureTag), hud = tagged(hudTag);
+  const Image picture = Tagged(kPictureTag), hud = Tagged(kHudTag);
   Image canvas(kLandscapeW, kLandscapeH);
   Landscape(canvas, picture, hud);
   struct Pair {
-    int cx, cy;
-    const Image* src;
-    int sx, sy;
+    int Cx, Cy;
+    const Image* Src;
+    int Sx, Sy;
   };
   const Pair pairs[] = {
       {80, 8, &picture, 0, 40},  {303, 207, &picture, 223, 239}, {6, 175, &hud, 64, 240},  {7, 175, &hud, 66, 240},
@@ -92,7 +92,7 @@ TEST(Landscape, KnownPixelPairs) {
       {328, 116, &hud, 16, 24},  {328, 132, &hud, 48, 24},       {328, 148, &hud, 80, 24}, {328, 164, &hud, 112, 24},
       {328, 180, &hud, 144, 24}, {359, 211, &hud, 207, 39},
   };
-  for (const Pair& p : pairs) EXPECT_EQ(canvas.Get(p.cx, p.cy), p.src->Get(p.sx, p.sy)) << p.cx << "," << p.cy;
+  for (const Pair& p : pairs) EXPECT_EQ(canvas.Get(p.Cx, p.Cy), p.Src->Get(p.Sx, p.Sy)) << p.Cx << "," << p.Cy;
 }
 
 TEST(Landscape, BlackHUDLeavesPanelsBlackButTheDividers) {
@@ -110,13 +110,13 @@ TEST(Landscape, BlackHUDLeavesPanelsBlackButTheDividers) {
 }
 
 TEST(Landscape, ImagesTooSmallLeaveTheCanvasUntouched) {
-  const Image picture = tagged(pictureTag), hud = tagged(hudTag), short_(224, 255);
+  const Image picture = Tagged(kPictureTag), hud = Tagged(kHudTag), tooShort(224, 255);
   Image canvas(kLandscapeW, kLandscapeH);
   Fill(canvas, {0, 0, kLandscapeW, kLandscapeH}, {9, 9, 9, 9});
   const auto before = canvas.Pix;
-  Landscape(canvas, short_, hud);
-  Landscape(canvas, picture, short_);
-  LandscapeFrame(canvas, short_);
+  Landscape(canvas, tooShort, hud);
+  Landscape(canvas, picture, tooShort);
+  LandscapeFrame(canvas, tooShort);
   EXPECT_EQ(canvas.Pix, before);
   Image small(kLandscapeW - 1, kLandscapeH);
   const auto smallBefore = small.Pix;

@@ -8,16 +8,16 @@
 namespace video {
 namespace {
 
-std::string tempPath(const std::string& name) {
+std::string TempPath(const std::string& name) {
   return (std::filesystem::temp_directory_path() / ("raidline_png_test_" + name)).string();
 }
 
 // The encoded bytes as a file, read back with ReadPNG.
-Image throughFile(const Image& img, const std::string& name) {
+Image ThroughFile(const Image& img, const std::string& name) {
   auto bytes = EncodePNG(img);
   EXPECT_TRUE(bytes.has_value()) << bytes.error().Message;
   if (!bytes) return {};
-  const std::string path = tempPath(name);
+  const std::string path = TempPath(name);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   auto back = ReadPNG(path);
   std::filesystem::remove(path);
@@ -29,7 +29,7 @@ TEST(PNG, RoundTripKeepsEveryByteIncludingAlpha) {
   Image img(7, 5);  // odd width: rows are not a multiple of 8 bytes
   for (size_t i = 0; i < img.Pix.size(); ++i) img.Pix[i] = static_cast<uint8_t>(i * 37 + 11);
   img.Set(0, 0, {1, 2, 3, 0});  // fully transparent pixels must survive too
-  const Image back = throughFile(img, "roundtrip.png");
+  const Image back = ThroughFile(img, "roundtrip.png");
   EXPECT_EQ(back.W, 7);
   EXPECT_EQ(back.H, 5);
   EXPECT_EQ(back.Stride, 28);
@@ -44,19 +44,19 @@ TEST(PNG, EncodeHonoursAStrideWiderThanTheRow) {
   img.Pix.assign(wide.Pix.size(), 0);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) img.Set(x, y, {uint8_t(x * 50), uint8_t(y * 50), 9, 255});
-  const Image back = throughFile(img, "stride.png");
+  const Image back = ThroughFile(img, "stride.png");
   ASSERT_EQ(back.W, 3);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 3; ++x) EXPECT_EQ(back.Get(x, y), img.Get(x, y)) << x << "," << y;
 }
 
 TEST(PNG, ErrorsAreValues) {
-  const std::string missing = tempPath("does_not_exist.png");
+  const std::string missing = TempPath("does_not_exist.png");
   auto r = ReadPNG(missing);
   ASSERT_FALSE(r.has_value());
   EXPECT_NE(r.error().Message.find(missing), std::string::npos);
 
-  const std::string junk = tempPath("junk.png");
+  const std::string junk = TempPath("junk.png");
   std::ofstream(junk) << "not a picture";
   EXPECT_FALSE(ReadPNG(junk).has_value());
   std::filesystem::remove(junk);

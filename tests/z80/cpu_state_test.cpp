@@ -11,7 +11,7 @@ namespace {
 
 TEST(Reset, PowerOnState) {
   Machine m;
-  z80::CPU& cpu = m.cpu;
+  z80::CPU& cpu = m.Cpu;
   // Scribble over everything Reset must clear, including the EI delay.
   cpu.IFF1 = cpu.IFF2 = true;
   m.bus.Load(0, {0xFB});  // EI
@@ -59,12 +59,12 @@ TEST(Reset, PowerOnState) {
 
 TEST(Reset, PairViews) {
   Machine m;
-  m.cpu.A = 0x12, m.cpu.F = 0x34, m.cpu.B = 0x56, m.cpu.C = 0x78;
-  m.cpu.D = 0x9A, m.cpu.E = 0xBC, m.cpu.H = 0xDE, m.cpu.L = 0xF0;
-  EXPECT_EQ(Hex{m.cpu.AF()}, Hex{0x1234});
-  EXPECT_EQ(Hex{m.cpu.BC()}, Hex{0x5678});
-  EXPECT_EQ(Hex{m.cpu.DE()}, Hex{0x9ABC});
-  EXPECT_EQ(Hex{m.cpu.HL()}, Hex{0xDEF0});
+  m.Cpu.A = 0x12, m.Cpu.F = 0x34, m.Cpu.B = 0x56, m.Cpu.C = 0x78;
+  m.Cpu.D = 0x9A, m.Cpu.E = 0xBC, m.Cpu.H = 0xDE, m.Cpu.L = 0xF0;
+  EXPECT_EQ(Hex{m.Cpu.AF()}, Hex{0x1234});
+  EXPECT_EQ(Hex{m.Cpu.BC()}, Hex{0x5678});
+  EXPECT_EQ(Hex{m.Cpu.DE()}, Hex{0x9ABC});
+  EXPECT_EQ(Hex{m.Cpu.HL()}, Hex{0xDEF0});
 }
 
 // Snapshots save and restore the public fields, so no state may hide in a
@@ -74,22 +74,22 @@ static_assert(std::is_aggregate_v<z80::CPU>);
 TEST(State, HiddenLatchAndEiDelayAreFields) {
   Machine m;
   m.bus.Load(0, {0xFB, 0x3A, 0xFF, 0x27, 0xCB, 0x46});  // EI; LD A,(27FFh); BIT 0,(HL)
-  m.cpu.Step();
-  EXPECT_TRUE(m.cpu.EIPending) << "EI";
-  m.cpu.Step();
-  EXPECT_FALSE(m.cpu.EIPending) << "the next Step";
-  EXPECT_EQ(Hex{m.cpu.WZ}, Hex{0x2800}) << "LD A,(nn) leaves nn+1";
+  m.Cpu.Step();
+  EXPECT_TRUE(m.Cpu.EIPending) << "EI";
+  m.Cpu.Step();
+  EXPECT_FALSE(m.Cpu.EIPending) << "the next Step";
+  EXPECT_EQ(Hex{m.Cpu.WZ}, Hex{0x2800}) << "LD A,(nn) leaves nn+1";
 
   // Written from outside, as a restored snapshot writes them, they rule as if
   // the CPU had set them itself.
-  m.cpu.EIPending = true;
-  EXPECT_FALSE(m.cpu.IRQ(0xFF)) << "the EI delay holds the interrupt off";
-  m.cpu.WZ = 0x0800;
-  m.bus.mem[0x0000] = 0x01;  // bits 5 and 3 clear: only the latch can set them
-  m.cpu.Step();
-  EXPECT_EQ(Hex{static_cast<unsigned>(m.cpu.F & 0x28)}, Hex{0x08}) << "BIT n,(HL) shows the latch";
-  EXPECT_FALSE(m.cpu.EIPending);
-  EXPECT_TRUE(m.cpu.IRQ(0xFF));
+  m.Cpu.EIPending = true;
+  EXPECT_FALSE(m.Cpu.IRQ(0xFF)) << "the EI delay holds the interrupt off";
+  m.Cpu.WZ = 0x0800;
+  m.bus.Mem[0x0000] = 0x01;  // bits 5 and 3 clear: only the latch can set them
+  m.Cpu.Step();
+  EXPECT_EQ(Hex{static_cast<unsigned>(m.Cpu.F & 0x28)}, Hex{0x08}) << "BIT n,(HL) shows the latch";
+  EXPECT_FALSE(m.Cpu.EIPending);
+  EXPECT_TRUE(m.Cpu.IRQ(0xFF));
 }
 
 TEST(State, EqualityCoversEveryFieldButTheBus) {
@@ -127,41 +127,41 @@ TEST(State, EqualityCoversEveryFieldButTheBus) {
   };
   Machine m;
   for (const auto& [name, change] : changes) {
-    z80::CPU other = m.cpu;
-    EXPECT_TRUE(other == m.cpu) << name;
+    z80::CPU other = m.Cpu;
+    EXPECT_TRUE(other == m.Cpu) << name;
     change(other);
-    EXPECT_FALSE(other == m.cpu) << name;
+    EXPECT_FALSE(other == m.Cpu) << name;
   }
   TestBus elsewhere;
-  z80::CPU rewired = m.cpu;
+  z80::CPU rewired = m.Cpu;
   rewired.bus = &elsewhere;
-  EXPECT_TRUE(rewired == m.cpu) << "the bus is wiring, not state";
+  EXPECT_TRUE(rewired == m.Cpu) << "the bus is wiring, not state";
 }
 
 TEST(Halted, StepIdlesWithoutTouchingTheBus) {
   Machine m;
-  m.cpu.PC = 0x1000;
-  m.cpu.Halted = true;
-  m.cpu.R = 0xFF;
+  m.Cpu.PC = 0x1000;
+  m.Cpu.Halted = true;
+  m.Cpu.R = 0xFF;
   for (uint8_t want : {0x80, 0x81}) {
-    EXPECT_EQ(m.cpu.Step(), 4);
-    EXPECT_EQ(Hex{m.cpu.R}, Hex{want}) << "one refresh step per idle, bit 7 kept";
+    EXPECT_EQ(m.Cpu.Step(), 4);
+    EXPECT_EQ(Hex{m.Cpu.R}, Hex{want}) << "one refresh step per idle, bit 7 kept";
   }
-  EXPECT_EQ(m.cpu.Cycles, 8u);
-  EXPECT_EQ(Hex{m.cpu.PC}, Hex{0x1000});
-  EXPECT_TRUE(m.cpu.Halted);
-  EXPECT_TRUE(m.bus.log.empty());
+  EXPECT_EQ(m.Cpu.Cycles, 8u);
+  EXPECT_EQ(Hex{m.Cpu.PC}, Hex{0x1000});
+  EXPECT_TRUE(m.Cpu.Halted);
+  EXPECT_TRUE(m.bus.Log.empty());
 }
 
 TEST(Halted, HaltStaysOnItsOpcode) {
   for (auto code : {std::vector<uint8_t>{0x76}, std::vector<uint8_t>{0xDD, 0x76}, std::vector<uint8_t>{0xFD, 0x76}}) {
     Machine m;
     m.bus.Load(0x0100, code);
-    m.cpu.PC = 0x0100;
-    const int cycles = m.cpu.Step();
+    m.Cpu.PC = 0x0100;
+    const int cycles = m.Cpu.Step();
     EXPECT_EQ(cycles, 4 * static_cast<int>(code.size()));
-    EXPECT_TRUE(m.cpu.Halted);
-    EXPECT_EQ(Hex{m.cpu.PC}, Hex{static_cast<unsigned>(0x0100 + code.size() - 1)})
+    EXPECT_TRUE(m.Cpu.Halted);
+    EXPECT_EQ(Hex{m.Cpu.PC}, Hex{static_cast<unsigned>(0x0100 + code.size() - 1)})
         << "PC on the 0x76 byte, after any prefix";
   }
 }
@@ -169,42 +169,42 @@ TEST(Halted, HaltStaysOnItsOpcode) {
 // Prefix chains: every DD/FD costs 4 cycles and one refresh step, the last one
 // picks the index register, and ED drops it.
 const std::vector<Case> kPrefixCases = {
-    {.name = "LastOfDdFdDdWins",
-     .code = {0xDD, 0xFD, 0xDD, 0x21, 0x34, 0x12},
-     .before = {.H = 0, .L = 0, .IY = 0, .R = 0x10},
-     .after = {.H = 0, .L = 0, .IX = 0x1234, .IY = 0, .PC = 6, .R = 0x14},
-     .cycles = 22},
-    {.name = "LastOfFdDdFdWins",
-     .code = {0xFD, 0xDD, 0xFD, 0x21, 0x34, 0x12},
-     .before = {.IX = 0, .R = 0x10},
-     .after = {.IX = 0, .IY = 0x1234, .PC = 6, .R = 0x14},
-     .cycles = 22},
-    {.name = "DdBeforeNop", .code = {0xDD, 0x00}, .before = {.R = 0}, .after = {.PC = 2, .R = 2}, .cycles = 8},
-    {.name = "DdDdBeforeNop", .code = {0xDD, 0xDD, 0x00}, .before = {.R = 0}, .after = {.PC = 3, .R = 3}, .cycles = 12},
-    {.name = "DdBeforeNeg",
-     .code = {0xDD, 0xED, 0x44},
-     .before = {.A = 0x01, .R = 0},
-     .after = {.A = 0xFF, .PC = 3, .R = 3},
-     .cycles = 12},
+    {.Name = "LastOfDdFdDdWins",
+     .Code = {0xDD, 0xFD, 0xDD, 0x21, 0x34, 0x12},
+     .Before = {.H = 0, .L = 0, .IY = 0, .R = 0x10},
+     .After = {.H = 0, .L = 0, .IX = 0x1234, .IY = 0, .PC = 6, .R = 0x14},
+     .Cycles = 22},
+    {.Name = "LastOfFdDdFdWins",
+     .Code = {0xFD, 0xDD, 0xFD, 0x21, 0x34, 0x12},
+     .Before = {.IX = 0, .R = 0x10},
+     .After = {.IX = 0, .IY = 0x1234, .PC = 6, .R = 0x14},
+     .Cycles = 22},
+    {.Name = "DdBeforeNop", .Code = {0xDD, 0x00}, .Before = {.R = 0}, .After = {.PC = 2, .R = 2}, .Cycles = 8},
+    {.Name = "DdDdBeforeNop", .Code = {0xDD, 0xDD, 0x00}, .Before = {.R = 0}, .After = {.PC = 3, .R = 3}, .Cycles = 12},
+    {.Name = "DdBeforeNeg",
+     .Code = {0xDD, 0xED, 0x44},
+     .Before = {.A = 0x01, .R = 0},
+     .After = {.A = 0xFF, .PC = 3, .R = 3},
+     .Cycles = 12},
     // ED works on HL even after DD: this is ADC HL,HL, not ADC IX,IX.
-    {.name = "DdBeforeAdcHlHl",
-     .code = {0xDD, 0xED, 0x6A},
-     .before = {.F = 0, .H = 0x10, .L = 0x00, .IX = 0x2000},
-     .after = {.H = 0x20, .L = 0x00, .IX = 0x2000, .PC = 3},
-     .cycles = 19},
-    {.name = "DdBeforeIncB",
-     .code = {0xDD, 0x04},
-     .before = {.B = 1, .IX = 0x1234},
-     .after = {.B = 2, .IX = 0x1234, .PC = 2},
-     .cycles = 8},
+    {.Name = "DdBeforeAdcHlHl",
+     .Code = {0xDD, 0xED, 0x6A},
+     .Before = {.F = 0, .H = 0x10, .L = 0x00, .IX = 0x2000},
+     .After = {.H = 0x20, .L = 0x00, .IX = 0x2000, .PC = 3},
+     .Cycles = 19},
+    {.Name = "DdBeforeIncB",
+     .Code = {0xDD, 0x04},
+     .Before = {.B = 1, .IX = 0x1234},
+     .After = {.B = 2, .IX = 0x1234, .PC = 2},
+     .Cycles = 8},
     // The last prefix decides, also in front of CB: this is RLC (IX+5).
-    {.name = "FdDdBeforeIndexedCb",
-     .code = {0xFD, 0xDD, 0xCB, 0x05, 0x06},
-     .before = {.IX = 0x4000, .IY = 0x5000, .R = 0},
-     .mem = {{0x4005, 0x80}, {0x5005, 0x80}},
-     .after = {.PC = 5, .R = 3},
-     .memAfter = {{0x4005, 0x01}, {0x5005, 0x80}},
-     .cycles = 31},
+    {.Name = "FdDdBeforeIndexedCb",
+     .Code = {0xFD, 0xDD, 0xCB, 0x05, 0x06},
+     .Before = {.IX = 0x4000, .IY = 0x5000, .R = 0},
+     .Mem = {{0x4005, 0x80}, {0x5005, 0x80}},
+     .After = {.PC = 5, .R = 3},
+     .MemAfter = {{0x4005, 0x01}, {0x5005, 0x80}},
+     .Cycles = 31},
 };
 
 class Prefix : public ::testing::TestWithParam<Case> {};
@@ -213,28 +213,28 @@ INSTANTIATE_TEST_SUITE_P(Z80, Prefix, ::testing::ValuesIn(kPrefixCases), CaseNam
 
 // The refresh register: opcode fetches advance its low 7 bits, bit 7 stays.
 const std::vector<Case> kRefreshCases = {
-    {.name = "WrapsLowSevenBits", .code = {0x00}, .before = {.R = 0x7F}, .after = {.R = 0x00}},
-    {.name = "KeepsBitSeven", .code = {0x00}, .before = {.R = 0xFF}, .after = {.R = 0x80}},
-    {.name = "OperandsDoNotCount", .code = {0x01, 0x34, 0x12}, .before = {.R = 0x20}, .after = {.R = 0x21}},
-    {.name = "Cb", .code = {0xCB, 0x00}, .before = {.R = 0x20}, .after = {.R = 0x22}},
-    {.name = "Ed", .code = {0xED, 0x44}, .before = {.R = 0x20}, .after = {.R = 0x22}},
-    {.name = "UndefinedEd", .code = {0xED, 0x00}, .before = {.R = 0x20}, .after = {.R = 0x22}},
-    {.name = "Dd", .code = {0xDD, 0x21, 0x00, 0x00}, .before = {.R = 0x20}, .after = {.R = 0x22}},
-    {.name = "DdWithDisplacement", .code = {0xDD, 0x7E, 0x05}, .before = {.R = 0x20}, .after = {.R = 0x22}},
+    {.Name = "WrapsLowSevenBits", .Code = {0x00}, .Before = {.R = 0x7F}, .After = {.R = 0x00}},
+    {.Name = "KeepsBitSeven", .Code = {0x00}, .Before = {.R = 0xFF}, .After = {.R = 0x80}},
+    {.Name = "OperandsDoNotCount", .Code = {0x01, 0x34, 0x12}, .Before = {.R = 0x20}, .After = {.R = 0x21}},
+    {.Name = "Cb", .Code = {0xCB, 0x00}, .Before = {.R = 0x20}, .After = {.R = 0x22}},
+    {.Name = "Ed", .Code = {0xED, 0x44}, .Before = {.R = 0x20}, .After = {.R = 0x22}},
+    {.Name = "UndefinedEd", .Code = {0xED, 0x00}, .Before = {.R = 0x20}, .After = {.R = 0x22}},
+    {.Name = "Dd", .Code = {0xDD, 0x21, 0x00, 0x00}, .Before = {.R = 0x20}, .After = {.R = 0x22}},
+    {.Name = "DdWithDisplacement", .Code = {0xDD, 0x7E, 0x05}, .Before = {.R = 0x20}, .After = {.R = 0x22}},
     // The opcode after the displacement of an indexed CB is read as an operand.
-    {.name = "IndexedCb", .code = {0xDD, 0xCB, 0x05, 0x06}, .before = {.R = 0x20}, .after = {.R = 0x22}},
-    {.name = "FdIndexedCb", .code = {0xFD, 0xCB, 0x05, 0x46}, .before = {.R = 0x20}, .after = {.R = 0x22}},
-    {.name = "FdDd", .code = {0xFD, 0xDD, 0x00}, .before = {.R = 0x20}, .after = {.R = 0x23}},
+    {.Name = "IndexedCb", .Code = {0xDD, 0xCB, 0x05, 0x06}, .Before = {.R = 0x20}, .After = {.R = 0x22}},
+    {.Name = "FdIndexedCb", .Code = {0xFD, 0xCB, 0x05, 0x46}, .Before = {.R = 0x20}, .After = {.R = 0x22}},
+    {.Name = "FdDd", .Code = {0xFD, 0xDD, 0x00}, .Before = {.R = 0x20}, .After = {.R = 0x23}},
     // LD R,A writes all eight bits after its own two fetches.
-    {.name = "LdRA", .code = {0xED, 0x4F}, .before = {.A = 0x80, .R = 0x05}, .after = {.R = 0x80}},
-    {.name = "LdRAThenFetches",
-     .code = {0xED, 0x4F, 0x00, 0x00},
-     .before = {.A = 0xFE, .R = 0x05},
-     .after = {.R = 0x80},
-     .steps = 3},
+    {.Name = "LdRA", .Code = {0xED, 0x4F}, .Before = {.A = 0x80, .R = 0x05}, .After = {.R = 0x80}},
+    {.Name = "LdRAThenFetches",
+     .Code = {0xED, 0x4F, 0x00, 0x00},
+     .Before = {.A = 0xFE, .R = 0x05},
+     .After = {.R = 0x80},
+     .Steps = 3},
     // LD A,R sees R after both of its fetches.
-    {.name = "LdAR", .code = {0xED, 0x5F}, .before = {.R = 0x10}, .after = {.A = 0x12, .R = 0x12}},
-    {.name = "LdARKeepsBitSeven", .code = {0xED, 0x5F}, .before = {.R = 0xFF}, .after = {.A = 0x81, .R = 0x81}},
+    {.Name = "LdAR", .Code = {0xED, 0x5F}, .Before = {.R = 0x10}, .After = {.A = 0x12, .R = 0x12}},
+    {.Name = "LdARKeepsBitSeven", .Code = {0xED, 0x5F}, .Before = {.R = 0xFF}, .After = {.A = 0x81, .R = 0x81}},
 };
 
 class Refresh : public ::testing::TestWithParam<Case> {};
@@ -243,65 +243,65 @@ INSTANTIATE_TEST_SUITE_P(Z80, Refresh, ::testing::ValuesIn(kRefreshCases), CaseN
 
 TEST(Wrap, OpcodeFetchAtTopOfMemory) {
   Machine m;
-  m.cpu.PC = 0xFFFF;
-  m.bus.mem[0xFFFF] = 0x00;  // NOP
-  EXPECT_EQ(m.cpu.Step(), 4);
-  EXPECT_EQ(m.bus.log, (std::vector<Access>{Rd(0xFFFF, 0x00)}));
-  EXPECT_EQ(Hex{m.cpu.PC}, Hex{0x0000});
+  m.Cpu.PC = 0xFFFF;
+  m.bus.Mem[0xFFFF] = 0x00;  // NOP
+  EXPECT_EQ(m.Cpu.Step(), 4);
+  EXPECT_EQ(m.bus.Log, (std::vector<Access>{Rd(0xFFFF, 0x00)}));
+  EXPECT_EQ(Hex{m.Cpu.PC}, Hex{0x0000});
 }
 
 TEST(Wrap, OperandsRunOverTheTop) {
   Machine m;
-  m.cpu.PC = 0xFFFE;
+  m.Cpu.PC = 0xFFFE;
   m.bus.Load(0xFFFE, {0x01, 0x34});  // LD BC,nn with nn split over the wrap
-  m.bus.mem[0x0000] = 0x12;
-  EXPECT_EQ(m.cpu.Step(), 10);
-  EXPECT_EQ(Hex{m.cpu.BC()}, Hex{0x1234});
-  EXPECT_EQ(Hex{m.cpu.PC}, Hex{0x0001});
+  m.bus.Mem[0x0000] = 0x12;
+  EXPECT_EQ(m.Cpu.Step(), 10);
+  EXPECT_EQ(Hex{m.Cpu.BC()}, Hex{0x1234});
+  EXPECT_EQ(Hex{m.Cpu.PC}, Hex{0x0001});
 }
 
 TEST(Wrap, PushBelowZero) {
   Machine m;
   m.bus.Load(0, {0xC5});  // PUSH BC
-  m.cpu.SP = 0x0000;
-  m.cpu.B = 0x12, m.cpu.C = 0x34;
-  m.cpu.Step();
-  EXPECT_EQ(m.bus.log, (std::vector<Access>{Rd(0x0000, 0xC5), Wr(0xFFFF, 0x12), Wr(0xFFFE, 0x34)}));
-  EXPECT_EQ(Hex{m.cpu.SP}, Hex{0xFFFE});
+  m.Cpu.SP = 0x0000;
+  m.Cpu.B = 0x12, m.Cpu.C = 0x34;
+  m.Cpu.Step();
+  EXPECT_EQ(m.bus.Log, (std::vector<Access>{Rd(0x0000, 0xC5), Wr(0xFFFF, 0x12), Wr(0xFFFE, 0x34)}));
+  EXPECT_EQ(Hex{m.Cpu.SP}, Hex{0xFFFE});
 }
 
 TEST(Wrap, IndexPlusDisplacement) {
   const std::vector<Case> cases = {
-      {.name = "NegativeBelowZero",
-       .code = {0xDD, 0x7E, 0xFF},  // LD A,(IX-1)
-       .before = {.IX = 0x0000},
-       .mem = {{0xFFFF, 0x5A}},
-       .after = {.A = 0x5A}},
-      {.name = "PositiveAboveTop",
-       .code = {0xFD, 0x7E, 0x7F},  // LD A,(IY+127)
-       .before = {.IY = 0xFFF1},
-       .mem = {{0x0070, 0xA5}},
-       .after = {.A = 0xA5}},
-      {.name = "MostNegative",
-       .code = {0xDD, 0x7E, 0x80},  // LD A,(IX-128)
-       .before = {.IX = 0x4080},
-       .mem = {{0x4000, 0x3C}},
-       .after = {.A = 0x3C}},
+      {.Name = "NegativeBelowZero",
+       .Code = {0xDD, 0x7E, 0xFF},  // LD A,(IX-1)
+       .Before = {.IX = 0x0000},
+       .Mem = {{0xFFFF, 0x5A}},
+       .After = {.A = 0x5A}},
+      {.Name = "PositiveAboveTop",
+       .Code = {0xFD, 0x7E, 0x7F},  // LD A,(IY+127)
+       .Before = {.IY = 0xFFF1},
+       .Mem = {{0x0070, 0xA5}},
+       .After = {.A = 0xA5}},
+      {.Name = "MostNegative",
+       .Code = {0xDD, 0x7E, 0x80},  // LD A,(IX-128)
+       .Before = {.IX = 0x4080},
+       .Mem = {{0x4000, 0x3C}},
+       .After = {.A = 0x3C}},
   };
   for (const Case& c : cases) Check(c);
 }
 
 // Relative jumps and DJNZ: offsets are taken from the address after the operand.
 const std::vector<Case> kFlowCases = {
-    {.name = "JrToItself", .code = {0x18, 0xFE}, .after = {.PC = 0}, .cycles = 12},
-    {.name = "JrBackwardsOverTheBottom", .code = {0x18, 0xF0}, .after = {.PC = 0xFFF2}, .cycles = 12},
-    {.name = "DjnzTaken", .code = {0x10, 0x10}, .before = {.B = 2}, .after = {.B = 1, .PC = 0x12}, .cycles = 13},
-    {.name = "DjnzFallsThrough", .code = {0x10, 0xFE}, .before = {.B = 1}, .after = {.B = 0, .PC = 2}, .cycles = 8},
-    {.name = "DjnzFromZero", .code = {0x10, 0xFE}, .before = {.B = 0}, .after = {.B = 0xFF, .PC = 0}, .cycles = 13},
-    {.name = "JrNzTaken", .code = {0x20, 0x02}, .before = {.F = 0x00}, .after = {.PC = 4}, .cycles = 12},
-    {.name = "JrNzNotTaken", .code = {0x20, 0x02}, .before = {.F = 0x40}, .after = {.PC = 2}, .cycles = 7},
-    {.name = "JrCTaken", .code = {0x38, 0x02}, .before = {.F = 0x01}, .after = {.PC = 4}, .cycles = 12},
-    {.name = "JrNcNotTaken", .code = {0x30, 0x02}, .before = {.F = 0x01}, .after = {.PC = 2}, .cycles = 7},
+    {.Name = "JrToItself", .Code = {0x18, 0xFE}, .After = {.PC = 0}, .Cycles = 12},
+    {.Name = "JrBackwardsOverTheBottom", .Code = {0x18, 0xF0}, .After = {.PC = 0xFFF2}, .Cycles = 12},
+    {.Name = "DjnzTaken", .Code = {0x10, 0x10}, .Before = {.B = 2}, .After = {.B = 1, .PC = 0x12}, .Cycles = 13},
+    {.Name = "DjnzFallsThrough", .Code = {0x10, 0xFE}, .Before = {.B = 1}, .After = {.B = 0, .PC = 2}, .Cycles = 8},
+    {.Name = "DjnzFromZero", .Code = {0x10, 0xFE}, .Before = {.B = 0}, .After = {.B = 0xFF, .PC = 0}, .Cycles = 13},
+    {.Name = "JrNzTaken", .Code = {0x20, 0x02}, .Before = {.F = 0x00}, .After = {.PC = 4}, .Cycles = 12},
+    {.Name = "JrNzNotTaken", .Code = {0x20, 0x02}, .Before = {.F = 0x40}, .After = {.PC = 2}, .Cycles = 7},
+    {.Name = "JrCTaken", .Code = {0x38, 0x02}, .Before = {.F = 0x01}, .After = {.PC = 4}, .Cycles = 12},
+    {.Name = "JrNcNotTaken", .Code = {0x30, 0x02}, .Before = {.F = 0x01}, .After = {.PC = 2}, .Cycles = 7},
 };
 
 class Flow : public ::testing::TestWithParam<Case> {};
@@ -311,23 +311,23 @@ INSTANTIATE_TEST_SUITE_P(Z80, Flow, ::testing::ValuesIn(kFlowCases), CaseName())
 TEST(Flow, DjnzFromZeroLoops256Times) {
   Machine m;
   m.bus.Load(0, {0x10, 0xFE});  // DJNZ to itself
-  m.cpu.B = 0;
+  m.Cpu.B = 0;
   int steps = 0;
   uint64_t cycles = 0;
-  while (m.cpu.PC == 0 && steps < 1000) {
-    cycles += m.cpu.Step();
+  while (m.Cpu.PC == 0 && steps < 1000) {
+    cycles += m.Cpu.Step();
     ++steps;
   }
   EXPECT_EQ(steps, 256);
   EXPECT_EQ(cycles, 255u * 13 + 8);
-  EXPECT_EQ(m.cpu.B, 0);
+  EXPECT_EQ(m.Cpu.B, 0);
 }
 
 // Conditions on each flag, through JP cc (which costs 10 either way).
 TEST(Flow, Conditions) {
   struct Row {
-    uint8_t op, flags;
-    bool taken;
+    uint8_t Op, Flags;
+    bool Taken;
   };
   const Row rows[] = {
       {0xC2, 0x00, true}, {0xC2, 0x40, false},  // NZ
@@ -340,11 +340,11 @@ TEST(Flow, Conditions) {
       {0xFA, 0x80, true}, {0xFA, 0x7F, false},  // M
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(testing::Message() << "opcode " << Hex{r.op} << " F " << Hex{r.flags});
-    Check({.code = {r.op, 0x34, 0x12},
-           .before = {.F = r.flags},
-           .after = {.F = r.flags, .PC = static_cast<uint16_t>(r.taken ? 0x1234 : 3)},
-           .cycles = 10});
+    SCOPED_TRACE(testing::Message() << "opcode " << Hex{r.Op} << " F " << Hex{r.Flags});
+    Check({.Code = {r.Op, 0x34, 0x12},
+           .Before = {.F = r.Flags},
+           .After = {.F = r.Flags, .PC = static_cast<uint16_t>(r.Taken ? 0x1234 : 3)},
+           .Cycles = 10});
   }
 }
 

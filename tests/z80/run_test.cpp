@@ -48,48 +48,48 @@ const std::vector<uint8_t> kCrossing = {
 void LoadLoop(Machine& m) {
   m.bus.Load(0x0000, kLoop);
   m.bus.Load(0x00FD, kCrossing);
-  m.bus.ports[0x5A42] = 0x99;
+  m.bus.Ports[0x5A42] = 0x99;
 }
 
 // Every memory page mapped to the bus's own memory.
-void MapAll(Machine& m) { m.cpu.Pages.Map(0x00, 0x100, m.bus.mem.data(), m.bus.mem.data()); }
+void MapAll(Machine& m) { m.Cpu.Pages.Map(0x00, 0x100, m.bus.Mem.data(), m.bus.Mem.data()); }
 
 TEST(Run, StopsAtTheFirstInstructionBoundaryAtOrPastTheTarget) {
   struct Target {
-    const char* name;
-    uint64_t until;
+    const char* Name;
+    uint64_t Until;
   };
   for (const Target& target :
        {Target{"already there", 0}, Target{"one cycle on", 1}, Target{"mid-loop", 777}, Target{"far", 50'000}}) {
-    SCOPED_TRACE(target.name);
+    SCOPED_TRACE(target.Name);
     Machine stepped, run;
     LoadLoop(stepped);
     LoadLoop(run);
-    while (stepped.cpu.Cycles < target.until) stepped.cpu.Step();
-    run.cpu.Run(target.until);
-    EXPECT_TRUE(run.cpu == stepped.cpu);
-    EXPECT_EQ(run.bus.log, stepped.bus.log) << "the same bus accesses in the same order";
-    EXPECT_EQ(run.bus.mem, stepped.bus.mem);
+    while (stepped.Cpu.Cycles < target.Until) stepped.Cpu.Step();
+    run.Cpu.Run(target.Until);
+    EXPECT_TRUE(run.Cpu == stepped.Cpu);
+    EXPECT_EQ(run.bus.Log, stepped.bus.Log) << "the same bus accesses in the same order";
+    EXPECT_EQ(run.bus.Mem, stepped.bus.Mem);
   }
 }
 
 TEST(Run, HaltedCpuIdlesToTheTarget) {
   Machine m;
   m.bus.Load(0x0000, {0x76});  // halt
-  m.cpu.Run(10);
-  EXPECT_TRUE(m.cpu.Halted);
-  EXPECT_EQ(m.cpu.Cycles, 12u) << "HALT, then idle periods of 4 until the target is passed";
-  EXPECT_EQ(Hex{m.cpu.PC}, Hex{0x0000});
+  m.Cpu.Run(10);
+  EXPECT_TRUE(m.Cpu.Halted);
+  EXPECT_EQ(m.Cpu.Cycles, 12u) << "HALT, then idle periods of 4 until the target is passed";
+  EXPECT_EQ(Hex{m.Cpu.PC}, Hex{0x0000});
 }
 
 // InstructionStart is what a device on the bus reads as the moment of its
 // access: the cycle count before the instruction that makes the access.
 class StartRecorder : public z80test::TestBus {
  public:
-  const z80::CPU* cpu = nullptr;
-  std::vector<uint64_t> starts;
+  const z80::CPU* Cpu = nullptr;
+  std::vector<uint64_t> Starts;
   void Out(uint16_t port, uint8_t value) override {
-    starts.push_back(cpu->InstructionStart);
+    Starts.push_back(Cpu->InstructionStart);
     TestBus::Out(port, value);
   }
 };
@@ -99,12 +99,12 @@ TEST(Run, InstructionStartIsTheCycleCountBeforeTheInstruction) {
   z80::CPU cpu;
   cpu.bus = &bus;
   cpu.Reset();
-  bus.cpu = &cpu;
+  bus.Cpu = &cpu;
   bus.Load(0x0000, {0x00, 0xD3, 0x01, 0xDD, 0x21, 0x00, 0x00, 0xD3, 0x02});  // nop; out; ld ix,0; out
   cpu.Run(100);
-  ASSERT_GE(bus.starts.size(), 2u);
-  EXPECT_EQ(bus.starts[0], 4u) << "after NOP";
-  EXPECT_EQ(bus.starts[1], 4u + 11u + 14u) << "after OUT (n),A and LD IX,nn";
+  ASSERT_GE(bus.Starts.size(), 2u);
+  EXPECT_EQ(bus.Starts[0], 4u) << "after NOP";
+  EXPECT_EQ(bus.Starts[1], 4u + 11u + 14u) << "after OUT (n),A and LD IX,nn";
 }
 
 TEST(Pages, MappedMemoryActsAsTheBusMemoryWould) {
@@ -112,13 +112,13 @@ TEST(Pages, MappedMemoryActsAsTheBusMemoryWould) {
   LoadLoop(viaBus);
   LoadLoop(mapped);
   MapAll(mapped);
-  viaBus.cpu.Run(20'000);
-  mapped.cpu.Run(20'000);
-  EXPECT_TRUE(mapped.cpu == viaBus.cpu);
-  EXPECT_EQ(mapped.bus.mem, viaBus.bus.mem);
+  viaBus.Cpu.Run(20'000);
+  mapped.Cpu.Run(20'000);
+  EXPECT_TRUE(mapped.Cpu == viaBus.Cpu);
+  EXPECT_EQ(mapped.bus.Mem, viaBus.bus.Mem);
   // Only I/O is left on the bus.
-  for (const Access& a : mapped.bus.log) EXPECT_TRUE(a.kind == Access::kIn || a.kind == Access::kOut) << a;
-  EXPECT_FALSE(mapped.bus.log.empty());
+  for (const Access& a : mapped.bus.Log) EXPECT_TRUE(a.Kind == Access::kIn || a.Kind == Access::kOut) << a;
+  EXPECT_FALSE(mapped.bus.Log.empty());
 }
 
 TEST(Pages, EachDirectionAndEachPageOnItsOwn) {
@@ -129,31 +129,31 @@ TEST(Pages, EachDirectionAndEachPageOnItsOwn) {
   rom[0x006] = 0x32, rom[0x007] = 0x10, rom[0x008] = 0x81;  // ld (0x8110),a
   std::vector<uint8_t> ram(0x100, 0);
   ram[0x00] = 0x42;
-  m.cpu.Pages.Map(0x00, 2, rom.data(), nullptr);        // ROM: read-only, two pages
-  m.cpu.Pages.Map(0x81, 1, ram.data(), ram.data());     // one RAM page at 0x8100
-  m.cpu.Pages.Map(0x80, 1, nullptr, m.bus.mem.data());  // a write-only page
-  m.cpu.Step();
-  m.cpu.Step();
-  m.cpu.Step();
-  EXPECT_EQ(Hex{m.cpu.A}, Hex{0x42}) << "read from the mapped RAM page";
-  EXPECT_EQ(Hex{m.bus.mem[0x10]}, Hex{0x42}) << "page 0x80 writes land in its own memory";
+  m.Cpu.Pages.Map(0x00, 2, rom.data(), nullptr);        // ROM: read-only, two pages
+  m.Cpu.Pages.Map(0x81, 1, ram.data(), ram.data());     // one RAM page at 0x8100
+  m.Cpu.Pages.Map(0x80, 1, nullptr, m.bus.Mem.data());  // a write-only page
+  m.Cpu.Step();
+  m.Cpu.Step();
+  m.Cpu.Step();
+  EXPECT_EQ(Hex{m.Cpu.A}, Hex{0x42}) << "read from the mapped RAM page";
+  EXPECT_EQ(Hex{m.bus.Mem[0x10]}, Hex{0x42}) << "page 0x80 writes land in its own memory";
   EXPECT_EQ(Hex{ram[0x10]}, Hex{0x42});
-  EXPECT_TRUE(m.bus.log.empty()) << "nothing reached the bus";
+  EXPECT_TRUE(m.bus.Log.empty()) << "nothing reached the bus";
 
-  m.cpu.Pages.Clear();
+  m.Cpu.Pages.Clear();
   m.bus.Load(0x0000, rom);
-  m.cpu.PC = 0;
-  m.bus.log.clear();
-  m.cpu.Step();
-  EXPECT_EQ(m.bus.log.size(), 4u) << "cleared: the opcode, the address and the data through the bus";
+  m.Cpu.PC = 0;
+  m.bus.Log.clear();
+  m.Cpu.Step();
+  EXPECT_EQ(m.bus.Log.size(), 4u) << "cleared: the opcode, the address and the data through the bus";
 }
 
 TEST(Pages, ResetKeepsTheMap) {
   Machine m;
   MapAll(m);
-  m.cpu.Reset();
-  EXPECT_EQ(m.cpu.Pages.Read[0x12], m.bus.mem.data() + 0x1200);
-  EXPECT_EQ(m.cpu.Pages.Write[0xFF], m.bus.mem.data() + 0xFF00);
+  m.Cpu.Reset();
+  EXPECT_EQ(m.Cpu.Pages.Read[0x12], m.bus.Mem.data() + 0x1200);
+  EXPECT_EQ(m.Cpu.Pages.Write[0xFF], m.bus.Mem.data() + 0xFF00);
 }
 
 }  // namespace

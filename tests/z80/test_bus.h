@@ -21,17 +21,17 @@ namespace z80test {
 
 // One bus transaction as the CPU made it.
 struct Access {
-  enum Kind : uint8_t { kRead, kWrite, kIn, kOut };
-  Kind kind = kRead;
-  uint16_t addr = 0;
-  uint8_t value = 0;
+  enum Type : uint8_t { kRead, kWrite, kIn, kOut };
+  Type Kind = kRead;
+  uint16_t Addr = 0;
+  uint8_t Value = 0;
   bool operator==(const Access&) const = default;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Access& a) {
   static constexpr const char* kNames[] = {"Read", "Write", "In", "Out"};
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%s %04X=%02X", kNames[a.kind], a.addr, a.value);
+  std::snprintf(buf, sizeof buf, "%s %04X=%02X", kNames[a.Kind], a.Addr, a.Value);
   return os << buf;
 }
 
@@ -44,46 +44,46 @@ inline Access Outp(uint16_t port, uint8_t v) { return {Access::kOut, port, v}; }
 // holds for its full 16-bit address.
 class TestBus : public z80::Bus {
  public:
-  std::array<uint8_t, 65536> mem{};
-  std::array<uint8_t, 65536> ports{};
-  std::vector<Access> log;
-  bool logging = true;
+  std::array<uint8_t, 65536> Mem{};
+  std::array<uint8_t, 65536> Ports{};
+  std::vector<Access> Log;
+  bool Logging = true;
 
   uint8_t Read(uint16_t addr) override {
-    Note(Rd(addr, mem[addr]));
-    return mem[addr];
+    Note(Rd(addr, Mem[addr]));
+    return Mem[addr];
   }
   void Write(uint16_t addr, uint8_t value) override {
     Note(Wr(addr, value));
-    mem[addr] = value;
+    Mem[addr] = value;
   }
   uint8_t In(uint16_t port) override {
-    Note(Inp(port, ports[port]));
-    return ports[port];
+    Note(Inp(port, Ports[port]));
+    return Ports[port];
   }
   void Out(uint16_t port, uint8_t value) override { Note(Outp(port, value)); }
 
   void Load(uint16_t addr, std::initializer_list<uint8_t> bytes) {
-    for (uint8_t b : bytes) mem[addr++] = b;
+    for (uint8_t b : bytes) Mem[addr++] = b;
   }
   void Load(uint16_t addr, const std::vector<uint8_t>& bytes) {
-    for (uint8_t b : bytes) mem[addr++] = b;
+    for (uint8_t b : bytes) Mem[addr++] = b;
   }
 
  private:
   void Note(const Access& a) {
-    if (logging) log.push_back(a);
+    if (Logging) Log.push_back(a);
   }
 };
 
 // Prints bytes and words in hex in assertion messages.
 struct Hex {
-  unsigned v;
+  unsigned Value;
   bool operator==(const Hex&) const = default;
 };
 inline std::ostream& operator<<(std::ostream& os, Hex h) {
   char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%02X", h.v);
+  std::snprintf(buf, sizeof buf, "0x%02X", h.Value);
   return os << buf;
 }
 
@@ -150,26 +150,26 @@ using Pokes = std::vector<std::pair<uint16_t, uint8_t>>;
 // One table row: code placed at 0x0000 (where Reset leaves PC), the state
 // before, the state after `steps` calls of Step, and their total cost.
 struct Case {
-  const char* name = "";
-  std::vector<uint8_t> code = {};
-  Regs before = {};
-  Pokes mem = {};
-  Regs after = {};
-  Pokes memAfter = {};
-  int cycles = -1;  // -1: not checked
-  int steps = 1;
+  const char* Name = "";
+  std::vector<uint8_t> Code = {};
+  Regs Before = {};
+  Pokes Mem = {};
+  Regs After = {};
+  Pokes MemAfter = {};
+  int Cycles = -1;  // -1: not checked
+  int Steps = 1;
 };
 
-inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
 
 // A CPU wired to a TestBus and reset.
 struct Machine {
   TestBus bus;
-  z80::CPU cpu{};
+  z80::CPU Cpu{};
 
   Machine() {
-    cpu.bus = &bus;
-    cpu.Reset();
+    Cpu.bus = &bus;
+    Cpu.Reset();
   }
   // The CPU points at this very bus, so a machine stays where it was made.
   Machine(const Machine&) = delete;
@@ -177,35 +177,35 @@ struct Machine {
 
   // Sets up a case, steps it and returns the cycles the steps reported.
   int Run(const Case& c) {
-    bus.Load(0x0000, c.code);
-    for (auto [addr, v] : c.mem) bus.mem[addr] = v;
-    Apply(cpu, c.before);
-    bus.log.clear();
-    const uint64_t start = cpu.Cycles;
+    bus.Load(0x0000, c.Code);
+    for (auto [addr, v] : c.Mem) bus.Mem[addr] = v;
+    Apply(Cpu, c.Before);
+    bus.Log.clear();
+    const uint64_t start = Cpu.Cycles;
     int total = 0;
-    for (int i = 0; i < c.steps; ++i) total += cpu.Step();
-    EXPECT_EQ(cpu.Cycles - start, static_cast<uint64_t>(total)) << "Cycles must grow by what Step returns";
+    for (int i = 0; i < c.Steps; ++i) total += Cpu.Step();
+    EXPECT_EQ(Cpu.Cycles - start, static_cast<uint64_t>(total)) << "Cycles must grow by what Step returns";
     return total;
   }
 };
 
 // Runs a case and checks everything it states.
 inline void Check(const Case& c) {
-  SCOPED_TRACE(c.name);
+  SCOPED_TRACE(c.Name);
   Machine m;
   const int cycles = m.Run(c);
-  if (c.cycles >= 0) {
-    EXPECT_EQ(cycles, c.cycles) << "cycles";
+  if (c.Cycles >= 0) {
+    EXPECT_EQ(cycles, c.Cycles) << "cycles";
   }
-  ExpectRegs(m.cpu, c.after);
-  for (auto [addr, v] : c.memAfter) EXPECT_EQ(Hex{m.bus.mem[addr]}, Hex{v}) << "memory at " << Hex{addr};
+  ExpectRegs(m.Cpu, c.After);
+  for (auto [addr, v] : c.MemAfter) EXPECT_EQ(Hex{m.bus.Mem[addr]}, Hex{v}) << "memory at " << Hex{addr};
 }
 
 // Names for parameterised tests come straight from the table rows.
 struct CaseName {
   template <class P>
   std::string operator()(const ::testing::TestParamInfo<P>& info) const {
-    return info.param.name;
+    return info.param.Name;
   }
 };
 

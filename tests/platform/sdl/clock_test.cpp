@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 using TP = TickClock::Clock::time_point;
 
 // Runs what is due at `at`, as the loop does, and says how many that was.
-int runDue(TickClock& c, TP at) {
+int RunDue(TickClock& c, TP at) {
   int n = c.Due(at);
   for (int i = 0; i < n; i++) c.Ran();
   return n;
@@ -25,7 +25,7 @@ TEST(TickClock, SixtyTicksASecondWhateverTheFrameRate) {
     int64_t total = 0;
     int most = 0;
     for (int f = 0; f <= 10 * hz; f++) {
-      int n = runDue(c, t0 + std::chrono::nanoseconds(int64_t(f) * 1'000'000'000 / hz));
+      int n = RunDue(c, t0 + std::chrono::nanoseconds(int64_t(f) * 1'000'000'000 / hz));
       total += n;
       most = std::max(most, n);
     }
@@ -38,49 +38,49 @@ TEST(TickClock, SixtyTicksASecondWhateverTheFrameRate) {
 TEST(TickClock, TickBoundaries) {
   TP t0{};
   TickClock c(t0);
-  EXPECT_EQ(runDue(c, t0), 1);  // tick 0 at once
-  EXPECT_EQ(runDue(c, t0 + 16ms), 0);
+  EXPECT_EQ(RunDue(c, t0), 1);  // tick 0 at once
+  EXPECT_EQ(RunDue(c, t0 + 16ms), 0);
   EXPECT_EQ(c.Next(), t0 + 16666666ns);
-  EXPECT_EQ(runDue(c, t0 + 16666665ns), 0);
-  EXPECT_EQ(runDue(c, t0 + 16666666ns), 1);
-  EXPECT_EQ(runDue(c, t0 + 16666667ns), 0);
+  EXPECT_EQ(RunDue(c, t0 + 16666665ns), 0);
+  EXPECT_EQ(RunDue(c, t0 + 16666666ns), 1);
+  EXPECT_EQ(RunDue(c, t0 + 16666667ns), 0);
   // Tick 60 is due exactly one second in: no drift from rounding.
-  for (int f = 2; f < 60; f++) ASSERT_EQ(runDue(c, t0 + f * 16666667ns), 1) << f;
-  EXPECT_EQ(runDue(c, t0 + 999999999ns), 0);
+  for (int f = 2; f < 60; f++) ASSERT_EQ(RunDue(c, t0 + f * 16666667ns), 1) << f;
+  EXPECT_EQ(RunDue(c, t0 + 999999999ns), 0);
   EXPECT_EQ(c.Next(), t0 + 1s);
-  EXPECT_EQ(runDue(c, t0 + 1s), 1);
+  EXPECT_EQ(RunDue(c, t0 + 1s), 1);
   EXPECT_EQ(c.Ticks(), 61);
 }
 
 TEST(TickClock, LateFramesCatchUpButAStallIsForgotten) {
   TP t0{};
   TickClock c(t0);
-  runDue(c, t0);
+  RunDue(c, t0);
   // 50 ms late: the three owed ticks (at 16.7, 33.3 and 50 ms) run in one frame.
-  EXPECT_EQ(runDue(c, t0 + 50ms), 3);
+  EXPECT_EQ(RunDue(c, t0 + 50ms), 3);
   // 200 ms of hiccup (12 ticks owed): made up four a frame, nothing lost.
   TP hiccup = t0 + 250ms;
-  EXPECT_EQ(runDue(c, hiccup), 4);
-  EXPECT_EQ(runDue(c, hiccup + 1ms), 4);
-  EXPECT_EQ(runDue(c, hiccup + 2ms), 4);
-  EXPECT_EQ(runDue(c, hiccup + 3ms), 0);
+  EXPECT_EQ(RunDue(c, hiccup), 4);
+  EXPECT_EQ(RunDue(c, hiccup + 1ms), 4);
+  EXPECT_EQ(RunDue(c, hiccup + 2ms), 4);
+  EXPECT_EQ(RunDue(c, hiccup + 3ms), 0);
   EXPECT_EQ(c.Ticks(), 16);  // ticks 0 to 15: all of the first 250 ms
   // Frozen for two seconds: no burst of 120 ticks, one tick and the count
   // starts again from the present.
   TP after = hiccup + 2s;
-  EXPECT_EQ(runDue(c, after), 1);
-  EXPECT_EQ(runDue(c, after + 10ms), 0);
+  EXPECT_EQ(RunDue(c, after), 1);
+  EXPECT_EQ(RunDue(c, after + 10ms), 0);
   EXPECT_EQ(c.Next(), after + 16666666ns);
   int64_t later = 0;
-  for (int f = 1; f <= 60; f++) later += runDue(c, after + f * 16666667ns);
+  for (int f = 1; f <= 60; f++) later += RunDue(c, after + f * 16666667ns);
   EXPECT_EQ(later, 60);
   EXPECT_EQ(c.Ticks(), 16 + 1 + 60);
   // Just over the limit (16 owed) counts as a stall; 15 does not.
   TickClock d(t0);
-  runDue(d, t0);
+  RunDue(d, t0);
   EXPECT_EQ(d.Due(t0 + 15 * 16666667ns), 4);
   TickClock e(t0);
-  runDue(e, t0);
+  RunDue(e, t0);
   EXPECT_EQ(e.Due(t0 + 16 * 16666667ns), 1);
   EXPECT_EQ(e.Next(), t0 + 16 * 16666667ns);
 }

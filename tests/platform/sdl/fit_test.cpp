@@ -10,9 +10,9 @@ namespace {
 
 TEST(SurfaceFit, PlacesTheSurfaceInTheDrawable) {
   struct Case {
-    int winW, winH, outW, outH;
-    Size surface;
-    double scale, offX, offY;
+    int WinW, WinH, OutW, OutH;
+    Size Surface;
+    double Scale, OffX, OffY;
   };
   const Case cases[] = {
       // The cabinet asks for the drawable itself.
@@ -29,10 +29,10 @@ TEST(SurfaceFit, PlacesTheSurfaceInTheDrawable) {
       {0, 0, 0, 0, {320, 240}, 1, -160, -120},
   };
   for (const auto& c : cases) {
-    auto f = SurfaceFit::Make(c.winW, c.winH, c.outW, c.outH, c.surface);
-    EXPECT_DOUBLE_EQ(f.Scale, c.scale) << c.outW << "x" << c.outH;
-    EXPECT_DOUBLE_EQ(f.OffX, c.offX) << c.outW << "x" << c.outH;
-    EXPECT_DOUBLE_EQ(f.OffY, c.offY) << c.outW << "x" << c.outH;
+    auto f = SurfaceFit::Make(c.WinW, c.WinH, c.OutW, c.OutH, c.Surface);
+    EXPECT_DOUBLE_EQ(f.Scale, c.Scale) << c.OutW << "x" << c.OutH;
+    EXPECT_DOUBLE_EQ(f.OffX, c.OffX) << c.OutW << "x" << c.OutH;
+    EXPECT_DOUBLE_EQ(f.OffY, c.OffY) << c.OutW << "x" << c.OutH;
   }
 }
 
@@ -41,8 +41,8 @@ TEST(SurfaceFit, ADrawableMeasuredThroughAFractionalScaleIsDrawnUnscaled) {
   // is what a game asks for when it measures the drawable as the cabinet
   // does: the points times the drawable's ratio to them, truncated.
   struct Case {
-    int w, h;
-    double scale;
+    int W, H;
+    double Scale;
   };
   const Case cases[] = {
       {641, 481, 2.25},   // drawable 1442 by 1082, surface 1441 by 1082
@@ -55,18 +55,18 @@ TEST(SurfaceFit, ADrawableMeasuredThroughAFractionalScaleIsDrawnUnscaled) {
       {1153, 649, 1.75},  // 2018 by 1136, surface 2018 by 1135
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " points at " << c.scale);
-    const int outW = int(std::lround(c.w * c.scale)), outH = int(std::lround(c.h * c.scale));
-    const double ratio = double(outW) / c.w;
-    const Size surface{int(c.w * ratio), int(c.h * ratio)};
+    SCOPED_TRACE(testing::Message() << c.W << "x" << c.H << " points at " << c.Scale);
+    const int outW = int(std::lround(c.W * c.Scale)), outH = int(std::lround(c.H * c.Scale));
+    const double ratio = double(outW) / c.W;
+    const Size surface{int(c.W * ratio), int(c.H * ratio)};
     ASSERT_LE(std::abs(outW - surface.W), 1);
     ASSERT_LE(std::abs(outH - surface.H), 1);
-    const auto f = SurfaceFit::Make(c.w, c.h, outW, outH, surface);
+    const auto f = SurfaceFit::Make(c.W, c.H, outW, outH, surface);
     EXPECT_EQ(f.Place(surface.W, surface.H, {}), (SurfaceFit::Rect{0, 0, double(surface.W), double(surface.H)}));
     // The mouse lands where the picture is: the window's corner on pixel 0,
     // and its far edge on the drawable's.
     EXPECT_EQ(f.FromWindow(0, 0).X, 0);
-    EXPECT_DOUBLE_EQ(f.FromWindow(c.w, c.h).X, outW);
+    EXPECT_DOUBLE_EQ(f.FromWindow(c.W, c.H).X, outW);
   }
 }
 
@@ -75,9 +75,9 @@ TEST(SurfaceFit, ASurfaceMoreThanAPixelOffIsFittedAsEver) {
   // more pixels short in either direction, or a much smaller one, is scaled
   // and centred as ever.
   struct Case {
-    int outW, outH;
-    Size surface;
-    SurfaceFit::Rect want;
+    int OutW, OutH;
+    Size Surface;
+    SurfaceFit::Rect Want;
   };
   const Case cases[] = {
       {1000, 750, {998, 750}, {1, 0, 998, 750}},      // two short across: centred
@@ -87,9 +87,9 @@ TEST(SurfaceFit, ASurfaceMoreThanAPixelOffIsFittedAsEver) {
       {1000, 720, {320, 240}, {20, 0, 960, 720}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.surface.W << "x" << c.surface.H << " in " << c.outW << "x" << c.outH);
-    const auto f = SurfaceFit::Make(c.outW, c.outH, c.outW, c.outH, c.surface);
-    EXPECT_EQ(f.Place(c.surface.W, c.surface.H, {}), c.want);
+    SCOPED_TRACE(testing::Message() << c.Surface.W << "x" << c.Surface.H << " in " << c.OutW << "x" << c.OutH);
+    const auto f = SurfaceFit::Make(c.OutW, c.OutH, c.OutW, c.OutH, c.Surface);
+    EXPECT_EQ(f.Place(c.Surface.W, c.Surface.H, {}), c.Want);
   }
 }
 

@@ -60,7 +60,7 @@ class VirtualPad : public ::testing::Test {
   void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError(); }
   void TearDown() override { SDL_Quit(); }
 
-  int attach() {
+  int Attach() {
     SDL_VirtualJoystickDesc d{};
     d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
@@ -72,37 +72,37 @@ class VirtualPad : public ::testing::Test {
     return idx;
   }
   // The joystick of the pad at device index idx, to move its controls.
-  SDL_Joystick* stick(int idx) { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(idx)); }
-  void pump(Input& in) {
+  SDL_Joystick* Stick(int idx) { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(idx)); }
+  void Pump(Input& in) {
     SDL_GameControllerUpdate();
     SDL_Event e;
     while (SDL_PollEvent(&e)) in.Handle(e);
   }
 
-  SurfaceFit fit = SurfaceFit::Make(100, 100, 100, 100, {100, 100});
+  SurfaceFit fit_ = SurfaceFit::Make(100, 100, 100, 100, {100, 100});
 };
 
 TEST_F(VirtualPad, HotPlugAndState) {
   Input in;
-  pump(in);
-  in.BeginTick(fit);
+  Pump(in);
+  in.BeginTick(fit_);
   EXPECT_TRUE(in.Gamepads().empty());
 
-  int idx = attach();
-  pump(in);
-  in.BeginTick(fit);
+  int idx = Attach();
+  Pump(in);
+  in.BeginTick(fit_);
   ASSERT_EQ(in.Gamepads().size(), 1u);
   EXPECT_TRUE(in.Gamepads()[0].Standard);
   EXPECT_FALSE(in.Gamepads()[0].Buttons[kStart]);
 
-  SDL_Joystick* j = stick(idx);
+  SDL_Joystick* j = Stick(idx);
   ASSERT_NE(j, nullptr);
   // The virtual pad's buttons follow SDL's own order (a, b, x, y, back, guide, start, ...).
   SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_START, 1);
   SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, -32768);
   SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
-  pump(in);
-  in.BeginTick(fit);
+  Pump(in);
+  in.BeginTick(fit_);
   ASSERT_EQ(in.Gamepads().size(), 1u);
   EXPECT_TRUE(in.Gamepads()[0].Buttons[kStart]);
   EXPECT_TRUE(in.Gamepads()[0].Buttons[kTriggerLeft]);
@@ -112,28 +112,28 @@ TEST_F(VirtualPad, HotPlugAndState) {
   SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 1);
   SDL_GameControllerUpdate();
   SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, 0);
-  pump(in);
-  in.BeginTick(fit);
+  Pump(in);
+  in.BeginTick(fit_);
   EXPECT_TRUE(in.Gamepads()[0].Buttons[kButtonA]);
-  in.BeginTick(fit);
+  in.BeginTick(fit_);
   EXPECT_FALSE(in.Gamepads()[0].Buttons[kButtonA]);
 
   // A second pad comes after the first; unplugging the first leaves it.
-  int idx2 = attach();
-  pump(in);
-  in.BeginTick(fit);
+  int idx2 = Attach();
+  Pump(in);
+  in.BeginTick(fit_);
   ASSERT_EQ(in.Gamepads().size(), 2u);
   EXPECT_TRUE(in.Gamepads()[0].Buttons[kStart]);
   EXPECT_FALSE(in.Gamepads()[1].Buttons[kStart]);
 
   SDL_JoystickDetachVirtual(idx);
-  pump(in);
-  in.BeginTick(fit);
+  Pump(in);
+  in.BeginTick(fit_);
   ASSERT_EQ(in.Gamepads().size(), 1u);
   EXPECT_FALSE(in.Gamepads()[0].Buttons[kStart]);
   SDL_JoystickDetachVirtual(idx2 - 1);  // indices shift down when one goes
-  pump(in);
-  in.BeginTick(fit);
+  Pump(in);
+  in.BeginTick(fit_);
   EXPECT_TRUE(in.Gamepads().empty());
 }
 

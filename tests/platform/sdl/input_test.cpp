@@ -5,17 +5,17 @@
 namespace platform::sdl {
 namespace {
 
-SDL_Event key(Uint32 type, SDL_Scancode sc, bool repeat = false) {
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode sc, bool repeat = false) {
   SDL_Event e{};
   e.type = type;
   e.key.keysym.scancode = sc;
   e.key.repeat = repeat ? 1 : 0;
   return e;
 }
-SDL_Event down(SDL_Scancode sc, bool repeat = false) { return key(SDL_KEYDOWN, sc, repeat); }
-SDL_Event up(SDL_Scancode sc) { return key(SDL_KEYUP, sc); }
+SDL_Event Down(SDL_Scancode sc, bool repeat = false) { return KeyEvent(SDL_KEYDOWN, sc, repeat); }
+SDL_Event Up(SDL_Scancode sc) { return KeyEvent(SDL_KEYUP, sc); }
 
-SDL_Event mouse(Uint32 type, double x, double y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+SDL_Event Mouse(Uint32 type, double x, double y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
   SDL_Event e{};
   e.type = type;
   if (type == SDL_MOUSEMOTION) {
@@ -32,9 +32,9 @@ TEST(ButtonLatch, DurationsFromEventsBetweenTicks) {
   // Each step is the events before one tick ('d' down, 'u' up, 'r' a
   // repeated down from the key's auto-repeat), then the duration seen.
   struct Case {
-    const char* name;
-    std::vector<std::string> steps;
-    std::vector<int> want;
+    const char* Name;
+    std::vector<std::string> Steps;
+    std::vector<int> Want;
   };
   const Case cases[] = {
       {"held", {"d", "", "", "u", ""}, {1, 2, 3, 0, 0}},
@@ -47,16 +47,16 @@ TEST(ButtonLatch, DurationsFromEventsBetweenTicks) {
   for (const auto& c : cases) {
     Input in;
     std::vector<int> got;
-    for (const auto& step : c.steps) {
+    for (const auto& step : c.Steps) {
       for (char ev : step) {
-        if (ev == 'd') in.Handle(down(SDL_SCANCODE_Z));
-        if (ev == 'r') in.Handle(down(SDL_SCANCODE_Z, true));
-        if (ev == 'u') in.Handle(up(SDL_SCANCODE_Z));
+        if (ev == 'd') in.Handle(Down(SDL_SCANCODE_Z));
+        if (ev == 'r') in.Handle(Down(SDL_SCANCODE_Z, true));
+        if (ev == 'u') in.Handle(Up(SDL_SCANCODE_Z));
       }
       in.BeginTick(kFit);
       got.push_back(in.KeyDuration(Key::kZ));
     }
-    EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_EQ(got, c.Want) << c.Name;
   }
 }
 
@@ -91,7 +91,7 @@ TEST(Input, KeysByPositionAndOnlyOurs) {
   };
   for (auto [sc, k] : keys) {
     Input in;
-    in.Handle(down(sc));
+    in.Handle(Down(sc));
     in.BeginTick(kFit);
     for (int i = 0; i < kKeyCount; i++) {
       EXPECT_EQ(in.KeyDuration(Key(i)), Key(i) == k ? 1 : 0) << SDL_GetScancodeName(sc) << " / " << KeyName(Key(i));
@@ -107,29 +107,29 @@ TEST(Input, KeysByPositionAndOnlyOurs) {
 TEST(Input, MouseButtonAndCursorOnTheSurface) {
   Input in;
   auto hidpi = SurfaceFit::Make(1152, 648, 2304, 1296, {2304, 1296});
-  in.Handle(mouse(SDL_MOUSEMOTION, 100, 50));
+  in.Handle(Mouse(SDL_MOUSEMOTION, 100, 50));
   in.BeginTick(hidpi);
   EXPECT_DOUBLE_EQ(in.Cursor().X, 200);
   EXPECT_DOUBLE_EQ(in.Cursor().Y, 100);
   EXPECT_EQ(in.MouseLeftDuration(), 0);
 
   // Right button: not read. Left: a press with its position.
-  in.Handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
+  in.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT));
   in.BeginTick(hidpi);
   EXPECT_EQ(in.MouseLeftDuration(), 0);
-  in.Handle(mouse(SDL_MOUSEBUTTONDOWN, 300, 200));
+  in.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 300, 200));
   in.BeginTick(hidpi);
   EXPECT_EQ(in.MouseLeftDuration(), 1);
   EXPECT_DOUBLE_EQ(in.Cursor().X, 600);
   in.BeginTick(hidpi);
   EXPECT_EQ(in.MouseLeftDuration(), 2);
-  in.Handle(mouse(SDL_MOUSEBUTTONUP, 300, 200));
+  in.Handle(Mouse(SDL_MOUSEBUTTONUP, 300, 200));
   in.BeginTick(hidpi);
   EXPECT_EQ(in.MouseLeftDuration(), 0);
 
   // A click that SDL makes up from a touch is not a mouse click.
-  in.Handle(mouse(SDL_MOUSEMOTION, 1, 1, 0, SDL_TOUCH_MOUSEID));
-  in.Handle(mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+  in.Handle(Mouse(SDL_MOUSEMOTION, 1, 1, 0, SDL_TOUCH_MOUSEID));
+  in.Handle(Mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
   in.BeginTick(hidpi);
   EXPECT_EQ(in.MouseLeftDuration(), 0);
   EXPECT_DOUBLE_EQ(in.Cursor().X, 600);

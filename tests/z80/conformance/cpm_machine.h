@@ -69,33 +69,33 @@ void Bdos(const std::array<uint8_t, 65536>& ram, uint8_t c, uint8_t e, uint16_t 
 // in `printed`.
 class Memory final : public z80::Bus {
  public:
-  std::array<uint8_t, 65536> ram{};
-  const z80::CPU* bdosCpu = nullptr;
-  std::string printed;
-  uint8_t Read(uint16_t addr) override { return ram[addr]; }
-  void Write(uint16_t addr, uint8_t value) override { ram[addr] = value; }
+  std::array<uint8_t, 65536> Ram{};
+  const z80::CPU* BdosCpu = nullptr;
+  std::string Printed;
+  uint8_t Read(uint16_t addr) override { return Ram[addr]; }
+  void Write(uint16_t addr, uint8_t value) override { Ram[addr] = value; }
   uint8_t In(uint16_t) override { return 0xFF; }
   void Out(uint16_t port, uint8_t) override {
-    if (bdosCpu == nullptr || (port & 0xFF) != 0) return;
-    Bdos(ram, bdosCpu->C, bdosCpu->E, bdosCpu->DE(), [&](char c) { printed += c; });
+    if (BdosCpu == nullptr || (port & 0xFF) != 0) return;
+    Bdos(Ram, BdosCpu->C, BdosCpu->E, BdosCpu->DE(), [&](char c) { Printed += c; });
   }
 };
 
 // Our core running a .com program.
 struct Machine {
-  Memory mem;
-  z80::CPU cpu;
-  uint64_t instructions = 0;
+  Memory Mem;
+  z80::CPU Cpu;
+  uint64_t Instructions = 0;
 
   // The Step form: every access through the bus.
   bool Load(const std::vector<uint8_t>& com) {
-    if (!cpm::Load(mem.ram, com)) return false;
-    cpu.bus = &mem;
-    cpu.Pages.Clear();
-    mem.bdosCpu = nullptr;
-    cpu.Reset();
-    cpu.PC = kTpa;
-    instructions = 0;
+    if (!cpm::Load(Mem.Ram, com)) return false;
+    Cpu.bus = &Mem;
+    Cpu.Pages.Clear();
+    Mem.BdosCpu = nullptr;
+    Cpu.Reset();
+    Cpu.PC = kTpa;
+    Instructions = 0;
     return true;
   }
 
@@ -104,14 +104,14 @@ struct Machine {
   // and HALT at the warm boot.
   bool LoadForRun(const std::vector<uint8_t>& com) {
     if (!Load(com)) return false;
-    cpu.Pages.Map(0, 256, mem.ram.data(), mem.ram.data());
-    mem.bdosCpu = &cpu;
-    mem.ram[0] = 0x76;
-    mem.ram[kBdos] = 0xC3;
-    mem.ram[kMemTop] = 0xD3;
-    mem.ram[kMemTop + 1] = 0x00;
-    mem.ram[kMemTop + 2] = 0xC9;
-    mem.printed.clear();
+    Cpu.Pages.Map(0, 256, Mem.Ram.data(), Mem.Ram.data());
+    Mem.BdosCpu = &Cpu;
+    Mem.Ram[0] = 0x76;
+    Mem.Ram[kBdos] = 0xC3;
+    Mem.Ram[kMemTop] = 0xD3;
+    Mem.Ram[kMemTop + 1] = 0x00;
+    Mem.Ram[kMemTop + 2] = 0xC9;
+    Mem.Printed.clear();
     return true;
   }
 
@@ -120,24 +120,24 @@ struct Machine {
   // prints after each budget.
   template <typename Sink>
   bool RunCycles(uint64_t limit, uint64_t slice, Sink&& sink) {
-    const uint64_t end = cpu.Cycles + limit;
-    while (cpu.Cycles < end && !cpu.Halted) {
-      cpu.Run(std::min(end, cpu.Cycles + slice));
-      for (char c : mem.printed) sink(c);
-      mem.printed.clear();
+    const uint64_t end = Cpu.Cycles + limit;
+    while (Cpu.Cycles < end && !Cpu.Halted) {
+      Cpu.Run(std::min(end, Cpu.Cycles + slice));
+      for (char c : Mem.Printed) sink(c);
+      Mem.Printed.clear();
     }
-    return cpu.Halted && cpu.PC == 0;
+    return Cpu.Halted && Cpu.PC == 0;
   }
 
   // Runs until the program jumps to 0x0000 (true) or `limit` instructions
   // have run (false).
   template <typename Sink>
   bool Run(uint64_t limit, Sink&& sink) {
-    while (instructions < limit) {
-      if (cpu.PC == kBdos) Bdos(mem.ram, cpu.C, cpu.E, cpu.DE(), sink);
-      cpu.Step();
-      instructions++;
-      if (cpu.PC == 0) return true;
+    while (Instructions < limit) {
+      if (Cpu.PC == kBdos) Bdos(Mem.Ram, Cpu.C, Cpu.E, Cpu.DE(), sink);
+      Cpu.Step();
+      Instructions++;
+      if (Cpu.PC == 0) return true;
     }
     return false;
   }

@@ -13,14 +13,14 @@
 namespace {
 
 struct Case {
-  const char* name;
-  std::vector<uint8_t> code;  // at PC (0x0100 unless `setup` moves it), run for `steps` instructions
-  std::function<void(z80::CPU&, cpm::Memory&)> setup;
-  int steps;
-  uint16_t wz;  // the latch the code leaves behind
+  const char* Name;
+  std::vector<uint8_t> Code;  // at PC (0x0100 unless `setup` moves it), run for `steps` instructions
+  std::function<void(z80::CPU&, cpm::Memory&)> Setup;
+  int Steps;
+  uint16_t Wz;  // the latch the code leaves behind
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) { *os << c.Name; }
 
 class Latch : public testing::TestWithParam<Case> {};
 
@@ -33,17 +33,17 @@ TEST_P(Latch, ShowsInBitFlags) {
   cpu.PC = 0x0100;
   cpu.SP = 0xF000;
   cpu.SetHL(0x4000);
-  mem->ram[0x4000] = 0xD7;  // bits 5 and 3 clear: a BIT that copied the byte would show nothing
-  if (c.setup) c.setup(cpu, *mem);
-  std::copy(c.code.begin(), c.code.end(), mem->ram.begin() + cpu.PC);
-  for (int i = 0; i < c.steps; i++) cpu.Step();
-  EXPECT_EQ(cpu.WZ, c.wz) << c.name << ": all 16 bits of the latch";
+  mem->Ram[0x4000] = 0xD7;  // bits 5 and 3 clear: a BIT that copied the byte would show nothing
+  if (c.Setup) c.Setup(cpu, *mem);
+  std::copy(c.Code.begin(), c.Code.end(), mem->Ram.begin() + cpu.PC);
+  for (int i = 0; i < c.Steps; i++) cpu.Step();
+  EXPECT_EQ(cpu.WZ, c.Wz) << c.Name << ": all 16 bits of the latch";
 
   // BIT 0,(HL) wherever the code left PC.
-  mem->ram[cpu.PC] = 0xCB;
-  mem->ram[uint16_t(cpu.PC + 1)] = 0x46;
+  mem->Ram[cpu.PC] = 0xCB;
+  mem->Ram[uint16_t(cpu.PC + 1)] = 0x46;
   cpu.Step();
-  EXPECT_EQ(cpu.F & 0x28, (c.wz >> 8) & 0x28) << c.name;
+  EXPECT_EQ(cpu.F & 0x28, (c.Wz >> 8) & 0x28) << c.Name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
              {0xC9},
              [](auto& c, auto& m) {
                c.SP = 0xE000;
-               m.ram[0xE000] = 0x00;
-               m.ram[0xE001] = 0x20;
+               m.Ram[0xE000] = 0x00;
+               m.Ram[0xE001] = 0x20;
              },
              1,
              0x2000},
@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
              {0xE3},
              [](auto& c, auto& m) {
                c.SP = 0xE000;
-               m.ram[0xE000] = 0x00;
-               m.ram[0xE001] = 0x40;  // the new HL is 0x4000 again
+               m.Ram[0xE000] = 0x00;
+               m.Ram[0xE001] = 0x40;  // the new HL is 0x4000 again
              },
              1,
              0x4000},
@@ -95,9 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CPI counts the latch up",
              {0xC3, 0x00, 0x28, 0xED, 0xA1},  // JP 2800h to set it, then CPI
              [](auto&, auto& m) {
-               m.ram[0x2800] = 0xC3;  // JP 0103h: the latch is now 0x0103
-               m.ram[0x2801] = 0x03;
-               m.ram[0x2802] = 0x01;
+               m.Ram[0x2800] = 0xC3;  // JP 0103h: the latch is now 0x0103
+               m.Ram[0x2801] = 0x03;
+               m.Ram[0x2802] = 0x01;
              },
              3,
              0x0104},
@@ -112,12 +112,12 @@ TEST(Latch, InterruptLeavesItsTarget) {
   cpu.IFF1 = true;
   cpu.IM = 2;
   cpu.I = 0x30;
-  mem->ram[0x30FE] = 0x00;  // vector 0x2800
-  mem->ram[0x30FF] = 0x28;
+  mem->Ram[0x30FE] = 0x00;  // vector 0x2800
+  mem->Ram[0x30FF] = 0x28;
   ASSERT_TRUE(cpu.IRQ(0xFE));
   ASSERT_EQ(cpu.PC, 0x2800);
-  mem->ram[0x2800] = 0xCB;
-  mem->ram[0x2801] = 0x46;
+  mem->Ram[0x2800] = 0xCB;
+  mem->Ram[0x2801] = 0x46;
   cpu.Step();
   EXPECT_EQ(cpu.F & 0x28, 0x28);
 }

@@ -47,7 +47,7 @@ void RunExerciser(const char* name, Drive drive) {
     finished = machine->RunCycles(kCycleLimit, kCycleSlice, print);
   }
   std::printf("\n%s: %llu instructions (counted by Step only), %llu T-states\n", name,
-              (unsigned long long)machine->instructions, (unsigned long long)machine->cpu.Cycles);
+              (unsigned long long)machine->Instructions, (unsigned long long)machine->Cpu.Cycles);
   std::fflush(stdout);
 
   EXPECT_TRUE(finished) << name << " did not return to CP/M";

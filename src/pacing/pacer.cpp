@@ -131,12 +131,12 @@ void Pacer::Remeasure(Nanos now) {
 Plan Pacer::DecideDisplay(Nanos interval, Nanos now) {
   const int64_t elapsed =
       std::max<int64_t>(1, std::llround(static_cast<double>(interval.count()) / static_cast<double>(refresh_.count())));
+  const Nanos returned = Nanos(std::llround(static_cast<double>(refresh_.count() * elapsed) * kBackoffReturnPerSecond));
+  backoff_ = std::max(Nanos{}, backoff_ - returned);
   if (ticked_ && elapsed > 1) {
     late_++;
     if (!options_.FrameDelay) backoff_ = std::min(backoff_ + kLateBackoff, refresh_);
   }
-  const Nanos returned = Nanos(std::llround(static_cast<double>(refresh_.count() * elapsed) * kBackoffReturnPerSecond));
-  backoff_ = std::max(Nanos{}, backoff_ - returned);
   refreshCount_ += elapsed;
   ticked_ = refreshCount_ % refreshesPerTick_ == refreshesPerTick_ - 1;
   return {ticked_ ? 1 : 0, now + FrameDelay()};

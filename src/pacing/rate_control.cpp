@@ -1,6 +1,7 @@
 #include "pacing/rate_control.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace pacing {
 

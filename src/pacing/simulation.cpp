@@ -135,6 +135,9 @@ Nanos Run::Tick(Nanos start) {
     fillMin_ = std::min(fillMin_, static_cast<double>(fill_));
     fillMax_ = std::max(fillMax_, static_cast<double>(fill_));
     report_.MaxRateAdjustPct = std::max(report_.MaxRateAdjustPct, std::abs(ratio_ - 1) * 100);
+    if (options_.RateControl) {
+      report_.MaxDynamicAdjustPct = std::max(report_.MaxDynamicAdjustPct, std::abs(rate_.Adjust()) * 100);
+    }
   }
   // The rate control steers from when the player plays.
   if (options_.RateControl) ratio_ = playing_ ? rate_.Update(fill_) : rate_.Ratio();

@@ -65,12 +65,13 @@ struct SimulationReport {
   SyncMode Mode = SyncMode::kClock;
   double RefreshHz = 0;
   int64_t Ticks = 0;
-  int64_t Skipped = 0;    // pictures never shown
-  int64_t Doubled = 0;    // pictures shown for more refreshes than the display's refreshes per tick
-  int64_t Late = 0;       // ticks that finished after the vertical blank meant for them
-  int64_t Underruns = 0;  // sound card periods that found the queue short
-  int64_t Dropped = 0;    // values (left and right) dropped from a full queue
-  double MaxRateAdjustPct = 0;
+  int64_t Skipped = 0;                    // pictures never shown
+  int64_t Doubled = 0;                    // pictures shown for more refreshes than the display's refreshes per tick
+  int64_t Late = 0;                       // ticks that finished after the vertical blank meant for them
+  int64_t Underruns = 0;                  // sound card periods that found the queue short
+  int64_t Dropped = 0;                    // values (left and right) dropped from a full queue
+  double MaxRateAdjustPct = 0;            // the largest departure of the ratio from 1
+  double MaxDynamicAdjustPct = 0;         // the largest of its steered part alone
   double FillMinPct = 0, FillMaxPct = 0;  // the queue's fill over its target
   double LatencyMeanMs = 0, LatencyP99Ms = 0;
   int64_t Keys = 0;

@@ -56,7 +56,7 @@ class Run {
     for (int i = 0; i < kFramesPerTick; i++) {
       sound_[2 * i] = sound_[2 * i + 1] = 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * 440 * i / 48000));
     }
-    keys_.reserve(static_cast<size_t>(options.Ticks / 20 + 64));
+    keys_.reserve(static_cast<size_t>(std::min<int64_t>(options.Ticks / 20 + 64, 1 << 16)));
     latencies_.reserve(keys_.capacity());
   }
 

@@ -16,7 +16,9 @@
 //
 // The queue is modelled as a count of frames (the cabinet's AudioRing needs
 // the cabinet): dropped when over its limit (the latency and 180 ms, as the
-// cabinet's), silence when a period finds less than it needs.
+// cabinet's), silence when a period finds less than it needs. The player
+// starts a quarter of a second in, with the queue at its target, once the
+// frame delay has settled.
 //
 // Latency: keys come at seeded instants; input is read at the start of a
 // tick, and a key read by tick n shows in the picture of tick

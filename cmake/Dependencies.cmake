@@ -5,6 +5,7 @@
 #   nlohmann_json::nlohmann_json   settings and statistics files
 #   raidline_stb                   stb_image_write.h and stb_image.h (PNG)
 #   raidline_ffmpeg                libavcodec, libavformat, libswscale, libswresample (video)
+#   raidline_samplerate            libsamplerate (the live sound's rate control)
 # On Debian they are the system's packages; the Windows cross-build finds them
 # in the prefix scripts/windows-deps.sh fills (CMAKE_PREFIX_PATH); a native
 # Windows build takes them from vcpkg.
@@ -56,6 +57,24 @@ if(NOT WIN32)
   pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale libswresample)
   target_link_libraries(raidline_ffmpeg INTERFACE PkgConfig::FFMPEG)
   set(RAIDLINE_HAS_FFMPEG ON)
+endif()
+
+# libsamplerate resamples the live sound by the rate control's ratio; a build
+# without it (the Windows build: Debian has no mingw package of it) passes
+# the sound through at the game's own rate. Required on Debian; on Windows
+# used when a package of it is found (vcpkg's), left out otherwise.
+add_library(raidline_samplerate INTERFACE)
+if(NOT WIN32)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(SAMPLERATE REQUIRED IMPORTED_TARGET samplerate)
+  target_link_libraries(raidline_samplerate INTERFACE PkgConfig::SAMPLERATE)
+  target_compile_definitions(raidline_samplerate INTERFACE RAIDLINE_HAS_SAMPLERATE)
+else()
+  find_package(SampleRate CONFIG QUIET)
+  if(TARGET SampleRate::samplerate)
+    target_link_libraries(raidline_samplerate INTERFACE SampleRate::samplerate)
+    target_compile_definitions(raidline_samplerate INTERFACE RAIDLINE_HAS_SAMPLERATE)
+  endif()
 endif()
 
 find_path(RAIDLINE_STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)

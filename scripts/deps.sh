@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libzip-dev nlohmann-json3-dev
   # Video recording: FFmpeg's codec, container, scaling and resampling libraries.
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
+  libsamplerate0-dev   # the live sound's rate control
   libgtest-dev libgmock-dev libbenchmark-dev
   z80asm libstb-dev
   xvfb xdotool python3

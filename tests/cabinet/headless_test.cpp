@@ -185,6 +185,16 @@ TEST(Headless, ReportsWhatStopsIt) {
       {"save state without a file", "--save-state 3: " + tmp.Path("partial.zip"), 2, "--save-state"},
       {"run-ahead of 3 frames", "--run-ahead 3 " + tmp.Path("partial.zip"), 2, "--run-ahead: cannot read \"3\""},
       {"run-ahead that is no number", "--run-ahead one " + tmp.Path("partial.zip"), 2, "--run-ahead"},
+      {"pacing display of 0 Hz", "--pacing-sim 0", 2, "--pacing-sim: the refresh must be 20 to 1000 Hz"},
+      {"pacing jitter that is no number", "--pacing-sim 60,half", 2, "--pacing-sim: cannot read \"60,half\""},
+      {"pacing jitter of a quarter refresh", "--pacing-sim 60,4200", 2, "--pacing-sim: the jitter must be"},
+      {"pacing sound card far off", "--pacing-sim 60,0,-20000", 2, "--pacing-sim: the sound card may be off"},
+      {"pacing tick that costs nothing", "--pacing-sim 60,0,0,0", 2, "--pacing-sim: the cost must be"},
+      {"pacing with a fifth value", "--pacing-sim 60,0,0,1500,1", 2, "--pacing-sim: cannot read"},
+      {"unknown sync mode", "--pacing-sim 60 --sync vsync", 2, "--sync: cannot read \"vsync\""},
+      {"frame delay over 14 ms", "--pacing-sim 60 --frame-delay 15", 2, "--frame-delay: cannot read \"15\""},
+      {"sync without the simulation", "--sync clock " + tmp.Path("roms.zip"), 2,
+       "--sync and --frame-delay go with --pacing-sim only"},
       {"a state loaded into a replay", "--replay a.rec --load-state b.state " + tmp.Path("partial.zip"), 2,
        "--load-state and --replay do not go together"},
       {"a video into a missing folder", "--frames 3 --mp4 " + tmp.Path("none/x.mp4") + " " + tmp.Path("roms.zip"), 1,
@@ -197,6 +207,19 @@ TEST(Headless, ReportsWhatStopsIt) {
     const Result r = RunTool(tc.Args);
     EXPECT_EQ(r.Status, tc.Status) << r.Out;
     EXPECT_NE(r.Out.find(tc.Says), std::string::npos) << r.Out;
+  }
+}
+
+// The pacing simulation needs no ROM set and prints its report alone.
+TEST(Headless, PrintsOnePacingReportLine) {
+  const Result r = run("--pacing-sim 59.94,500,-300,1500 --sync display --frame-delay auto --run-ahead 1 --frames 600");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
+  EXPECT_EQ(r.out.rfind("pacing: mode=display refresh_hz=59.9", 0), 0u) << r.out;
+  for (const char* key :
+       {" ticks=600 ", " skipped=0 ", " doubled=0 ", " late=0 ", " underruns=0 ", " dropped=0 ",
+        " max_rate_adjust_pct=", " fill_min_pct=", " fill_max_pct=", " latency_mean_ms=", " latency_p99_ms="}) {
+    EXPECT_NE(r.out.find(key), std::string::npos) << key << " in " << r.out;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "common/utf8_path.h"
 #include "common/version.h"
 #include "options.h"
+#include "pacing/simulation.h"
 #include "platform/fake/platform.h"
 #include "platform/system.h"
 #include "video/image.h"
@@ -116,6 +117,16 @@ int main(int argc, char** argv) {
   }
   if (options.Version) {
     std::printf("raidline-headless %.*s\n", static_cast<int>(common::kVersion.size()), common::kVersion.data());
+    return 0;
+  }
+
+  if (options.PacingSim) {
+    auto report = pacing::Simulate(*options.PacingSim);
+    if (!report) {
+      std::fprintf(stderr, "raidline-headless: %s\n", report.error().Message.c_str());
+      return 1;
+    }
+    std::printf("%s\n", pacing::FormatReport(*report).c_str());
     return 0;
   }
 

@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include <charconv>
+#include <chrono>
 #include <string_view>
 
 namespace headless {
@@ -37,6 +38,15 @@ const char* const kUsage =
     "                       F9's videos go to --pictures beside it, never into FILE\n"
     "  --run-ahead N        show each tick the picture N frames ahead (0, 1 or 2),\n"
     "                       in place of the RunAhead of settings.json\n"
+    "  --pacing-sim HZ[,JITTER_US[,PPM[,COST_US]]]\n"
+    "                       instead of running the game, pace it against a simulated\n"
+    "                       display of HZ refreshes a second, each vertical blank up to\n"
+    "                       JITTER_US off (default 0), a sound card PPM off 48000 Hz\n"
+    "                       (default 0) and ticks that take COST_US with their draw\n"
+    "                       (default 1500), for --frames ticks after 2 settling seconds;\n"
+    "                       print one line \"pacing: mode=... refresh_hz=... ...\"\n"
+    "  --sync MODE          with --pacing-sim: auto (default), display, clock or free\n"
+    "  --frame-delay D      with --pacing-sim: auto (default) or 0 to 14 ms\n"
     "  --toasts             print each message the cabinet shows, as \"tick T: TEXT\"\n"
     "  --bench              print ticks per second of Update plus Draw\n"
     "  --help, -h           print this text and end\n"
@@ -69,6 +79,34 @@ std::optional<std::pair<int, int>> TickRange(std::string_view s) {
   return std::pair{*a, *b};
 }
 
+std::optional<double> Decimal(std::string_view s) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc{} || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// "HZ[,JITTER_US[,PPM[,COST_US]]]" into the simulation's display, sound card
+// and cost.
+bool ReadPacingSim(std::string_view s, pacing::SimulationOptions& sim) {
+  const size_t comma = s.find(',');
+  auto hz = Decimal(s.substr(0, comma));
+  if (!hz) return false;
+  sim.RefreshHz = *hz;
+  int* const rest[] = {&sim.JitterUs, &sim.CardPpm, &sim.CostUs};
+  std::string_view tail = comma == std::string_view::npos ? std::string_view() : s.substr(comma + 1);
+  for (int* field : rest) {
+    if (comma == std::string_view::npos) break;
+    const size_t next = tail.find(',');
+    auto v = Number(tail.substr(0, next));
+    if (!v) return false;
+    *field = *v;
+    if (next == std::string_view::npos) return true;
+    tail = tail.substr(next + 1);
+  }
+  return comma == std::string_view::npos;
+}
+
 // "X,Y" as two integers.
 std::optional<std::pair<int, int>> Pair(std::string_view s) {
   const size_t comma = s.find(',');
@@ -83,6 +121,8 @@ std::optional<std::pair<int, int>> Pair(std::string_view s) {
 
 std::expected<Options, common::Error> Parse(const std::vector<std::string>& args) {
   Options o;
+  pacing::SimulationOptions sim;
+  bool simulate = false, pacingFlags = false;
   for (size_t i = 0; i < args.size(); i++) {
     const std::string& a = args[i];
     // An empty argument (a script's unset variable in quotes) names nothing,
@@ -140,6 +180,24 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
       auto n = Number(v);
       if (!n || *n < 0 || *n > 2) return bad();
       o.RunAhead = *n;
+    } else if (a == "--pacing-sim") {
+      if (!ReadPacingSim(v, sim)) return bad();
+      if (auto refused = pacing::CheckSimulation(sim)) return Unreadable(a + ": " + refused->Message);
+      simulate = true;
+    } else if (a == "--sync") {
+      auto mode = pacing::SyncModeByName(v);
+      if (!mode) return bad();
+      sim.Sync = *mode;
+      pacingFlags = true;
+    } else if (a == "--frame-delay") {
+      if (v == "auto") {
+        sim.FrameDelay.reset();
+      } else {
+        auto ms = Number(v);
+        if (!ms || *ms < 0 || *ms > 14) return bad();
+        sim.FrameDelay = std::chrono::milliseconds(*ms);
+      }
+      pacingFlags = true;
     } else if (a == "--config") {
       if (v.empty()) return bad();
       o.Config = v;
@@ -183,6 +241,12 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
     } else {
       return Unreadable("unknown option " + a);
     }
+  }
+  if (pacingFlags && !simulate) return Unreadable("--sync and --frame-delay go with --pacing-sim only");
+  if (simulate) {
+    sim.RunAhead = o.RunAhead.value_or(0);
+    sim.Ticks = o.Frames.value_or(kDefaultFrames);
+    o.PacingSim = sim;
   }
   // A recording played back is all that changes its machine.
   if (o.Replay && o.LoadState) return Unreadable("--load-state and --replay do not go together");

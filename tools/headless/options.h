@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/error.h"
+#include "pacing/simulation.h"
 #include "platform/input.h"
 
 namespace headless {
@@ -51,6 +52,10 @@ struct Options {
   std::optional<std::string> Pictures;  // where F12 and F9 write; default a temporary folder
   std::optional<std::string> Mp4;       // the whole run as a video
   std::optional<int> RunAhead;          // --run-ahead N, 0 to 2; absent: the setting's
+  // --pacing-sim: the pacer against a simulated display and sound card
+  // instead of a run of the game, with --sync, --frame-delay, --run-ahead and
+  // --frames (the ticks counted after the settling time).
+  std::optional<pacing::SimulationOptions> PacingSim;
   bool Bench = false;
   bool Toasts = false;            // --toasts: each message the cabinet shows, with its tick
   bool Help = false;              // --help: the usage, and nothing else

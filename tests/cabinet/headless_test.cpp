@@ -212,14 +212,14 @@ TEST(Headless, ReportsWhatStopsIt) {
 
 // The pacing simulation needs no ROM set and prints its report alone.
 TEST(Headless, PrintsOnePacingReportLine) {
-  const Result r = run("--pacing-sim 59.94,500,-300,1500 --sync display --frame-delay auto --run-ahead 1 --frames 600");
-  EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
-  EXPECT_EQ(r.out.rfind("pacing: mode=display refresh_hz=59.9", 0), 0u) << r.out;
+  const Result r = RunTool("--pacing-sim 59.94,500,-300,1500 --sync display --frame-delay auto --run-ahead 1 --frames 600");
+  EXPECT_EQ(r.Status, 0) << r.Out;
+  EXPECT_EQ(r.Out.find('\n'), r.Out.size() - 1) << r.Out;
+  EXPECT_EQ(r.Out.rfind("pacing: mode=display refresh_hz=59.9", 0), 0u) << r.Out;
   for (const char* key :
        {" ticks=600 ", " skipped=0 ", " doubled=0 ", " late=0 ", " underruns=0 ", " dropped=0 ",
         " max_rate_adjust_pct=", " fill_min_pct=", " fill_max_pct=", " latency_mean_ms=", " latency_p99_ms="}) {
-    EXPECT_NE(r.out.find(key), std::string::npos) << key << " in " << r.out;
+    EXPECT_NE(r.Out.find(key), std::string::npos) << key << " in " << r.Out;
   }
 }
 

@@ -67,24 +67,24 @@ TEST(Pacer, FollowsDisplaysNearSixtyHertzWithSteadySound) {
 // rates: auto paces by the clock.
 TEST(Pacer, HoldsEachPictureForTheSameRefreshesOrPacesByTheClock) {
   const struct {
-    double hz;
-    SyncMode mode;
-    size_t held;  // 0: not the same for every picture
+    double Hz;
+    SyncMode Mode;
+    size_t Held;  // 0: not the same for every picture
   } cases[] = {
       {120, SyncMode::kDisplay, 2}, {240, SyncMode::kDisplay, 4}, {180, SyncMode::kDisplay, 3},
       {144, SyncMode::kClock, 0},   {75, SyncMode::kClock, 0},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.hz);
-    const SimulationReport r = Simulated(c.hz, 0, SyncMode::kAuto);
-    EXPECT_EQ(r.Mode, c.mode);
+    SCOPED_TRACE(c.Hz);
+    const SimulationReport r = Simulated(c.Hz, 0, SyncMode::kAuto);
+    EXPECT_EQ(r.Mode, c.Mode);
     EXPECT_EQ(r.Skipped, 0);
-    if (c.held) {
-      EXPECT_EQ(r.Held[c.held], Pictures(r));
+    if (c.Held) {
+      EXPECT_EQ(r.Held[c.Held], Pictures(r));
       EXPECT_EQ(r.Doubled, 0);
       EXPECT_EQ(r.Underruns, 0);
     } else {
-      EXPECT_LT(r.Held[static_cast<size_t>(c.hz / 60)], Pictures(r));
+      EXPECT_LT(r.Held[static_cast<size_t>(c.Hz / 60)], Pictures(r));
     }
   }
 }
@@ -174,9 +174,9 @@ TEST(Pacer, FrameDelay) {
 // more than 15 forgotten.
 TEST(Pacer, WallClockCatchesUpWithinLimits) {
   const struct {
-    const char* name;
-    Nanos at;
-    int due;
+    const char* Name;
+    Nanos At;
+    int Due;
   } cases[] = {
       {"before the second tick", milliseconds(16), 0},
       {"the second tick", microseconds(16667), 1},
@@ -185,11 +185,11 @@ TEST(Pacer, WallClockCatchesUpWithinLimits) {
       {"a stall: one now, from now on", milliseconds(1000), 1},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.Name);
     WallClockTicks clock;
     clock.Restart(Nanos{});
     ASSERT_EQ(clock.TakeDue(Nanos{}), 1);
-    EXPECT_EQ(clock.TakeDue(c.at), c.due);
+    EXPECT_EQ(clock.TakeDue(c.At), c.Due);
   }
   WallClockTicks clock;
   clock.Restart(Nanos{});

@@ -30,7 +30,7 @@ struct BenchCabinet {
     }
     options.ZipPaths = {Tmp.Path("roms.zip")};
     options.ConfigDir = Tmp.Path("");
-    auto built = Cabinet::Create(std::move(options), {P.Input, P.Window, P.Audio});
+    auto built = Cabinet::Create(std::move(options), {P.Input, P.Window, P.Audio, P.Pacing});
     if (!built) {
       state.SkipWithError(built.error().Message.c_str());
       return false;

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
                               .View = cabinet::StartViewFromFlags(commandLine.Classic, commandLine.Plus),
                               .RecordPath = commandLine.RecordPath,
                               .RunAhead = commandLine.RunAhead},
-      {host->Input(), host->Window(), host->Audio()});
+      {host->Input(), host->Window(), host->Audio(), host->Pacing()});
   if (!built) ShowError(std::move(host), built.error().Message);
   std::unique_ptr<cabinet::Cabinet> game = std::move(*built);
 

@@ -28,6 +28,7 @@
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "platform/input.h"
+#include "platform/pacing.h"
 #include "platform/window.h"
 #include "session/session.h"
 #include "stats/tracker.h"
@@ -106,6 +107,7 @@ struct Devices {
   platform::Input& Input;
   platform::Window& Window;
   platform::Audio& Audio;
+  platform::Pacing& Pacing;
 };
 
 // What a test or a tool may look at of a running cabinet: a copy of its

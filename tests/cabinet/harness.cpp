@@ -20,7 +20,7 @@ void Rig::Build(StartView view) { Build(CabinetOptions{.View = view}); }
 void Rig::Build(CabinetOptions options) {
   if (options.ZipPaths.empty()) options.ZipPaths = {Zip};
   if (options.ConfigDir.empty()) options.ConfigDir = Config;
-  auto r = Cabinet::Create(options, {Platform.Input, Platform.Window, Platform.Audio});
+  auto r = Cabinet::Create(options, {Platform.Input, Platform.Window, Platform.Audio, Platform.Pacing});
   ASSERT_TRUE(r.has_value()) << r.error().Message;
   Cabinet = std::move(*r);
 }

@@ -33,7 +33,7 @@ TEST(SdlDevices, ABoundButtonOnANonStandardStickReachesTheBoard) {
   {
     platform::sdl::Input in;
     auto built = Cabinet::Create({.ZipPaths = {rig.Zip}, .ConfigDir = rig.Config},
-                                 {in, rig.Platform.Window, rig.Platform.Audio});
+                                 {in, rig.Platform.Window, rig.Platform.Audio, rig.Platform.Pacing});
     ASSERT_TRUE(built.has_value()) << built.error().Message;
     std::unique_ptr<Cabinet> c = std::move(*built);
     const platform::sdl::SurfaceFit fit = platform::sdl::SurfaceFit::Make(1152, 648, 1152, 648, {1152, 648});

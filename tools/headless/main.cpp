@@ -177,7 +177,7 @@ int main(int argc, char** argv) {
                               .VideosDir = captures,
                               .VideoPath = options.Mp4.value_or(""),
                               .VideoWaits = true},
-      {fakePlatform.Input, fakePlatform.Window, fakePlatform.Audio});
+      {fakePlatform.Input, fakePlatform.Window, fakePlatform.Audio, fakePlatform.Pacing});
   if (!created) {
     std::fprintf(stderr, "%s\n", created.error().Message.c_str());
     return 1;

@@ -2,6 +2,7 @@
 
 #include "platform/fake/audio.h"
 #include "platform/fake/input.h"
+#include "platform/fake/pacing.h"
 #include "platform/fake/surface.h"
 #include "platform/fake/window.h"
 #include "platform/game.h"
@@ -15,6 +16,7 @@ struct Platform {
   fake::Input Input;
   fake::Window Window;
   fake::Audio Audio;
+  fake::Pacing Pacing;
   fake::Surface Surface{1152, 648};
   // The window's outside size handed to Layout each tick.
   int OutsideW = 1152, OutsideH = 648;

@@ -7,6 +7,7 @@
 
 #include "common/error.h"
 #include "platform/game.h"
+#include "platform/pacing.h"
 #include "platform/sdl/audio.h"
 #include "platform/sdl/clock.h"
 #include "platform/sdl/input.h"
@@ -19,6 +20,17 @@ namespace platform::sdl {
 // hidden window with a vsynced renderer, and the loop that runs a game in it.
 // There is one per process. Everything it hands out (textures, players)
 // must be gone before it is destroyed.
+// The window loop's pacing as configured and as it runs.
+class LoopPacing : public platform::Pacing {
+ public:
+  void Configure(const pacing::PacerOptions& options) override { options_ = options; }
+  PacingStatus Status() const override { return status_; }
+
+ private:
+  pacing::PacerOptions options_;
+  PacingStatus status_;
+};
+
 class Platform {
  public:
   // Starts SDL and makes the window (hidden, 640 by 480, not resizable until
@@ -31,6 +43,7 @@ class Platform {
   platform::Input& Input() { return input_; }
   platform::Window& Window() { return window_; }
   platform::Audio& Audio() { return audio_; }
+  platform::Pacing& Pacing() { return pacing_; }
 
   // Shows the window and runs the game in it: Update 60 times a second by the
   // clock, Layout and Draw once per presented frame. Returns when Update asks
@@ -53,6 +66,7 @@ class Platform {
   sdl::Surface surface_;
   sdl::Input input_;
   sdl::Audio audio_;
+  LoopPacing pacing_;
   int64_t ticks_ = 0;
 };
 

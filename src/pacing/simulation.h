@@ -53,8 +53,10 @@ struct SimulationOptions {
   int RunAhead = 0;
   // Ticks to run after the settling time.
   int64_t Ticks = 36000;
-  // Ticks from the one that reads a key to the one whose picture shows it
-  // (the game's own lag: 2 until it is measured on the self-test game).
+  // Ticks from the one that reads a key to the one whose picture shows it,
+  // counting both: the game's own lag. The self-test game moves its ship in
+  // the picture of the tick after the one that read the stick, hence 2 (1
+  // with run-ahead 1, in raidline-headless's pictures).
   int TicksToShowKey = 2;
   int LatencyMs = 70;
   // Off: the sound goes to the queue at the game's rate (the build before

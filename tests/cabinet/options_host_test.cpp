@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "options/screen.h"
 #include "platform/fake/input.h"
 
 namespace cabinet {

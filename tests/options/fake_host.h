@@ -15,7 +15,7 @@ struct FakeHost : Host {
                                      "COIN",       "START 1",    "START 2",    "SERVICE", "VIEW",   "RAIDLINE+",
                                      "DIP SCREEN", "RESET",      "FULLSCREEN", "OPTIONS", "PAUSE",  "FRAME ADVANCE",
                                      "SAVE STATE", "LOAD STATE", "SLOT DOWN",  "SLOT UP", "REWIND", "FAST-FORWARD",
-                                     "RUN-AHEAD",  "SCREENSHOT", "RECORDING",  "PACING"};
+                                     "RUN-AHEAD",  "SCREENSHOT", "RECORDING"};
   // Per row: key 1, key 2, joystick.
   std::vector<std::array<std::string, 3>> Bindings;
   std::vector<bool> More;

@@ -193,7 +193,8 @@ class Cabinet final : public platform::Game,
   platform::UpdateResult Update() override;
   // Composes the current presentation and scales it into target, centred,
   // as the chosen Scaling says (by a whole factor when it fits, by default),
-  // with the chosen scanlines shaded over it.
+  // with the chosen scanlines shaded over it and, while F5 shows it, the
+  // pacing overlay on the window's corner.
   void Draw(platform::Surface& target) override;
   // The window's size in physical pixels.
   platform::Size Layout(int outsideW, int outsideH) override;

@@ -13,8 +13,8 @@ constexpr std::array kPictureValues{Value::kScaling, Value::kScanlines, Value::k
 
 // The line of a value on its page: the first value of a page on line 0.
 int LineOf(Value value) {
-  const std::span<const Value> values =
-      value == Value::kVolume || value == Value::kLatency ? std::span<const Value>(kSoundValues) : kPictureValues;
+  const bool sound = value == Value::kVolume || value == Value::kLatency;
+  const std::span<const Value> values = Screen::ValuesOf(sound ? Page::kSound : Page::kPicture);
   return static_cast<int>(std::ranges::find(values, value) - values.begin());
 }
 

@@ -29,6 +29,7 @@ StartView StartViewFromFlags(bool classic, bool plus) {
 Cabinet::Cabinet(Devices devices, const std::string& configDir)
     : input_(&devices.Input),
       window_(&devices.Window),
+      pacing_(&devices.Pacing),
       settingsFile_(ConfigFile(configDir, "settings.json")),
       statsPath_(ConfigFile(configDir, "stats.json")),
       statesDir_(ConfigFile(configDir, "states")) {}
@@ -101,6 +102,9 @@ void Cabinet::ApplySettings(const Settings& stored, StartView view, std::optiona
   UseAudioLatency(stored.AudioLatencyMs);
   scaling_ = stored.Scaling;
   scanlines_ = stored.Scanlines;
+  sync_ = stored.Sync;
+  frameDelayMs_ = stored.FrameDelayMs;
+  ConfigurePacing();
 }
 
 void Cabinet::BuildDipScreen() {
@@ -138,6 +142,7 @@ platform::UpdateResult Cabinet::Update() {
   if (commands) {
     if (actions_.Pressed(Action::kFullscreen)) window_->SetFullscreen(!window_->IsFullscreen());
     UpdateCaptureKeys();
+    if (actions_.Pressed(Action::kPacing)) pacingShown_ = !pacingShown_;
     // A recording being played back is all that changes the machine.
     if (!session_->Replaying() && (actions_.Pressed(Action::kReset) || pad.ResetTap)) dip_->Reset();
   }
@@ -249,6 +254,28 @@ void Cabinet::SetScanlines(cabinet::Scanlines scanlines) {
   SaveSettings();
 }
 
+void Cabinet::SetSync(pacing::SyncMode sync) {
+  sync_ = sync;
+  ConfigurePacing();
+  SaveSettings();
+}
+
+void Cabinet::SetFrameDelayMs(std::optional<int> ms) {
+  frameDelayMs_ = ms ? std::optional<int>(std::clamp(*ms, 0, kMaxFrameDelayMs)) : std::nullopt;
+  ConfigurePacing();
+  SaveSettings();
+}
+
+void Cabinet::ConfigurePacing() {
+  pacing_->Configure(PacerOptionsOf(Settings{.Sync = sync_, .FrameDelayMs = frameDelayMs_}));
+}
+
+SoundPacingStatus Cabinet::SoundPacing() const {
+  // The target is half the player's buffer: stereo values for latencyMs_ / 2.
+  const double target = static_cast<double>(sampleRate_) * latencyMs_ / 1000;
+  return {.FillPct = target > 0 ? 100.0 * static_cast<double>(ring_->Queued()) / target : 0, .RateAdjustPct = 0};
+}
+
 CabinetView Cabinet::Inspect() const {
   return CabinetView{
       .View = view_,
@@ -278,6 +305,9 @@ CabinetView Cabinet::Inspect() const {
       .AudioLatencyMs = latencyMs_,
       .Scaling = scaling_,
       .Scanlines = scanlines_,
+      .Sync = sync_,
+      .FrameDelayMs = frameDelayMs_,
+      .PacingOverlay = pacingShown_,
   };
 }
 
@@ -319,7 +349,9 @@ void Cabinet::SaveSettings() {
                                     .Volume = volume_,
                                     .AudioLatencyMs = latencyMs_,
                                     .Scaling = scaling_,
-                                    .Scanlines = scanlines_});
+                                    .Scanlines = scanlines_,
+                                    .Sync = sync_,
+                                    .FrameDelayMs = frameDelayMs_});
 }
 
 void Cabinet::SetBindings(controls::Bindings bindings) {

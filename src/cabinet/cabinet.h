@@ -17,6 +17,7 @@
 #include "cabinet/audio_ring.h"
 #include "cabinet/navigator.h"
 #include "cabinet/options_host.h"
+#include "cabinet/pacing_overlay.h"
 #include "cabinet/pad_tracker.h"
 #include "cabinet/settings.h"
 #include "capture/video_recorder.h"
@@ -110,6 +111,13 @@ struct Devices {
   platform::Pacing& Pacing;
 };
 
+// The live sound's share of the pacing: the queue's fill in percent of its
+// target (half the player's buffer), and the rate adjustment in percent.
+struct SoundPacingStatus {
+  double FillPct;
+  double RateAdjustPct;
+};
+
 // What a test or a tool may look at of a running cabinet: a copy of its
 // state after the last Update and Draw.
 struct CabinetView {
@@ -146,6 +154,10 @@ struct CabinetView {
   int AudioLatencyMs = kAudioBufferMs;
   cabinet::Scaling Scaling = cabinet::Scaling::kInteger;
   cabinet::Scanlines Scanlines = cabinet::Scanlines::kOff;
+  // The pacing asked of the loop (see Cabinet::SetSync), and F5's overlay shown.
+  pacing::SyncMode Sync = pacing::SyncMode::kAuto;
+  std::optional<int> FrameDelayMs{};
+  bool PacingOverlay = false;
 };
 
 // The program around the running machine. It keeps one session::Session
@@ -181,7 +193,8 @@ class Cabinet final : public platform::Game,
   platform::UpdateResult Update() override;
   // Composes the current presentation and scales it into target, centred,
   // as the chosen Scaling says (by a whole factor when it fits, by default),
-  // with the chosen scanlines shaded over it.
+  // with the chosen scanlines shaded over it and, while F5 shows it, the
+  // pacing overlay on the window's corner.
   void Draw(platform::Surface& target) override;
   // The window's size in physical pixels.
   platform::Size Layout(int outsideW, int outsideH) override;
@@ -231,6 +244,15 @@ class Cabinet final : public platform::Game,
   // next Draw.
   void SetScanlines(cabinet::Scanlines scanlines) override;
   cabinet::Scanlines Scanlines() const override { return scanlines_; }
+  // How the loop paces the game and the frame delay (absent: the pacer's
+  // choice, else 0 to kMaxFrameDelayMs), handed to the platform's pacing at
+  // once; a delay out of range is held to its ends.
+  void SetSync(pacing::SyncMode sync) override;
+  pacing::SyncMode Sync() const override { return sync_; }
+  void SetFrameDelayMs(std::optional<int> ms) override;
+  std::optional<int> FrameDelayMs() const override { return frameDelayMs_; }
+  // The live sound's share of the pacing, as F5's overlay shows it.
+  SoundPacingStatus SoundPacing() const;
 
   CabinetView Inspect() const;
   const board::Board& Board() const { return session_->Board(); }
@@ -365,6 +387,8 @@ class Cabinet final : public platform::Game,
   // A screenshot or a recording that failed or was cut short: logged with
   // why, said in a toast and counted (CabinetView::CaptureFailures).
   void CaptureFailed(std::string_view logged, std::string_view toast);
+  // F5's overlay on the window, over everything Draw drew, when shown.
+  void DrawPacingOverlay(platform::Surface& target);
 
   // The DIP screen's host: its switches are the board's two switch bytes, its
   // RESET restarts the board, each change is saved at once, and its messages
@@ -385,13 +409,16 @@ class Cabinet final : public platform::Game,
   // Writes the choices that survive the run to "settings.json": the view,
   // RAIDLINE+, both switch banks (the user's, not a recording's being played
   // back), the stored run-ahead, the bindings, the volume, the player's
-  // buffer, the scaling and the scanlines.
+  // buffer, the scaling, the scanlines, the sync mode and the frame delay.
   void SaveSettings();
+  // Hands the sync mode and the frame delay to the platform's pacing.
+  void ConfigurePacing();
   // Writes "stats.json" when the statistics changed since the last save.
   void SaveStats();
 
   platform::Input* input_;
   platform::Window* window_;
+  platform::Pacing* pacing_;
 
   std::unique_ptr<session::Session> session_;
   std::unique_ptr<board::Gfx> gfx_;
@@ -431,6 +458,11 @@ class Cabinet final : public platform::Game,
   // once for the tallest picture.
   std::vector<platform::SurfaceRect> scanRects_;
   uint8_t scanAlpha_ = 0;
+
+  pacing::SyncMode sync_ = pacing::SyncMode::kAuto;
+  std::optional<int> frameDelayMs_;
+  bool pacingShown_ = false;  // F5's overlay
+  PacingOverlay pacingOverlay_;
 
   SettingsFile settingsFile_;
   std::string statsPath_;

@@ -60,6 +60,15 @@ void Cabinet::Draw(platform::Surface& target) {
   PlaceScanlines(picture.W, picture.H, target.Width(), target.Height());
   if (!scanRects_.empty()) target.ShadeRects(scanRects_, scanAlpha_);
   CaptureDraw(picture, target);
+  DrawPacingOverlay(target);
+}
+
+void Cabinet::DrawPacingOverlay(platform::Surface& target) {
+  if (!pacingShown_) return;
+  const SoundPacingStatus sound = SoundPacing();
+  pacingOverlay_.Compose(pacing_->Status(), sound.FillPct, sound.RateAdjustPct);
+  // At the picture's whole scale, so that its text is as large as the toast's.
+  pacingOverlay_.Show(target, std::max(1, static_cast<int>(std::min(scaleX_, scaleY_))));
 }
 
 void Cabinet::PlacePicture(int w, int h, double width, double height) {

@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <array>
 
+#include "options/screen.h"
+
 namespace cabinet {
 
 namespace {
 
 using controls::Action;
+
+static_assert(options::kMaxFrameDelayMs == kMaxFrameDelayMs, "the screen steps through the delays the pacer takes");
 using platform::Key;
 
 // The rows of the options screen, in the order of controls::Action.
@@ -19,7 +23,7 @@ constexpr std::array<std::string_view, controls::kActionCount> kActionLabels = {
     "LEFT",       "RIGHT",   "UP",           "DOWN",          "FIRE",       "BOMB",       "COIN",
     "START 1",    "START 2", "SERVICE",      "VIEW",          "RAIDLINE+",  "DIP SCREEN", "RESET",
     "FULLSCREEN", "OPTIONS", "PAUSE",        "FRAME ADVANCE", "SAVE STATE", "LOAD STATE", "SLOT DOWN",
-    "SLOT UP",    "REWIND",  "FAST-FORWARD", "RUN-AHEAD",     "SCREENSHOT", "RECORDING",
+    "SLOT UP",    "REWIND",  "FAST-FORWARD", "RUN-AHEAD",     "SCREENSHOT", "RECORDING",  "PACING",
 };
 
 // A key as the screen shows it: the letters and digits of the main row by
@@ -102,6 +106,16 @@ void OptionsHost::SetScaling(int scaling) {
 int OptionsHost::Scanlines() { return static_cast<int>(cabinet_->Scanlines()); }
 void OptionsHost::SetScanlines(int scanlines) {
   cabinet_->SetScanlines(static_cast<cabinet::Scanlines>(std::clamp(scanlines, 0, 2)));
+}
+// The screen's names are the modes in the order of their enumerators.
+int OptionsHost::Sync() { return static_cast<int>(cabinet_->Sync()); }
+void OptionsHost::SetSync(int sync) {
+  cabinet_->SetSync(
+      static_cast<pacing::SyncMode>(std::clamp(sync, 0, static_cast<int>(options::kSyncNames.size()) - 1)));
+}
+int OptionsHost::FrameDelay() { return cabinet_->FrameDelayMs().value_or(options::kAutoFrameDelay); }
+void OptionsHost::SetFrameDelay(int ms) {
+  cabinet_->SetFrameDelayMs(ms < 0 ? std::nullopt : std::optional<int>(std::min(ms, kMaxFrameDelayMs)));
 }
 
 }  // namespace cabinet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "cabinet/settings.h"
@@ -26,6 +27,11 @@ class CabinetChoices {
   virtual void SetScaling(cabinet::Scaling scaling) = 0;
   virtual cabinet::Scanlines Scanlines() const = 0;
   virtual void SetScanlines(cabinet::Scanlines scanlines) = 0;
+  virtual pacing::SyncMode Sync() const = 0;
+  virtual void SetSync(pacing::SyncMode sync) = 0;
+  // Absent: the pacer chooses.
+  virtual std::optional<int> FrameDelayMs() const = 0;
+  virtual void SetFrameDelayMs(std::optional<int> ms) = 0;
   virtual void Say(std::string_view text) = 0;
 };
 
@@ -58,6 +64,10 @@ class OptionsHost final : public options::Host {
   void SetScaling(int scaling) override;
   int Scanlines() override;
   void SetScanlines(int scanlines) override;
+  int Sync() override;
+  void SetSync(int sync) override;
+  int FrameDelay() override;
+  void SetFrameDelay(int ms) override;
 
  private:
   CabinetChoices* cabinet_;

@@ -31,6 +31,27 @@ std::optional<int> IntegerIn(const files::Json& value, int lo, int hi) {
   return static_cast<int>(*v);
 }
 
+// "FrameDelay" into delay: "auto" (any letter case) empties it, whole
+// milliseconds in range set it, another value leaves it as it was.
+void ReadFrameDelay(const files::Json& value, std::optional<int>& delay) {
+  if (value.is_string()) {
+    if (SameIgnoringCase(value.get_ref<const std::string&>(), "auto")) delay.reset();
+  } else if (auto ms = IntegerIn(value, 0, kMaxFrameDelayMs)) {
+    delay = *ms;
+  }
+}
+
+// "Sync": a mode's name, any letter case.
+std::optional<pacing::SyncMode> SyncOf(const files::Json& value) {
+  if (!value.is_string()) return std::nullopt;
+  const std::string& text = value.get_ref<const std::string&>();
+  for (const pacing::SyncMode mode :
+       {pacing::SyncMode::kAuto, pacing::SyncMode::kDisplay, pacing::SyncMode::kClock, pacing::SyncMode::kFree}) {
+    if (SameIgnoringCase(text, pacing::SyncModeName(mode))) return mode;
+  }
+  return std::nullopt;
+}
+
 // The enumerator a string names (any letter case), or nothing.
 template <typename E, size_t N>
 std::optional<E> Named(const files::Json& value, const std::array<std::string_view, N>& names) {
@@ -75,6 +96,10 @@ bool DecodeSettings(std::string_view text, Settings& s) {
     } else if (SameIgnoringCase(key, "RunAhead")) {
       const std::optional<int64_t> frames = files::JsonInteger(value);
       s.RunAhead = frames && *frames >= 0 && *frames <= kMaxRunAhead ? static_cast<int>(*frames) : 0;
+    } else if (SameIgnoringCase(key, "Sync")) {
+      if (auto mode = SyncOf(value)) s.Sync = *mode;
+    } else if (SameIgnoringCase(key, "FrameDelay")) {
+      ReadFrameDelay(value, s.FrameDelayMs);
     }
   }
   // Only the two presentations exist; anything else starts in landscape.
@@ -83,6 +108,12 @@ bool DecodeSettings(std::string_view text, Settings& s) {
 }
 
 }  // namespace
+
+pacing::PacerOptions PacerOptionsOf(const Settings& s) {
+  pacing::PacerOptions options{.Mode = s.Sync, .FrameDelay = std::nullopt};
+  if (s.FrameDelayMs) options.FrameDelay = std::chrono::milliseconds(*s.FrameDelayMs);
+  return options;
+}
 
 std::string ConfigFile(const std::string& configDir, std::string_view name) {
   if (!configDir.empty()) return common::Utf8String((common::Utf8Path(configDir) / name).lexically_normal());
@@ -105,6 +136,8 @@ std::string EncodeSettings(const Settings& s) {
   if (s.Scaling != defaults.Scaling) doc["Scaling"] = kScalingNames[static_cast<size_t>(s.Scaling)];
   if (s.Scanlines != defaults.Scanlines) doc["Scanlines"] = kScanlinesNames[static_cast<size_t>(s.Scanlines)];
   if (s.RunAhead != 0) doc["RunAhead"] = s.RunAhead;
+  if (s.Sync != defaults.Sync) doc["Sync"] = pacing::SyncModeName(s.Sync);
+  if (s.FrameDelayMs) doc["FrameDelay"] = *s.FrameDelayMs;
   return doc.dump(1);
 }
 

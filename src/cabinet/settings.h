@@ -1,11 +1,13 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "controls/bindings.h"
+#include "pacing/pacer.h"
 
 namespace cabinet {
 
@@ -61,9 +63,22 @@ struct Settings {
   // the default.
   cabinet::Scaling Scaling = cabinet::Scaling::kInteger;
   cabinet::Scanlines Scanlines = cabinet::Scanlines::kOff;
+  // How the game is paced against the display ("Sync": "auto", "display",
+  // "clock", "free") and the frame delay in whole milliseconds, 0 to
+  // kMaxFrameDelayMs ("FrameDelay"; "auto" or absent here lets the pacer
+  // choose); another value keeps the default.
+  pacing::SyncMode Sync = pacing::SyncMode::kAuto;
+  std::optional<int> FrameDelayMs{};
 
   friend bool operator==(const Settings&, const Settings&) = default;
 };
+
+// The frame delay a user may set, in milliseconds.
+inline constexpr int kMaxFrameDelayMs =
+    static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(pacing::kMaxFrameDelay).count());
+
+// The pacing the settings ask the loop for.
+pacing::PacerOptions PacerOptionsOf(const Settings& s);
 
 // The full path of the file name in the program's configuration folder: in
 // configDir itself when it is not empty, else in the folder "raidline" of the
@@ -75,8 +90,9 @@ std::string ConfigFile(const std::string& configDir, std::string_view name);
 // indentation, no line break after the closing brace. An absent switch value
 // is written as null. "Bindings" (the actions whose keys are not the
 // default), "Joysticks" (when a device has bindings of its own), "Volume",
-// "AudioLatencyMs", "Scaling", "Scanlines" and "RunAhead" follow, in this
-// order, each only when it differs from its default: a run that kept every
+// "AudioLatencyMs", "Scaling", "Scanlines", "RunAhead", "Sync" and
+// "FrameDelay" follow, in this order, each only when it differs from its
+// default: a run that kept every
 // default writes the four keys alone.
 std::string EncodeSettings(const Settings& s);
 
@@ -94,7 +110,7 @@ class SettingsFile {
   // switch values). Keys are matched ignoring letter case; missing and
   // unknown keys are ignored, a key whose value has the wrong JSON type keeps
   // its default while the others still apply (so does a volume, latency,
-  // scaling or scanlines out of range or unknown), a null switch value is absent,
+  // scaling, scanlines, sync or frame delay out of range or unknown), a null switch value is absent,
   // and a file that is missing, not valid JSON, over files::kMaxConfigBytes
   // or not a regular file (a folder, a FIFO that would wait for a writer)
   // gives the defaults. A View other than 0 or 1 is landscape. Errors are not

@@ -15,7 +15,7 @@ constexpr std::array<std::string_view, kActionCount> kActionNames = {
     "Left",       "Right",   "Up",          "Down",         "Fire",       "Bomb",      "Coin",
     "Start1",     "Start2",  "Service",     "View",         "Plus",       "DipScreen", "Reset",
     "Fullscreen", "Options", "Pause",       "FrameAdvance", "SaveState",  "LoadState", "SlotDown",
-    "SlotUp",     "Rewind",  "FastForward", "RunAhead",     "Screenshot", "Recording",
+    "SlotUp",     "Rewind",  "FastForward", "RunAhead",     "Screenshot", "Recording", "Pacing",
 };
 
 struct HatName {
@@ -200,6 +200,7 @@ std::array<KeyList, kActionCount> DefaultKeys() {
       {Action::kRunAhead, {Key::kF8}},
       {Action::kScreenshot, {Key::kF12}},
       {Action::kRecording, {Key::kF9}},
+      {Action::kPacing, {Key::kF5}},
   };
   std::array<KeyList, kActionCount> keys{};
   for (const Default& d : defaults) {

@@ -47,6 +47,13 @@ class Host {
   // Scanline strength: an index into kScanlineNames.
   virtual int Scanlines() = 0;
   virtual void SetScanlines(int scanlines) = 0;
+  // How the game is paced against the display: an index into kSyncNames.
+  virtual int Sync() = 0;
+  virtual void SetSync(int sync) = 0;
+  // The frame delay in milliseconds, 0 to kMaxFrameDelayMs, or
+  // kAutoFrameDelay for the pacer's own choice.
+  virtual int FrameDelay() = 0;
+  virtual void SetFrameDelay(int ms) = 0;
 };
 
 }  // namespace options

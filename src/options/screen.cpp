@@ -8,14 +8,18 @@ namespace {
 
 constexpr int kTabs = 3;
 
-// The line of a value on its page: the first value of a page on line 0.
-int LineOf(Value value) { return value == Value::kVolume || value == Value::kScaling ? 0 : 1; }
+constexpr std::array kSoundValues{Value::kVolume, Value::kLatency};
+constexpr std::array kPictureValues{Value::kScaling, Value::kScanlines, Value::kSync, Value::kFrameDelay};
 
-// The page's two values, top line first.
-std::array<Value, 2> ValuesOf(Page page) {
-  return page == Page::kSound ? std::array{Value::kVolume, Value::kLatency}
-                              : std::array{Value::kScaling, Value::kScanlines};
+// The line of a value on its page: the first value of a page on line 0.
+int LineOf(Value value) {
+  const bool sound = value == Value::kVolume || value == Value::kLatency;
+  const std::span<const Value> values = Screen::ValuesOf(sound ? Page::kSound : Page::kPicture);
+  return static_cast<int>(std::ranges::find(values, value) - values.begin());
 }
+
+// Cycles through n names; a value matching none goes to the first.
+int Cycled(int v, int n, int dir) { return v >= 0 && v < n ? ((v + dir) % n + n) % n : 0; }
 
 }  // namespace
 
@@ -37,6 +41,10 @@ void Screen::ShowPage(Page page) {
   if (focus_ >= ItemCount()) focus_ = kNoFocus;
 }
 
+std::span<const Value> Screen::ValuesOf(Page page) {
+  return page == Page::kSound ? std::span<const Value>(kSoundValues) : kPictureValues;
+}
+
 int Screen::Rows() const { return std::max(0, host_->ControlCount()); }
 
 int Screen::LastFirstRow() const { return std::max(0, Rows() - kVisibleRows); }
@@ -46,8 +54,9 @@ int Screen::FirstRow() const { return std::min(firstRow_, LastFirstRow()); }
 
 int Screen::ItemCount() const {
   // Controls: tabs, JOYSTICK, CLEAR JOYSTICK, DEFAULTS, three cells a row,
-  // CLOSE. Sound and picture: tabs, "<" and ">" of two values, CLOSE.
-  return page_ == Page::kControls ? kFirstCell + 3 * Rows() + 1 : kTabs + 4 + 1;
+  // CLOSE. Sound and picture: tabs, "<" and ">" of each value, CLOSE.
+  return page_ == Page::kControls ? kFirstCell + 3 * Rows() + 1
+                                  : kTabs + 2 * static_cast<int>(ValuesOf(page_).size()) + 1;
 }
 
 video::Rect Screen::TabRect(Page page) { return {84 + 64 * static_cast<int>(page), 6, 60, 14}; }
@@ -154,17 +163,19 @@ void Screen::Step(Value value, bool more) {
       break;
     }
     case Value::kScaling:
-    case Value::kScanlines: {
-      // Cycles through the names; a value matching none goes to the first.
-      const bool scaling = value == Value::kScaling;
-      const int n = static_cast<int>(scaling ? kScalingNames.size() : kScanlineNames.size());
-      const int v = scaling ? host_->Scaling() : host_->Scanlines();
-      const int next = v >= 0 && v < n ? ((v + dir) % n + n) % n : 0;
-      if (scaling) {
-        host_->SetScaling(next);
-      } else {
-        host_->SetScanlines(next);
-      }
+      host_->SetScaling(Cycled(host_->Scaling(), static_cast<int>(kScalingNames.size()), dir));
+      break;
+    case Value::kScanlines:
+      host_->SetScanlines(Cycled(host_->Scanlines(), static_cast<int>(kScanlineNames.size()), dir));
+      break;
+    case Value::kSync:
+      host_->SetSync(Cycled(host_->Sync(), static_cast<int>(kSyncNames.size()), dir));
+      break;
+    case Value::kFrameDelay: {
+      // AUTO, then 0 to the longest delay, with no step beyond either end.
+      const int v = host_->FrameDelay();
+      const int next = std::clamp(v < 0 ? (more ? 0 : kAutoFrameDelay) : v + dir, kAutoFrameDelay, kMaxFrameDelayMs);
+      if (next != v) host_->SetFrameDelay(next);
       break;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,6 +15,11 @@ namespace options {
 // The display names of the picture settings; the host's values index them.
 inline constexpr std::array<std::string_view, 3> kScalingNames = {"INTEGER", "FIT", "STRETCH"};
 inline constexpr std::array<std::string_view, 3> kScanlineNames = {"OFF", "LIGHT", "STRONG"};
+inline constexpr std::array<std::string_view, 4> kSyncNames = {"AUTO", "DISPLAY", "CLOCK", "FREE"};
+// The frame delays the screen steps through: AUTO, then 0 to the longest, in
+// milliseconds.
+inline constexpr int kAutoFrameDelay = -1;
+inline constexpr int kMaxFrameDelayMs = 14;
 // The latencies the screen steps through, in milliseconds.
 inline constexpr std::array<int, 9> kLatencySteps = {20, 30, 40, 50, 70, 100, 150, 200, 250};
 inline constexpr int kVolumeStep = 10;
@@ -21,7 +27,7 @@ inline constexpr int kVolumeStep = 10;
 enum class Page { kControls, kSound, kPicture };
 
 // A value of the sound and picture pages.
-enum class Value { kVolume, kLatency, kScaling, kScanlines };
+enum class Value { kVolume, kLatency, kScaling, kScanlines, kSync, kFrameDelay };
 
 // What a clickable region of the options screen does.
 enum class ItemKind {
@@ -135,6 +141,8 @@ class Screen {
   static video::Rect ScrollBarRect();
   // The thumb of the scroll bar: the rows in sight as a part of the whole list.
   video::Rect ScrollThumb() const;
+  // The values of the sound or picture page, top line first.
+  static std::span<const Value> ValuesOf(Page page);
   // The "<" (less) or ">" (more) item of a value's line.
   static video::Rect StepRect(Value value, bool more);
   // The line of a value: its label, arrows and value.

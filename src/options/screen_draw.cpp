@@ -30,7 +30,9 @@ constexpr std::string_view kSoundNote =
     "LOWER CAN CRACKLE, HIGHER DELAYS THE SOUND. 70 MS SUITS MOST MACHINES. 100% IS THE BOARD'S OWN LEVEL.";
 constexpr std::string_view kPictureNote =
     "INTEGER KEEPS EVERY PIXEL THE SAME SIZE, FIT FILLS THE WINDOW AND KEEPS THE SHAPE, STRETCH FILLS IT ALL. "
-    "SCANLINES SHOW AT A SCALE OF 2 AND ABOVE, NEVER IN SCREENSHOTS OR RECORDINGS.";
+    "SCANLINES SHOW AT A SCALE OF 2 AND ABOVE, NEVER IN SCREENSHOTS OR RECORDINGS. SYNC: DISPLAY FOLLOWS A 60, 120 "
+    "OR 240 HZ SCREEN, CLOCK KEEPS 60 HZ, FREE SUITS ADAPTIVE-SYNC SCREENS. FRAME DELAY READS THE KEYS LATER IN "
+    "THE REFRESH. F5 SHOWS THE PACING.";
 constexpr int kLabelX = 16;
 constexpr int kLabelW = 86;  // the widest label that fits before the first cell
 constexpr int kRight = 370;  // the right edge of the widest items
@@ -168,16 +170,25 @@ std::string_view ValueText(Value value, Host& host, std::array<char, 16>& buffer
       return name(kScalingNames, host.Scaling());
     case Value::kScanlines:
       return name(kScanlineNames, host.Scanlines());
+    case Value::kSync:
+      return name(kSyncNames, host.Sync());
+    case Value::kFrameDelay: {
+      const int ms = host.FrameDelay();
+      if (ms < 0) return "AUTO";
+      char* end = std::to_chars(buffer.data(), buffer.data() + 11, ms).ptr;
+      end = std::ranges::copy(std::string_view(" MS"), end).out;
+      return {buffer.data(), static_cast<size_t>(end - buffer.data())};
+    }
   }
   return "?";
 }
 
 void DrawValues(video::Image& image, const Screen& screen, Host& host, int focus) {
   const bool sound = screen.CurrentPage() == Page::kSound;
-  const std::array<Value, 2> values =
-      sound ? std::array{Value::kVolume, Value::kLatency} : std::array{Value::kScaling, Value::kScanlines};
-  constexpr std::array<std::string_view, 4> kLabels = {"VOLUME", "LATENCY", "SCALING", "SCANLINES"};
-  for (int k = 0; k < 2; ++k) {
+  const std::span<const Value> values = Screen::ValuesOf(screen.CurrentPage());
+  constexpr std::array<std::string_view, 6> kLabels = {"VOLUME",    "LATENCY", "SCALING",
+                                                       "SCANLINES", "SYNC",    "FRAME DELAY"};
+  for (int k = 0; k < static_cast<int>(values.size()); ++k) {
     const Value value = values[k];
     const Rect row = Screen::ValueRowRect(value);
     Box(image, row, dipui::kRowFill, dipui::kOutline);
@@ -196,7 +207,7 @@ void DrawValues(video::Image& image, const Screen& screen, Host& host, int focus
       video::Fill(image, {gauge.X, gauge.Y, gauge.W * v / 100, gauge.H}, dipui::kFieldName);
     }
   }
-  const Rect last = Screen::ValueRowRect(values[1]);
+  const Rect last = Screen::ValueRowRect(values.back());
   DrawWrapped(image, 14, last.Y + last.H + 6, sound ? kSoundNote : kPictureNote, kRight - 14);
 }
 

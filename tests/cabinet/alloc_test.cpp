@@ -1,10 +1,11 @@
 // The tick is a hot path: once the cabinet is running, Update and Draw take
-// nothing from the heap, in the landscape view with the panels and a toast,
-// and with the DIP screen open. Counts every allocation of the program, so it
-// runs on its own.
+// nothing from the heap, in the landscape view with the panels, a toast and
+// the pacing overlay, and with the DIP screen open. Counts every allocation
+// of the program, so it runs on its own.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 
 #include "harness.h"
@@ -27,6 +28,9 @@ TEST(CabinetAllocations, NoneInSteadyTicks) {
   rig.Platform.Input.HoldKey(Key::kZ, 20, 40);
   rig.Platform.Input.HoldButton(0, platform::kDpadLeft, 30, 50);
   rig.Platform.Input.HoldKey(Key::kF3, 25);  // a reset and its toast
+  rig.Platform.Input.HoldKey(Key::kF5, 5);   // the pacing overlay, drawn on every tick
+  const std::array<float, 120> intervals{};
+  rig.Platform.Pacing.Reported.IntervalsMs = intervals;
   rig.Platform.Input.HoldKey(Key::kTab, 60);
   rig.Platform.Input.HoldKey(Key::kArrowRight, 70);
   rig.Platform.Input.MoveCursor(500, 300, 80);

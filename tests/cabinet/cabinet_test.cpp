@@ -48,8 +48,8 @@ TEST(CabinetCreate, ReportsWhyItCannotStart) {
     }
     platform::fake::Platform p;
     if (tc.FailPlayer) p.Audio.FailPlayer = tc.FailPlayer;
-    auto r =
-        Cabinet::Create(CabinetOptions{.ZipPaths = {zip}, .ConfigDir = tmp.Path("")}, {p.Input, p.Window, p.Audio, p.Pacing});
+    auto r = Cabinet::Create(CabinetOptions{.ZipPaths = {zip}, .ConfigDir = tmp.Path("")},
+                             {p.Input, p.Window, p.Audio, p.Pacing});
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(r.error().Message.starts_with(tc.Want)) << r.error().Message;
     EXPECT_EQ(p.Audio.Current, nullptr) << "no player may outlive a failed start";

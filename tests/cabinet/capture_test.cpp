@@ -131,6 +131,56 @@ TEST(Capture, F9RecordsWithAMarkOnTheWindowOnly) {
   EXPECT_TRUE(videos[0].starts_with("raidline-") && videos[0].ends_with(".mp4")) << videos[0];
 }
 
+// F5's pacing overlay is the window's alone, as the recording mark is: F5
+// shows and hides it, it lands on the window as filled rectangles over the
+// picture, and the picture drawn, F12's and Shift+F12's screenshots are those
+// of a run without it.
+TEST(Capture, F5ShowsThePacingOverlayOnTheWindowOnly) {
+  const std::array<float, 3> intervals{16.6f, 33.4f, 16.7f};
+  struct Run {
+    std::vector<video::Image> Shots{};  // F12's, then Shift+F12's
+    video::Image Picture{};             // the last texture drawn in tick 6
+    int Fills = 0;                      // in ticks 3 to 6
+  };
+  const auto run = [&](bool overlay) {
+    CaptureRig rig;
+    rig.Platform.Pacing.Reported = {
+        .Mode = pacing::SyncMode::kDisplay, .RefreshHz = 59.94, .IntervalsMs = intervals, .Skipped = 1, .Late = 2};
+    if (overlay) {
+      rig.Platform.Input.HoldKey(Key::kF5, 3);
+      rig.Platform.Input.HoldKey(Key::kF5, 7);
+    }
+    rig.Platform.Input.HoldKey(Key::kF12, 4);
+    rig.Platform.Input.HoldKey(Key::kShiftLeft, 6);
+    rig.Platform.Input.HoldKey(Key::kF12, 6);
+    rig.Build();
+    rig.RunThrough(2);
+    EXPECT_FALSE(rig.View().PacingOverlay) << "hidden at the start";
+    const int draws = rig.Platform.Surface.Draws;
+    rig.RunThrough(6);
+    EXPECT_EQ(rig.View().PacingOverlay, overlay);
+    EXPECT_EQ(rig.Platform.Surface.Draws, draws + 4) << "the picture is still the only texture drawn";
+    Run r{.Picture = rig.Picture(), .Fills = rig.Platform.Surface.Fills};
+    rig.RunThrough(8);
+    EXPECT_FALSE(rig.View().PacingOverlay) << "F5 again hides it";
+    EXPECT_EQ(rig.Platform.Surface.Fills, r.Fills) << "and nothing more is filled";
+    for (const std::string& name : Files(rig.Pictures)) {
+      auto read = video::ReadPNG(rig.Pictures + "/" + name);
+      EXPECT_TRUE(read.has_value()) << name;
+      if (read) r.Shots.push_back(std::move(*read));
+    }
+    std::sort(r.Shots.begin(), r.Shots.end(), [](const auto& a, const auto& b) { return a.W < b.W; });
+    return r;
+  };
+  const Run plain = run(false), shown = run(true);
+  EXPECT_EQ(plain.Fills, 0);
+  EXPECT_GT(shown.Fills, 4) << "the panel and its runs of text, each tick it shows";
+  EXPECT_EQ(shown.Picture.Pix, plain.Picture.Pix);
+  ASSERT_EQ(shown.Shots.size(), 2u);
+  ASSERT_EQ(plain.Shots.size(), 2u);
+  for (size_t i = 0; i < 2; i++) EXPECT_EQ(shown.Shots[i].Pix, plain.Shots[i].Pix) << "screenshot " << i;
+}
+
 // The whole run's recording (raidline-headless --mp4) and F9's beside it:
 // F9 starts and ends a recording of its own in the videos folder, and the
 // whole run's file holds every tick.

@@ -212,7 +212,8 @@ TEST(Headless, ReportsWhatStopsIt) {
 
 // The pacing simulation needs no ROM set and prints its report alone.
 TEST(Headless, PrintsOnePacingReportLine) {
-  const Result r = RunTool("--pacing-sim 59.94,500,-300,1500 --sync display --frame-delay auto --run-ahead 1 --frames 600");
+  const Result r =
+      RunTool("--pacing-sim 59.94,500,-300,1500 --sync display --frame-delay auto --run-ahead 1 --frames 600");
   EXPECT_EQ(r.Status, 0) << r.Out;
   EXPECT_EQ(r.Out.find('\n'), r.Out.size() - 1) << r.Out;
   EXPECT_EQ(r.Out.rfind("pacing: mode=display refresh_hz=59.9", 0), 0u) << r.Out;
@@ -220,6 +221,38 @@ TEST(Headless, PrintsOnePacingReportLine) {
        {" ticks=600 ", " skipped=0 ", " doubled=0 ", " late=0 ", " underruns=0 ", " dropped=0 ",
         " max_rate_adjust_pct=", " fill_min_pct=", " fill_max_pct=", " latency_mean_ms=", " latency_p99_ms="}) {
     EXPECT_NE(r.Out.find(key), std::string::npos) << key << " in " << r.Out;
+  }
+}
+
+// With --config the simulation takes the pacing keys of its settings file,
+// each flag overriding its key: a run reads as the same run given by flags.
+TEST(Headless, PacingSimReadsTheSettingsUnderTheFlags) {
+  struct Case {
+    const char* Name;
+    const char* Settings;  // settings.json in --config
+    const char* Flags;     // given with it
+    const char* Same;      // the flags of the same run without --config
+  };
+  const Case cases[] = {
+      {"the file alone", R"({"Sync": "clock", "FrameDelay": 3, "RunAhead": 1})", "",
+       "--sync clock --frame-delay 3 --run-ahead 1"},
+      {"every flag over it", R"({"Sync": "clock", "FrameDelay": 3, "RunAhead": 1})",
+       "--sync display --frame-delay auto --run-ahead 0", "--sync display"},
+      {"one flag over it", R"({"Sync": "display", "FrameDelay": 5})", "--run-ahead 1",
+       "--sync display --frame-delay 5 --run-ahead 1"},
+      {"bad values keep the defaults", R"({"Sync": "vsync", "FrameDelay": 15, "RunAhead": 1})", "", "--run-ahead 1"},
+      {"an old file", R"({"View": 1, "Plus": false})", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir tmp;
+    std::filesystem::create_directories(tmp.Path("cfg"));
+    std::ofstream(tmp.Path("cfg") + "/settings.json") << c.Settings;
+    const std::string sim = "--pacing-sim 60,500,100 --frames 300 ";
+    const Result read = RunTool(sim + "--config " + tmp.Path("cfg") + " " + c.Flags);
+    const Result same = RunTool(sim + c.Same);
+    EXPECT_EQ(read.Status, 0) << read.Out;
+    EXPECT_EQ(read.Out, same.Out);
   }
 }
 

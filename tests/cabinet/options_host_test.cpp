@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "options/screen.h"
 #include "platform/fake/input.h"
 
 namespace cabinet {
@@ -29,6 +30,10 @@ class FakeChoices final : public CabinetChoices {
   void SetScaling(cabinet::Scaling scaling) override { scaling_ = scaling; }
   cabinet::Scanlines Scanlines() const override { return scanlines_; }
   void SetScanlines(cabinet::Scanlines scanlines) override { scanlines_ = scanlines; }
+  pacing::SyncMode Sync() const override { return sync_; }
+  void SetSync(pacing::SyncMode sync) override { sync_ = sync; }
+  std::optional<int> FrameDelayMs() const override { return frameDelayMs_; }
+  void SetFrameDelayMs(std::optional<int> ms) override { frameDelayMs_ = ms; }
   void Say(std::string_view text) override { Toasts.emplace_back(text); }
 
   std::vector<std::string> Toasts;
@@ -39,6 +44,8 @@ class FakeChoices final : public CabinetChoices {
   int latencyMs_ = kAudioBufferMs;
   cabinet::Scaling scaling_ = cabinet::Scaling::kInteger;
   cabinet::Scanlines scanlines_ = cabinet::Scanlines::kOff;
+  pacing::SyncMode sync_ = pacing::SyncMode::kAuto;
+  std::optional<int> frameDelayMs_;
 };
 
 constexpr int kFire = static_cast<int>(Action::kFire);
@@ -85,6 +92,15 @@ TEST(OptionsHost, ChoicesOutOfRangeAreHeldToTheirEnds) {
   EXPECT_EQ(choices.Scanlines(), Scanlines::kOff);
   host.SetScanlines(1);
   EXPECT_EQ(host.Scanlines(), 1);
+  host.SetSync(9);
+  EXPECT_EQ(choices.Sync(), pacing::SyncMode::kFree);
+  host.SetSync(2);
+  EXPECT_EQ(host.Sync(), 2);
+  host.SetFrameDelay(30);
+  EXPECT_EQ(choices.FrameDelayMs(), 14);
+  host.SetFrameDelay(-5);
+  EXPECT_EQ(choices.FrameDelayMs(), std::nullopt);
+  EXPECT_EQ(host.FrameDelay(), options::kAutoFrameDelay);
   EXPECT_EQ(host.ControlLabel(-1), "");
   EXPECT_EQ(host.ControlLabel(controls::kActionCount), "");
   EXPECT_EQ(host.BindingText(controls::kActionCount, Column::kKey1), "");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -256,7 +257,19 @@ TEST(CabinetOptions, SoundAndPictureChoicesFromTheMouse) {
   ClickAt(rig, options::Screen::StepRect(options::Value::kScaling, true), 11);
   ClickAt(rig, options::Screen::StepRect(options::Value::kScanlines, true), 13);
   rig.RunThrough(13);
+  EXPECT_EQ(rig.Platform.Pacing.Configured, 1) << "once at the start, with the defaults";
+  EXPECT_EQ(rig.Platform.Pacing.Options.Mode, pacing::SyncMode::kAuto);
+  EXPECT_EQ(rig.Platform.Pacing.Options.FrameDelay, std::nullopt);
+  ClickAt(rig, options::Screen::StepRect(options::Value::kSync, true), 15);
+  ClickAt(rig, options::Screen::StepRect(options::Value::kFrameDelay, true), 17);
+  ClickAt(rig, options::Screen::StepRect(options::Value::kFrameDelay, true), 19);
+  rig.RunThrough(19);
   const CabinetView v = rig.View();
+  EXPECT_EQ(rig.Platform.Pacing.Configured, 4) << "once more for each change";
+  EXPECT_EQ(rig.Platform.Pacing.Options.Mode, pacing::SyncMode::kDisplay);
+  EXPECT_EQ(rig.Platform.Pacing.Options.FrameDelay, std::chrono::milliseconds(1));
+  EXPECT_EQ(v.Sync, pacing::SyncMode::kDisplay);
+  EXPECT_EQ(v.FrameDelayMs, 1);
   EXPECT_EQ(v.Volume, 90);
   EXPECT_EQ(v.AudioLatencyMs, 50);
   EXPECT_EQ(v.Scaling, Scaling::kFit);
@@ -267,6 +280,18 @@ TEST(CabinetOptions, SoundAndPictureChoicesFromTheMouse) {
   EXPECT_EQ(stored->AudioLatencyMs, 50);
   EXPECT_EQ(stored->Scaling, Scaling::kFit);
   EXPECT_EQ(stored->Scanlines, Scanlines::kLight);
+  EXPECT_EQ(stored->Sync, pacing::SyncMode::kDisplay);
+  EXPECT_EQ(stored->FrameDelayMs, 1);
+}
+
+// The stored pacing reaches the loop before the first tick.
+TEST(CabinetOptions, TheStoredPacingIsConfiguredAtTheStart) {
+  Rig rig;
+  testsupport::WriteText(rig.Config + "/settings.json", R"({"Sync": "clock", "FrameDelay": 9})");
+  rig.Build();
+  EXPECT_EQ(rig.Platform.Pacing.Configured, 1);
+  EXPECT_EQ(rig.Platform.Pacing.Options.Mode, pacing::SyncMode::kClock);
+  EXPECT_EQ(rig.Platform.Pacing.Options.FrameDelay, std::chrono::milliseconds(9));
 }
 
 TEST(CabinetOptions, TheWheelScrollsTheList) {

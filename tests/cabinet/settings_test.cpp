@@ -113,16 +113,19 @@ TEST(Settings, SavedBytesAreExactAndReadBack) {
   EXPECT_EQ(LoadSettings(path), ahead);
 }
 
-// Volume, latency, scaling and scanlines: each key on its own, its range,
-// its names, and a wrong value that leaves the default while the other keys
-// still apply.
+// Volume, latency, scaling, scanlines, sync and frame delay: each key on its
+// own, its range, its names, and a wrong value that leaves the default while
+// the other keys still apply.
 TEST(Settings, SoundAndPictureKeysReadKeyByKey) {
+  using pacing::SyncMode;
   struct Case {
     const char* Name;
     std::string File;
     int Volume = 100, Latency = 70;
     cabinet::Scaling Scaling = cabinet::Scaling::kInteger;
     cabinet::Scanlines Scanlines = cabinet::Scanlines::kOff;
+    SyncMode Sync = SyncMode::kAuto;
+    std::optional<int> FrameDelayMs{};
   };
   const Case cases[] = {
       {"none of them", R"({"View": 0})"},
@@ -139,6 +142,24 @@ TEST(Settings, SoundAndPictureKeysReadKeyByKey) {
       {"unknown names", R"({"Scaling": "zoom", "Scanlines": "", "Volume": 30})", 30},
       {"a later bad value keeps the earlier good one",
        R"({"Volume": 40, "volume": 400, "Scaling": "fit", "SCALING": null})", 40, 70, Scaling::kFit},
+      {"sync and frame delay", R"({"Sync": "display", "FrameDelay": 6})", 100, 70, Scaling::kInteger, Scanlines::kOff,
+       SyncMode::kDisplay, 6},
+      {"the ends of the delay, any letter case", R"({"SYNC": "FREE", "framedelay": 14})", 100, 70, Scaling::kInteger,
+       Scanlines::kOff, SyncMode::kFree, 14},
+      {"a delay of 0 is no auto", R"({"sync": "Clock", "FrameDelay": 0})", 100, 70, Scaling::kInteger, Scanlines::kOff,
+       SyncMode::kClock, 0},
+      {"auto written out, after a delay", R"({"Sync": "auto", "FrameDelay": 5, "framedelay": "AUTO"})"},
+      {"an unknown sync mode alone", R"({"Sync": "vsync", "Volume": 30, "FrameDelay": 3})", 30, 70, Scaling::kInteger,
+       Scanlines::kOff, SyncMode::kAuto, 3},
+      {"a delay of 15 ms alone", R"({"FrameDelay": 15, "Sync": "clock"})", 100, 70, Scaling::kInteger, Scanlines::kOff,
+       SyncMode::kClock},
+      {"a delay of -1 ms alone", R"({"FrameDelay": -1, "Scaling": "fit"})", 100, 70, Scaling::kFit},
+      {"pacing of the wrong types", R"({"Sync": 1, "FrameDelay": 6.5, "Scanlines": "light"})", 100, 70,
+       Scaling::kInteger, Scanlines::kLight},
+      {"a delay as a string of digits", R"({"FrameDelay": "6", "Sync": null})"},
+      {"later bad pacing keeps the earlier good",
+       R"({"Sync": "clock", "sync": "fast", "FrameDelay": 4, "framedelay": 20})", 100, 70, Scaling::kInteger,
+       Scanlines::kOff, SyncMode::kClock, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -150,11 +171,13 @@ TEST(Settings, SoundAndPictureKeysReadKeyByKey) {
     EXPECT_EQ(s.AudioLatencyMs, c.Latency);
     EXPECT_EQ(s.Scaling, c.Scaling);
     EXPECT_EQ(s.Scanlines, c.Scanlines);
+    EXPECT_EQ(s.Sync, c.Sync);
+    EXPECT_EQ(s.FrameDelayMs, c.FrameDelayMs);
   }
 }
 
-// Written after the switches and before run-ahead, each only when it is not
-// its default; a file with them all at their defaults is the old one.
+// Written after the switches, around run-ahead, each only when it is not its
+// default; a file with them all at their defaults is the old one.
 TEST(Settings, SoundAndPictureKeysAreWrittenOnlyWhenChanged) {
   struct Case {
     const char* Name;
@@ -170,6 +193,11 @@ TEST(Settings, SoundAndPictureKeysAreWrittenOnlyWhenChanged) {
   all.Scaling = Scaling::kStretch;
   all.Scanlines = Scanlines::kLight;
   all.RunAhead = 1;
+  all.Sync = pacing::SyncMode::kFree;
+  all.FrameDelayMs = 14;
+  Settings paced = defaults;
+  paced.Sync = pacing::SyncMode::kDisplay;
+  paced.FrameDelayMs = 0;
   Settings picture = defaults;
   picture.Scaling = Scaling::kFit;
   picture.Scanlines = Scanlines::kStrong;
@@ -178,8 +206,9 @@ TEST(Settings, SoundAndPictureKeysAreWrittenOnlyWhenChanged) {
       {"volume 0", volume, ",\n \"Volume\": 0"},
       {"everything", all,
        ",\n \"Volume\": 55,\n \"AudioLatencyMs\": 250,\n \"Scaling\": \"stretch\",\n \"Scanlines\": \"light\",\n "
-       "\"RunAhead\": 1"},
+       "\"RunAhead\": 1,\n \"Sync\": \"free\",\n \"FrameDelay\": 14"},
       {"picture", picture, ",\n \"Scaling\": \"fit\",\n \"Scanlines\": \"strong\""},
+      {"pacing", paced, ",\n \"Sync\": \"display\",\n \"FrameDelay\": 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -20,7 +20,8 @@ struct FakeHost : Host {
   std::vector<std::array<std::string, 3>> Bindings;
   std::vector<bool> More;
   std::string Joystick = "ARCADE STICK";
-  int VolumePercent = 80, Latency = 70, ScalingIndex = 0, ScanlinesIndex = 0;
+  int VolumePercent = 80, Latency = 70, ScalingIndex = 0, ScanlinesIndex = 0, SyncIndex = 0;
+  int FrameDelayMs = kAutoFrameDelay;
   std::vector<std::string> Calls;  // "next", "clear", "defaults", "volume 90", ...
 
   FakeHost() {
@@ -72,6 +73,16 @@ struct FakeHost : Host {
   void SetScanlines(int value) override {
     ScanlinesIndex = value;
     Calls.push_back("scanlines " + std::to_string(value));
+  }
+  int Sync() override { return SyncIndex; }
+  void SetSync(int value) override {
+    SyncIndex = value;
+    Calls.push_back("sync " + std::to_string(value));
+  }
+  int FrameDelay() override { return FrameDelayMs; }
+  void SetFrameDelay(int ms) override {
+    FrameDelayMs = ms;
+    Calls.push_back("frame delay " + std::to_string(ms));
   }
 };
 

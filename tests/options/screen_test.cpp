@@ -72,7 +72,7 @@ TEST_F(ScreenTest, MoveWrapsAndStartsAtTheFirstItem) {
     options::Page Page;
     int Items;
   };
-  const Case pages[] = {{Page::kControls, kControlsItems}, {Page::kSound, 8}};
+  const Case pages[] = {{Page::kControls, kControlsItems}, {Page::kSound, 8}, {Page::kPicture, 12}};
   for (const Case& page : pages) {
     Screen.ShowPage(page.Page);
     ASSERT_EQ(Screen.ItemCount(), page.Items);
@@ -283,10 +283,18 @@ TEST_F(ScreenTest, StepsClampAndCycle) {
       {"scaling unknown", Value::kScaling, 7, false, "scaling 0"},
       {"scanlines up", Value::kScanlines, 1, true, "scanlines 2"},
       {"scanlines down", Value::kScanlines, 1, false, "scanlines 0"},
+      {"sync up", Value::kSync, 0, true, "sync 1"},
+      {"sync wraps up", Value::kSync, 3, true, "sync 0"},
+      {"sync wraps down", Value::kSync, 0, false, "sync 3"},
+      {"frame delay from auto up", Value::kFrameDelay, -1, true, "frame delay 0"},
+      {"frame delay from 0 down to auto", Value::kFrameDelay, 0, false, "frame delay -1"},
+      {"frame delay at auto", Value::kFrameDelay, -1, false, ""},
+      {"frame delay up", Value::kFrameDelay, 7, true, "frame delay 8"},
+      {"frame delay at the top", Value::kFrameDelay, 14, true, ""},
   };
   for (const Case& c : cases) {
     FakeHost h;
-    h.VolumePercent = h.Latency = h.ScalingIndex = h.ScanlinesIndex = c.Start;
+    h.VolumePercent = h.Latency = h.ScalingIndex = h.ScanlinesIndex = h.SyncIndex = h.FrameDelayMs = c.Start;
     options::Screen screen(h);
     screen.ShowPage(c.Value == Value::kVolume || c.Value == Value::kLatency ? Page::kSound : Page::kPicture);
     screen.Open();

@@ -28,6 +28,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The simulation as the command line asks for it, over the pacing keys of
+// the settings file in --config when one is given: the flags override them.
+pacing::SimulationOptions WithStoredPacing(const headless::Options& options) {
+  pacing::SimulationOptions sim = *options.PacingSim;
+  if (!options.Config) return sim;
+  const cabinet::Settings stored = cabinet::SettingsFile(cabinet::ConfigFile(*options.Config, "settings.json")).Load();
+  const pacing::PacerOptions pacer = cabinet::PacerOptionsOf(stored);
+  if (!options.SyncGiven) sim.Sync = pacer.Mode;
+  if (!options.FrameDelayGiven) sim.FrameDelay = pacer.FrameDelay;
+  if (!options.RunAhead) sim.RunAhead = stored.RunAhead;
+  return sim;
+}
+
 // A fresh folder for the configuration files, so that a run never reads or
 // writes the user's own; removed with its contents at the end.
 struct TempFolder {
@@ -121,7 +134,7 @@ int main(int argc, char** argv) {
   }
 
   if (options.PacingSim) {
-    auto report = pacing::Simulate(*options.PacingSim);
+    auto report = pacing::Simulate(WithStoredPacing(options));
     if (!report) {
       std::fprintf(stderr, "raidline-headless: %s\n", report.error().Message.c_str());
       return 1;

@@ -44,7 +44,9 @@ const char* const kUsage =
     "                       JITTER_US off (default 0), a sound card PPM off 48000 Hz\n"
     "                       (default 0) and ticks that take COST_US with their draw\n"
     "                       (default 1500), for --frames ticks after 2 settling seconds;\n"
-    "                       print one line \"pacing: mode=... refresh_hz=... ...\"\n"
+    "                       print one line \"pacing: mode=... refresh_hz=... ...\";\n"
+    "                       with --config, the Sync, FrameDelay and RunAhead of its\n"
+    "                       settings.json, which the three flags below override\n"
     "  --sync MODE          with --pacing-sim: auto (default), display, clock or free\n"
     "  --frame-delay D      with --pacing-sim: auto (default) or 0 to 14 ms\n"
     "  --toasts             print each message the cabinet shows, as \"tick T: TEXT\"\n"
@@ -188,7 +190,7 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
       auto mode = pacing::SyncModeByName(v);
       if (!mode) return bad();
       sim.Sync = *mode;
-      pacingFlags = true;
+      o.SyncGiven = pacingFlags = true;
     } else if (a == "--frame-delay") {
       if (v == "auto") {
         sim.FrameDelay.reset();
@@ -197,7 +199,7 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
         if (!ms || *ms < 0 || *ms > 14) return bad();
         sim.FrameDelay = std::chrono::milliseconds(*ms);
       }
-      pacingFlags = true;
+      o.FrameDelayGiven = pacingFlags = true;
     } else if (a == "--config") {
       if (v.empty()) return bad();
       o.Config = v;

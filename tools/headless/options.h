@@ -56,6 +56,11 @@ struct Options {
   // instead of a run of the game, with --sync, --frame-delay, --run-ahead and
   // --frames (the ticks counted after the settling time).
   std::optional<pacing::SimulationOptions> PacingSim;
+  // --sync and --frame-delay were given: they override the settings file of
+  // --config, whose "Sync", "FrameDelay" and "RunAhead" the simulation
+  // otherwise takes.
+  bool SyncGiven = false;
+  bool FrameDelayGiven = false;
   bool Bench = false;
   bool Toasts = false;            // --toasts: each message the cabinet shows, with its tick
   bool Help = false;              // --help: the usage, and nothing else

@@ -29,6 +29,7 @@ StartView StartViewFromFlags(bool classic, bool plus) {
 Cabinet::Cabinet(Devices devices, const std::string& configDir)
     : input_(&devices.Input),
       window_(&devices.Window),
+      pacing_(&devices.Pacing),
       settingsFile_(ConfigFile(configDir, "settings.json")),
       statsPath_(ConfigFile(configDir, "stats.json")),
       statesDir_(ConfigFile(configDir, "states")) {}
@@ -60,6 +61,11 @@ std::expected<std::unique_ptr<Cabinet>, common::Error> Cabinet::Create(CabinetOp
   cabinet->session_ = std::move(*session);
 
   cabinet->BuildPictures(*roms, sampleRate);
+  if (options.SteerSound) {
+    auto live = LiveSound::Create(sampleRate, kMaxAudioBufferMs);
+    if (!live) return std::unexpected(std::move(live.error()));
+    cabinet->liveSound_ = std::move(*live);
+  }
   cabinet->ApplySettings(stored, options.View, options.RunAhead);
   cabinet->BuildDipScreen();
   cabinet->BeginCapture(options);
@@ -115,7 +121,8 @@ std::expected<void, common::Error> Cabinet::StartSound() {
   if (!player) return std::unexpected(std::move(player.error()));
   player_ = std::move(*player);
   player_->SetBufferSize(std::chrono::milliseconds(latencyMs_));
-  player_->Play();
+  // Steered sound starts the player itself, with the queue at its target.
+  if (!liveSound_) player_->Play();
   return {};
 }
 
@@ -182,7 +189,12 @@ platform::UpdateResult Cabinet::Update() {
 void Cabinet::HandSound() {
   // Without a frame the player runs dry: silence.
   if (!session_->RanFrames()) return;
-  ring_->Write(session_->Sound());
+  if (!liveSound_) {
+    ring_->Write(session_->Sound());
+  } else if (liveSound_->Write(session_->Sound(), pacing_->Status().GameHz, *ring_) && player_) {
+    player_->Play();
+  }
+  // Recordings keep the board's own sound, whatever the player gets.
   NoteTickSound(session_->Sound());
 }
 
@@ -227,6 +239,13 @@ void Cabinet::UseAudioLatency(int ms) {
   // only moves its limit within the storage it has.
   if (player_) player_->SetBufferSize(std::chrono::milliseconds(latencyMs_));
   ring_->SetLimit(QueueLimit(sampleRate_, latencyMs_));
+  if (liveSound_) liveSound_->SetLatency(latencyMs_);
+}
+
+SoundPacingStatus Cabinet::SoundPacing() const {
+  const double target = static_cast<double>(std::max<int64_t>(int64_t{sampleRate_} * latencyMs_ / 2000, 1));
+  return {.FillPct = static_cast<double>(ring_->Queued()) * 50 / target,
+          .RateAdjustPct = liveSound_ ? liveSound_->RateAdjustPct() : 0};
 }
 
 void Cabinet::SetVolume(int percent) {

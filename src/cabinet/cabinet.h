@@ -15,6 +15,7 @@
 #include "board/gfx.h"
 #include "board/render.h"
 #include "cabinet/audio_ring.h"
+#include "cabinet/live_sound.h"
 #include "cabinet/navigator.h"
 #include "cabinet/options_host.h"
 #include "cabinet/pad_tracker.h"
@@ -100,6 +101,19 @@ struct CabinetOptions {
   // falls two seconds behind: for a run faster than real time that nobody
   // plays (raidline-headless).
   bool VideoWaits = false;
+  // The sound plays on a real sound card, beside a game paced by the
+  // display or the clock: it is resampled (by at most 1.5 % for the game's
+  // rate and 0.5 % more to steer) so that the queue to the player holds
+  // half the latency's worth. Off, the player gets the board's sound
+  // exactly as made (raidline-headless: files and replays stay the same
+  // byte for byte).
+  bool SteerSound = false;
+};
+
+// The live sound's steering, for the pacing overlay.
+struct SoundPacingStatus {
+  double FillPct;        // the queue's fill over its target (half the latency)
+  double RateAdjustPct;  // the resampling ratio's departure from 1; 0 unsteered
 };
 
 // The platform services the cabinet runs on; they outlive it.
@@ -212,6 +226,7 @@ class Cabinet final : public platform::Game,
   // (the player's buffer and 180 ms more, of stereo values).
   size_t QueuedAudio() const { return ring_->Queued(); }
   size_t AudioLimit() const { return ring_->Limit(); }
+  SoundPacingStatus SoundPacing() const;
 
   // The choices of sound and picture. Each setter applies at once and saves
   // the settings; a value out of range is held to the nearest end.
@@ -392,6 +407,7 @@ class Cabinet final : public platform::Game,
 
   platform::Input* input_;
   platform::Window* window_;
+  platform::Pacing* pacing_;  // the loop's: the game's rate for the sound
 
   std::unique_ptr<session::Session> session_;
   std::unique_ptr<board::Gfx> gfx_;
@@ -458,6 +474,7 @@ class Cabinet final : public platform::Game,
   int volume_ = kMaxVolume;
   int latencyMs_ = kAudioBufferMs;
   std::unique_ptr<AudioRing> ring_;
+  std::unique_ptr<LiveSound> liveSound_;  // steers the sound; none: the board's as made
   std::unique_ptr<platform::AudioContext> audioContext_;
   std::unique_ptr<platform::AudioPlayer> player_;
 };

@@ -34,6 +34,9 @@ class LoopPacing : public platform::Pacing {
   void Remeasure(pacing::Nanos now) { pacer_.Remeasure(now); }
   // Presents wait for the vertical blank (all modes but free).
   bool Vsync() const { return options_.Mode != pacing::SyncMode::kFree; }
+  // Ticks start at a precise time (the frame delay after a vertical blank)
+  // in display pacing; by the clock a millisecond late costs nothing.
+  bool Precise() const { return pacer_.Mode() == pacing::SyncMode::kDisplay; }
 
  private:
   void Count(pacing::Nanos now, int ticks);

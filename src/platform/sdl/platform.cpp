@@ -16,11 +16,15 @@ pacing::Nanos Now() {
   return std::chrono::duration_cast<pacing::Nanos>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
-// Sleeps until at, the last stretch (sleep may wake that much late) waited
-// out by the clock.
-void WaitUntil(pacing::Nanos at) {
+// Sleeps until at; precise, the last stretch (sleep may wake that much
+// late) is waited out by the clock.
+void WaitUntil(pacing::Nanos at, bool precise) {
   constexpr pacing::Nanos kPreciseWait = std::chrono::milliseconds(1);
   const pacing::Nanos now = Now();
+  if (!precise) {
+    if (at > now) std::this_thread::sleep_for(at - now);
+    return;
+  }
   if (at - now > kPreciseWait) std::this_thread::sleep_for(at - now - kPreciseWait);
   while (Now() < at) std::this_thread::yield();
 }
@@ -77,7 +81,7 @@ std::expected<void, common::Error> Platform::Run(Game& game) {
   for (;;) {
     const pacing::Plan plan = pacing_.Presented(Now(), ran);
     FollowVsync();
-    WaitUntil(plan.StartAt);
+    WaitUntil(plan.StartAt, pacing_.Precise());
     if (!PollEvents()) return {};
     const SurfaceFit fit = Fit(game);
     auto step = RunTicks(game, fit, plan.Ticks);

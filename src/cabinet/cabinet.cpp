@@ -188,7 +188,10 @@ platform::UpdateResult Cabinet::Update() {
 
 void Cabinet::HandSound() {
   // Without a frame the player runs dry: silence.
-  if (!session_->RanFrames()) return;
+  if (!session_->RanFrames()) {
+    if (liveSound_) liveSound_->Gap();
+    return;
+  }
   if (!liveSound_) {
     ring_->Write(session_->Sound());
   } else if (liveSound_->Write(session_->Sound(), pacing_->Status().GameHz, *ring_) && player_) {

@@ -35,10 +35,13 @@ bool LiveSound::Write(std::span<const float> sound, double gameHz, AudioRing& ri
   }
   const std::span<const float> out = resampler_->Process(sound, ratio_);
   const bool starting = ticks_ == kPlayerStartTicks - 1;
-  if (starting) {
-    ticks_++;
+  if (starting) ticks_++;
+  if (starting || gap_) {
+    // Silence before the tick's sound, up to the target.
     const size_t target = 2 * static_cast<size_t>(targetFrames_);
-    ring.Write(std::span<const float>(silence_).first(target - std::min(target, out.size())));
+    const size_t missing = target - std::min(target, ring.Queued() + out.size());
+    ring.Write(std::span<const float>(silence_).first(missing));
+    gap_ = false;
   }
   ring.Write(out);
   ratio_ = rate_.Update(static_cast<int64_t>(ring.Queued() / 2));

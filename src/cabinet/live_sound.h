@@ -23,7 +23,9 @@ namespace cabinet {
 //
 // The player starts a quarter of a second in, with the queue at its target:
 // until then the ticks' sound is not kept, and the first one the player
-// gets follows the target's worth of silence less its own.
+// gets follows the target's worth of silence less its own. After ticks
+// without sound (a pause, the options screen), which the player spent
+// draining the queue, the queue is brought back to its target the same way.
 class LiveSound {
  public:
   // Ticks before the player starts.
@@ -36,6 +38,8 @@ class LiveSound {
   // Puts a tick's sound into the ring, the game running at gameHz. Returns
   // true on the tick the player should start playing.
   bool Write(std::span<const float> sound, double gameHz, AudioRing& ring);
+  // A tick made no sound.
+  void Gap() { gap_ = true; }
 
   // The ratio's departure from 1 (0 where the build does not resample).
   double RateAdjustPct() const;
@@ -51,6 +55,7 @@ class LiveSound {
   pacing::RateControl rate_;
   double ratio_ = 1;
   int ticks_ = 0;               // ticks of sound, counted up to the player's start
+  bool gap_ = false;            // ticks without sound since the last write
   std::vector<float> silence_;  // the target's worth at the longest latency
 };
 

@@ -79,12 +79,15 @@ TEST(CabinetAllocations, NoneWhilePausedFastForwardingOrRewinding) {
 }
 
 // The sound steered for a real sound card, resampled for a game paced at
-// 59.94 Hz, from before the player starts to well after, with fast-forward.
+// 59.94 Hz, from before the player starts to well after, with fast-forward
+// and a pause.
 TEST(CabinetAllocations, NoneWithSteeredSound) {
   Rig rig(Program::kBusy);
   rig.Platform.Audio.Keep = false;
   rig.Platform.Pacing.Reported.GameHz = 59.94;
   rig.Platform.Input.HoldKey(Key::kBackquote, 40, 50);
+  rig.Platform.Input.HoldKey(Key::kF10, 55);  // a pause: the queue is filled up again after it
+  rig.Platform.Input.HoldKey(Key::kF10, 65);
   rig.Build(CabinetOptions{.View = StartView::kPlus, .SteerSound = true});
   rig.RunThrough(3);
   EXPECT_EQ(AllocationsOver(rig, 13), 0u) << "before the player starts";

@@ -36,6 +36,18 @@ TEST(LiveSound, StartsTheQueueAtItsTargetAQuarterSecondIn) {
   EXPECT_TRUE(std::all_of(bytes.begin(), bytes.begin() + 4 * (kTarget - 800), [](uint8_t b) { return b == 0; }));
   EXPECT_EQ(bytes[4 * (kTarget - 800)] | bytes[4 * (kTarget - 800) + 1] << 8, 7500);
   EXPECT_FALSE(live->Write(tick, 60, ring));
+
+  // Ticks without sound, which the player spends draining the queue: the
+  // next tick's sound comes after silence up to the target again.
+  live->Gap();
+  ring.Read(bytes);
+  ASSERT_EQ(ring.Queued(), 0u);
+  live->Write(tick, 60, ring);
+  EXPECT_EQ(ring.Queued(), 2u * kTarget);
+  // Not after a tick with sound: only that tick's, steered.
+  ring.Read(bytes);
+  live->Write(tick, 60, ring);
+  EXPECT_NEAR(static_cast<double>(ring.Queued()), 2 * 800, 2 * 8);
 }
 
 // A game paced by a 59.94 Hz display and sound cards off by -300, 0 and

@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
       cabinet::CabinetOptions{.ZipPaths = commandLine.ZipPaths,
                               .View = cabinet::StartViewFromFlags(commandLine.Classic, commandLine.Plus),
                               .RecordPath = commandLine.RecordPath,
-                              .RunAhead = commandLine.RunAhead},
+                              .RunAhead = commandLine.RunAhead,
+                              .SteerSound = true},
       {host->Input(), host->Window(), host->Audio(), host->Pacing()});
   if (!built) ShowError(std::move(host), built.error().Message);
   std::unique_ptr<cabinet::Cabinet> game = std::move(*built);

@@ -61,6 +61,11 @@ std::expected<std::unique_ptr<Cabinet>, common::Error> Cabinet::Create(CabinetOp
   cabinet->session_ = std::move(*session);
 
   cabinet->BuildPictures(*roms, sampleRate);
+  if (options.SteerSound) {
+    auto live = LiveSound::Create(sampleRate, kMaxAudioBufferMs);
+    if (!live) return std::unexpected(std::move(live.error()));
+    cabinet->liveSound_ = std::move(*live);
+  }
   cabinet->ApplySettings(stored, options.View, options.RunAhead);
   cabinet->BuildDipScreen();
   cabinet->BeginCapture(options);
@@ -119,7 +124,8 @@ std::expected<void, common::Error> Cabinet::StartSound() {
   if (!player) return std::unexpected(std::move(player.error()));
   player_ = std::move(*player);
   player_->SetBufferSize(std::chrono::milliseconds(latencyMs_));
-  player_->Play();
+  // Steered sound starts the player itself, with the queue at its target.
+  if (!liveSound_) player_->Play();
   return {};
 }
 
@@ -186,8 +192,16 @@ platform::UpdateResult Cabinet::Update() {
 
 void Cabinet::HandSound() {
   // Without a frame the player runs dry: silence.
-  if (!session_->RanFrames()) return;
-  ring_->Write(session_->Sound());
+  if (!session_->RanFrames()) {
+    if (liveSound_) liveSound_->Gap();
+    return;
+  }
+  if (!liveSound_) {
+    ring_->Write(session_->Sound());
+  } else if (liveSound_->Write(session_->Sound(), pacing_->Status().GameHz, *ring_) && player_) {
+    player_->Play();
+  }
+  // Recordings keep the board's own sound, whatever the player gets.
   NoteTickSound(session_->Sound());
 }
 
@@ -232,6 +246,13 @@ void Cabinet::UseAudioLatency(int ms) {
   // only moves its limit within the storage it has.
   if (player_) player_->SetBufferSize(std::chrono::milliseconds(latencyMs_));
   ring_->SetLimit(QueueLimit(sampleRate_, latencyMs_));
+  if (liveSound_) liveSound_->SetLatency(latencyMs_);
+}
+
+SoundPacingStatus Cabinet::SoundPacing() const {
+  const double target = static_cast<double>(std::max<int64_t>(int64_t{sampleRate_} * latencyMs_ / 2000, 1));
+  return {.FillPct = static_cast<double>(ring_->Queued()) * 50 / target,
+          .RateAdjustPct = liveSound_ ? liveSound_->RateAdjustPct() : 0};
 }
 
 void Cabinet::SetVolume(int percent) {
@@ -268,12 +289,6 @@ void Cabinet::SetFrameDelayMs(std::optional<int> ms) {
 
 void Cabinet::ConfigurePacing() {
   pacing_->Configure(PacerOptionsOf(Settings{.Sync = sync_, .FrameDelayMs = frameDelayMs_}));
-}
-
-SoundPacingStatus Cabinet::SoundPacing() const {
-  // The target is half the player's buffer: stereo values for latencyMs_ / 2.
-  const double target = static_cast<double>(sampleRate_) * latencyMs_ / 1000;
-  return {.FillPct = target > 0 ? 100.0 * static_cast<double>(ring_->Queued()) / target : 0, .RateAdjustPct = 0};
 }
 
 CabinetView Cabinet::Inspect() const {

@@ -15,6 +15,7 @@
 #include "board/gfx.h"
 #include "board/render.h"
 #include "cabinet/audio_ring.h"
+#include "cabinet/live_sound.h"
 #include "cabinet/navigator.h"
 #include "cabinet/options_host.h"
 #include "cabinet/pacing_overlay.h"
@@ -101,6 +102,19 @@ struct CabinetOptions {
   // falls two seconds behind: for a run faster than real time that nobody
   // plays (raidline-headless).
   bool VideoWaits = false;
+  // The sound plays on a real sound card, beside a game paced by the
+  // display or the clock: it is resampled (by at most 1.5 % for the game's
+  // rate and 0.5 % more to steer) so that the queue to the player holds
+  // half the latency's worth. Off, the player gets the board's sound
+  // exactly as made (raidline-headless: files and replays stay the same
+  // byte for byte).
+  bool SteerSound = false;
+};
+
+// The live sound's steering, for the pacing overlay.
+struct SoundPacingStatus {
+  double FillPct;        // the queue's fill over its target (half the latency)
+  double RateAdjustPct;  // the resampling ratio's departure from 1; 0 unsteered
 };
 
 // The platform services the cabinet runs on; they outlive it.
@@ -109,13 +123,6 @@ struct Devices {
   platform::Window& Window;
   platform::Audio& Audio;
   platform::Pacing& Pacing;
-};
-
-// The live sound's share of the pacing: the queue's fill in percent of its
-// target (half the player's buffer), and the rate adjustment in percent.
-struct SoundPacingStatus {
-  double FillPct;
-  double RateAdjustPct;
 };
 
 // What a test or a tool may look at of a running cabinet: a copy of its
@@ -225,6 +232,8 @@ class Cabinet final : public platform::Game,
   // (the player's buffer and 180 ms more, of stereo values).
   size_t QueuedAudio() const { return ring_->Queued(); }
   size_t AudioLimit() const { return ring_->Limit(); }
+  // The live sound's share of the pacing, as F5's overlay shows it.
+  SoundPacingStatus SoundPacing() const;
 
   // The choices of sound and picture. Each setter applies at once and saves
   // the settings; a value out of range is held to the nearest end.
@@ -251,8 +260,6 @@ class Cabinet final : public platform::Game,
   pacing::SyncMode Sync() const override { return sync_; }
   void SetFrameDelayMs(std::optional<int> ms) override;
   std::optional<int> FrameDelayMs() const override { return frameDelayMs_; }
-  // The live sound's share of the pacing, as F5's overlay shows it.
-  SoundPacingStatus SoundPacing() const;
 
   CabinetView Inspect() const;
   const board::Board& Board() const { return session_->Board(); }
@@ -418,7 +425,7 @@ class Cabinet final : public platform::Game,
 
   platform::Input* input_;
   platform::Window* window_;
-  platform::Pacing* pacing_;
+  platform::Pacing* pacing_;  // the loop's: what the game's rate is, set and shown
 
   std::unique_ptr<session::Session> session_;
   std::unique_ptr<board::Gfx> gfx_;
@@ -490,6 +497,7 @@ class Cabinet final : public platform::Game,
   int volume_ = kMaxVolume;
   int latencyMs_ = kAudioBufferMs;
   std::unique_ptr<AudioRing> ring_;
+  std::unique_ptr<LiveSound> liveSound_;  // steers the sound; none: the board's as made
   std::unique_ptr<platform::AudioContext> audioContext_;
   std::unique_ptr<platform::AudioPlayer> player_;
 };

@@ -57,10 +57,14 @@ struct Plan {
   Nanos StartAt{};
 };
 
-// Clock pacing's rules (the same as the window's TickClock): tick n is due at
-// start + n/60 s; a late frame runs the ticks it owes, at most kMaxPerFrame
-// of them; after a stall of more than kMaxLag ticks the lost time is
-// forgotten and counting starts again from the present.
+// Clock pacing's rules: tick n is due at start + n/60 s, whatever the
+// display's refresh. A late frame runs the ticks it owes, at most
+// kMaxPerFrame of them (the rest in the frames that follow), so that a short
+// hiccup of the machine costs no game time. After a stall of more than
+// kMaxLag ticks (a dragged window, a suspended laptop, a debugger) the lost
+// time is forgotten and counting starts again from the present: a quarter of
+// a second is also all the sound the queue holds, so catching up further
+// would only play the game fast without being heard.
 class WallClockTicks {
  public:
   static constexpr int kMaxPerFrame = 4;
@@ -75,6 +79,8 @@ class WallClockTicks {
   int TakeDue(Nanos now);
   // When the next tick is due.
   Nanos Next() const { return At(n_); }
+  // Ticks taken since the start.
+  int64_t Ticks() const { return total_ + n_; }
 
  private:
   Nanos At(int64_t n) const { return start_ + Nanos(n * int64_t{1'000'000'000} / 60); }
@@ -102,6 +108,8 @@ class Pacer {
   // Measures the display again (the window moved to another one): paced by
   // the clock meanwhile.
   void Remeasure(Nanos now);
+  // A new frame delay setting (absent: auto), from the next plan on.
+  void SetFrameDelay(std::optional<Nanos> delay) { options_.FrameDelay = delay; }
 
   // The pacing in effect: display, clock or free. Auto and display pace by
   // the clock while they measure.

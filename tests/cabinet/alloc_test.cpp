@@ -82,6 +82,24 @@ TEST(CabinetAllocations, NoneWhilePausedFastForwardingOrRewinding) {
   EXPECT_EQ(AllocationsOver(rig, 80), 0u);
 }
 
+// The sound steered for a real sound card, resampled for a game paced at
+// 59.94 Hz, from before the player starts to well after, with fast-forward
+// and a pause.
+TEST(CabinetAllocations, NoneWithSteeredSound) {
+  Rig rig(Program::kBusy);
+  rig.Platform.Audio.Keep = false;
+  rig.Platform.Pacing.Reported.GameHz = 59.94;
+  rig.Platform.Input.HoldKey(Key::kBackquote, 40, 50);
+  rig.Platform.Input.HoldKey(Key::kF10, 55);  // a pause: the queue is filled up again after it
+  rig.Platform.Input.HoldKey(Key::kF10, 65);
+  rig.Build(CabinetOptions{.View = StartView::kPlus, .SteerSound = true});
+  rig.RunThrough(3);
+  EXPECT_EQ(AllocationsOver(rig, 13), 0u) << "before the player starts";
+  rig.RunThrough(15);  // the fake player sizes its buffer at its first pull
+  EXPECT_EQ(AllocationsOver(rig, 80), 0u) << "steered";
+  EXPECT_NE(rig.Cabinet->SoundPacing().RateAdjustPct, 0);
+}
+
 // Run-ahead's hidden frames, their snapshot and the picture drawn from them,
 // in play, paused, stepped and rewinding.
 TEST(CabinetAllocations, NoneWithRunAhead) {

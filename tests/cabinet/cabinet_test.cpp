@@ -80,6 +80,27 @@ TEST(CabinetCreate, StartsTheSoundAt48000WithA70msBuffer) {
   EXPECT_EQ(rig.Platform.Audio.Current, nullptr) << "Close drops the player";
 }
 
+// For a real sound card the player starts a quarter of a second in, the
+// queue then at its target (half the 70 ms buffer), and the sound goes on
+// steered; without, the player plays from the start (see above).
+TEST(CabinetCreate, SteeredSoundStartsWithTheQueueAtItsTarget) {
+  Rig rig;
+  rig.Build(CabinetOptions{.SteerSound = true});
+  auto* player = rig.Platform.Audio.Current;
+  ASSERT_NE(player, nullptr);
+  EXPECT_FALSE(player->Playing);
+  rig.RunThrough(LiveSound::kPlayerStartTicks - 2);
+  EXPECT_FALSE(player->Playing);
+  EXPECT_EQ(rig.Cabinet->QueuedAudio(), 0u);
+  EXPECT_EQ(rig.Cabinet->SoundPacing().FillPct, 0);
+  rig.RunThrough(LiveSound::kPlayerStartTicks - 1);
+  EXPECT_TRUE(player->Playing);
+  EXPECT_NEAR(rig.Cabinet->SoundPacing().FillPct, 100, 100.0 * 800 / 1680);
+  rig.RunThrough(300);
+  EXPECT_NEAR(rig.Cabinet->SoundPacing().FillPct, 100, 60);
+  EXPECT_LE(std::abs(rig.Cabinet->SoundPacing().RateAdjustPct), 100 * pacing::kMaxRateAdjust);
+}
+
 TEST(CabinetCreate, ChoosesThePresentation) {
   struct Case {
     const char* Name;

@@ -1,5 +1,6 @@
 #include "platform/sdl/platform.h"
 
+#include <chrono>
 #include <string>
 #include <thread>
 
@@ -9,6 +10,23 @@ namespace {
 
 common::Error SdlError(std::string_view what) {
   return common::Error{.Message = std::string(what) + ": " + SDL_GetError()};
+}
+
+pacing::Nanos Now() {
+  return std::chrono::duration_cast<pacing::Nanos>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// Sleeps until at; precise, the last stretch (sleep may wake that much
+// late) is waited out by the clock.
+void WaitUntil(pacing::Nanos at, bool precise) {
+  constexpr pacing::Nanos kPreciseWait = std::chrono::milliseconds(1);
+  const pacing::Nanos now = Now();
+  if (!precise) {
+    if (at > now) std::this_thread::sleep_for(at - now);
+    return;
+  }
+  if (at - now > kPreciseWait) std::this_thread::sleep_for(at - now - kPreciseWait);
+  while (Now() < at) std::this_thread::yield();
 }
 
 }  // namespace
@@ -55,41 +73,67 @@ SurfaceFit Platform::Fit(Game& game) {
   return SurfaceFit::Make(ww, wh, ow, oh, game.Layout(ww, wh));
 }
 
+// Shows the window, then: present, ask the pacer, wait, read the events,
+// run the ticks, draw, present again.
 std::expected<void, common::Error> Platform::Run(Game& game) {
   window_.Show();
-  TickClock clock(TickClock::Clock::now());
-  bool drawn = false;  // the picture on show is that of the latest tick
+  int ran = 0;  // ticks behind the picture presented last
   for (;;) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      // The close button: a regular end, as if the game had asked for it.
-      if (e.type == SDL_QUIT) return {};
-      if (e.type == SDL_WINDOWEVENT) drawn = false;  // resized, exposed, moved to another display
-      input_.Handle(e);
-    }
-
-    SurfaceFit fit = Fit(game);
-    for (int due = clock.Due(TickClock::Clock::now()); due > 0; due--) {
-      input_.BeginTick(fit);
-      UpdateResult result = game.Update();
-      clock.Ran();
-      ticks_++;
-      if (!result) return std::unexpected(result.error());
-      if (*result == Step::kTerminate) return {};
-      drawn = false;
-    }
-
-    if (drawn) {
-      // Nothing new to show: wait for the next tick rather than redraw the
-      // same picture (or spin, where the driver does not wait for vsync).
-      std::this_thread::sleep_until(clock.Next());
-      continue;
-    }
-    surface_.Begin(fit);
-    game.Draw(surface_);
-    SDL_RenderPresent(renderer_);  // waits for the display's vertical blank
-    drawn = true;
+    const pacing::Plan plan = pacing_.Presented(Now(), ran);
+    FollowVsync();
+    WaitUntil(plan.StartAt, pacing_.Precise());
+    if (!PollEvents()) return {};
+    const SurfaceFit fit = Fit(game);
+    auto step = RunTicks(game, fit, plan.Ticks);
+    if (!step) return std::unexpected(step.error());
+    if (*step == Step::kTerminate) return {};
+    DrawAndPresent(game, fit, plan.Ticks);
+    ran = plan.Ticks;
   }
+}
+
+bool Platform::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    // The close button: a regular end, as if the game had asked for it.
+    if (e.type == SDL_QUIT) return false;
+    // Another display, or a display changed: its refresh may differ.
+    const bool otherDisplay =
+        (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) || e.type == SDL_DISPLAYEVENT;
+    if (otherDisplay) pacing_.Remeasure(Now());
+    input_.Handle(e);
+  }
+  return true;
+}
+
+std::expected<Step, common::Error> Platform::RunTicks(Game& game, const SurfaceFit& fit, int ticks) {
+  for (int i = 0; i < ticks; i++) {
+    const pacing::Nanos start = Now();
+    input_.BeginTick(fit);
+    UpdateResult result = game.Update();
+    ticks_++;
+    if (!result) return std::unexpected(result.error());
+    if (*result == Step::kTerminate) return Step::kTerminate;
+    lastTickCost_ = Now() - start;
+    if (i + 1 < ticks) pacing_.Observe(lastTickCost_);
+  }
+  return Step::kContinue;
+}
+
+void Platform::DrawAndPresent(Game& game, const SurfaceFit& fit, int ticks) {
+  const pacing::Nanos start = Now();
+  surface_.Begin(fit);
+  game.Draw(surface_);
+  if (ticks > 0) pacing_.Observe(lastTickCost_ + (Now() - start));
+  SDL_RenderPresent(renderer_);  // waits for the display's vertical blank, with vsync
+}
+
+void Platform::FollowVsync() {
+  if (pacing_.Vsync() == vsync_) return;
+  vsync_ = pacing_.Vsync();
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+  SDL_RenderSetVSync(renderer_, vsync_ ? 1 : 0);
+#endif
 }
 
 }  // namespace platform::sdl

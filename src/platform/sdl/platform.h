@@ -9,28 +9,18 @@
 #include "platform/game.h"
 #include "platform/pacing.h"
 #include "platform/sdl/audio.h"
-#include "platform/sdl/clock.h"
 #include "platform/sdl/input.h"
+#include "platform/sdl/loop_pacing.h"
 #include "platform/sdl/surface.h"
 #include "platform/sdl/window.h"
 
 namespace platform::sdl {
 
 // The real platform: SDL's video, events, game controllers and audio, one
-// hidden window with a vsynced renderer, and the loop that runs a game in it.
-// There is one per process. Everything it hands out (textures, players)
-// must be gone before it is destroyed.
-// The window loop's pacing as configured and as it runs.
-class LoopPacing : public platform::Pacing {
- public:
-  void Configure(const pacing::PacerOptions& options) override { options_ = options; }
-  PacingStatus Status() const override { return status_; }
-
- private:
-  pacing::PacerOptions options_;
-  PacingStatus status_;
-};
-
+// hidden window with a vsynced renderer, and the loop that runs a game in it,
+// paced by a pacing::Pacer (see LoopPacing). There is one per process.
+// Everything it hands out (textures, players) must be gone before it is
+// destroyed.
 class Platform {
  public:
   // Starts SDL and makes the window (hidden, 640 by 480, not resizable until
@@ -45,8 +35,10 @@ class Platform {
   platform::Audio& Audio() { return audio_; }
   platform::Pacing& Pacing() { return pacing_; }
 
-  // Shows the window and runs the game in it: Update 60 times a second by the
-  // clock, Layout and Draw once per presented frame. Returns when Update asks
+  // Shows the window and runs the game in it: after each present, the pacer
+  // says when to run how many ticks (Update; 60 a second by the clock, or one
+  // per refresh or per k refreshes of the display), then Layout and Draw and
+  // the next present. Returns when Update asks
   // to terminate or the window is closed (both a regular end), or with the
   // error that Update returned.
   std::expected<void, common::Error> Run(Game& game);
@@ -59,6 +51,14 @@ class Platform {
       : sdlWindow_(window), renderer_(renderer), window_(window, renderer), surface_(renderer) {}
   // Where the game's drawing surface sits in the window now.
   SurfaceFit Fit(Game& game);
+  // Reads the events; false when the window was closed.
+  bool PollEvents();
+  // Runs the plan's ticks; each one's cost (the last with the draw's, given)
+  // goes to the pacer.
+  std::expected<Step, common::Error> RunTicks(Game& game, const SurfaceFit& fit, int ticks);
+  void DrawAndPresent(Game& game, const SurfaceFit& fit, int ticks);
+  // Turns vsync on or off as the pacing wants it.
+  void FollowVsync();
 
   SDL_Window* sdlWindow_;
   SDL_Renderer* renderer_;
@@ -67,6 +67,8 @@ class Platform {
   sdl::Input input_;
   sdl::Audio audio_;
   LoopPacing pacing_;
+  bool vsync_ = true;
+  pacing::Nanos lastTickCost_{};  // of the plan's last tick, observed with the draw
   int64_t ticks_ = 0;
 };
 

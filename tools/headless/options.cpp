@@ -49,6 +49,9 @@ const char* const kUsage =
     "                       settings.json, which the three flags below override\n"
     "  --sync MODE          with --pacing-sim: auto (default), display, clock or free\n"
     "  --frame-delay D      with --pacing-sim: auto (default) or 0 to 14 ms\n"
+    "  --rate-control on|off  with --pacing-sim: steer the sound's rate by the queue's\n"
+    "                       fill (on, the default), or queue it at the game's rate as\n"
+    "                       a program without rate control would (off)\n"
     "  --toasts             print each message the cabinet shows, as \"tick T: TEXT\"\n"
     "  --bench              print ticks per second of Update plus Draw\n"
     "  --help, -h           print this text and end\n"
@@ -200,6 +203,10 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
         sim.FrameDelay = std::chrono::milliseconds(*ms);
       }
       o.FrameDelayGiven = pacingFlags = true;
+    } else if (a == "--rate-control") {
+      if (v != "on" && v != "off") return bad();
+      sim.RateControl = v == "on";
+      pacingFlags = true;
     } else if (a == "--config") {
       if (v.empty()) return bad();
       o.Config = v;
@@ -244,7 +251,7 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
       return Unreadable("unknown option " + a);
     }
   }
-  if (pacingFlags && !simulate) return Unreadable("--sync and --frame-delay go with --pacing-sim only");
+  if (pacingFlags && !simulate) return Unreadable("--sync, --frame-delay and --rate-control go with --pacing-sim only");
   if (simulate) {
     sim.RunAhead = o.RunAhead.value_or(0);
     sim.Ticks = o.Frames.value_or(kDefaultFrames);

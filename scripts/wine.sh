@@ -40,6 +40,13 @@ fi
 
 if [ "${1:-}" = --server ]; then
   shift
+  if [ "${1:-}" = -p ]; then
+    # A server still up from making the prefix or from an earlier run would
+    # refuse a second one (status 2): it is ended first, so the one started
+    # here is the persistent one.
+    "$server" -k 2>/dev/null || true
+    "$server" -w
+  fi
   "$server" "$@"
   # wine's own services (services.exe, winedevice.exe, ...) outlive the
   # program that started them and keep its standard output open, so a test

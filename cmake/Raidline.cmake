@@ -5,6 +5,9 @@
 function(raidline_library pkg)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(raidline_${pkg} STATIC ${ARG_SOURCES})
+  # Position independent, so that the libretro core, a shared library,
+  # links them as the programs do.
+  set_target_properties(raidline_${pkg} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   target_include_directories(raidline_${pkg} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   if(ARG_DEPS)
     target_link_libraries(raidline_${pkg} PUBLIC ${ARG_DEPS})

@@ -14,6 +14,7 @@
 // - Stereo: both output channels carry the same mono mix.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -76,5 +77,16 @@ class Mixer {
   // storage back when a long undrained stretch made it large.
   void Drain(std::vector<float>& dst);
 };
+
+// A sample of the mixer as the signed 16-bit value a sound card, a WAV file
+// or a front end gets: 30000 for 1.0, held to the 16-bit range, truncated
+// toward zero; NaN is silence.
+inline int16_t ToPcm(float v) {
+  const float scaled = v * 30000.0f;
+  if (std::isnan(scaled)) return 0;
+  if (scaled >= 32767.0f) return 32767;
+  if (scaled <= -32768.0f) return -32768;
+  return static_cast<int16_t>(scaled);  // truncates toward zero
+}
 
 }  // namespace board

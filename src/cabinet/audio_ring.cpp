@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "board/mixer.h"
+
 namespace cabinet {
 
 // Full scale is 30000, not 32767, so a full-scale sample stays clear of the
 // 16-bit limit. Values beyond full scale are held at the limit rather than
 // wrapping, and a NaN plays as silence.
-int16_t ToPcm(float v) {
-  const float scaled = v * 30000.0f;
-  if (std::isnan(scaled)) return 0;
-  if (scaled >= 32767.0f) return 32767;
-  if (scaled <= -32768.0f) return -32768;
-  return static_cast<int16_t>(scaled);  // truncates toward zero
-}
-
 namespace {
 
 void PutLe16(uint8_t* p, int16_t v) {
@@ -85,8 +79,8 @@ size_t AudioRing::Read(std::span<uint8_t> dest) {
     }
     // At full volume the product is the value itself, exactly; at 0 it is
     // 0 (or a NaN, which plays as 0).
-    PutLe16(&dest[4 * i], ToPcm(left * volume_));
-    PutLe16(&dest[4 * i + 2], ToPcm(right * volume_));
+    PutLe16(&dest[4 * i], board::ToPcm(left * volume_));
+    PutLe16(&dest[4 * i + 2], board::ToPcm(right * volume_));
   }
   return 4 * frames;
 }

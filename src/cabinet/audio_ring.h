@@ -10,9 +10,6 @@
 
 namespace cabinet {
 
-// A sample of the mixer as the 16-bit value the player gets.
-int16_t ToPcm(float v);
-
 // The queue between the board's sound, produced one frame at a time on the
 // game-loop thread, and the audio player, which pulls bytes on a thread of its
 // own. It bounds the delay by dropping the oldest samples when the player

@@ -74,7 +74,7 @@ std::expected<std::unique_ptr<Cabinet>, common::Error> Cabinet::Create(CabinetOp
 }
 
 void Cabinet::BuildPictures(const assets::Roms& roms, int sampleRate) {
-  gfx_ = std::make_unique<board::Gfx>(roms);
+  picture_ = std::make_unique<picture::GamePicture>(roms);
   sampleRate_ = sampleRate;
   ring_ =
       std::make_unique<AudioRing>(QueueLimit(sampleRate, kAudioBufferMs), QueueLimit(sampleRate, kMaxAudioBufferMs));
@@ -137,6 +137,7 @@ Cabinet::~Cabinet() {
 platform::UpdateResult Cabinet::Update() {
   using controls::Action;
   shown_ = nullptr;
+  soundedTick_ = false;
   actions_.Poll(*input_, bindings_);
   learner_.Poll(*input_);
   const PadInput pad = padTracker_.Poll(actions_.StandardPads());
@@ -191,8 +192,9 @@ platform::UpdateResult Cabinet::Update() {
 }
 
 void Cabinet::HandSound() {
+  soundedTick_ = session_->RanFrames();
   // Without a frame the player runs dry: silence.
-  if (!session_->RanFrames()) {
+  if (!soundedTick_) {
     if (liveSound_) liveSound_->Gap();
     return;
   }

@@ -12,8 +12,6 @@
 
 #include "assets/roms.h"
 #include "board/board.h"
-#include "board/gfx.h"
-#include "board/render.h"
 #include "cabinet/audio_ring.h"
 #include "cabinet/live_sound.h"
 #include "cabinet/navigator.h"
@@ -27,6 +25,7 @@
 #include "controls/reader.h"
 #include "dipui/screen.h"
 #include "options/screen.h"
+#include "picture/game_picture.h"
 #include "platform/audio.h"
 #include "platform/game.h"
 #include "platform/input.h"
@@ -228,6 +227,11 @@ class Cabinet final : public platform::Game,
   // The memory the rewind buffer takes once full; 0 without one.
   size_t RewindBytes() const { return session_->RewindBytes(); }
 
+  // The sound the machine made in the last tick, left and right interleaved,
+  // before the volume, any resampling and the queue to the player; empty
+  // when the tick ran no frame.
+  std::span<const float> MachineSound() const { return soundedTick_ ? session_->Sound() : std::span<const float>{}; }
+
   // The sound queue: values waiting for the player, and the most it keeps
   // (the player's buffer and 180 ms more, of stereo values).
   size_t QueuedAudio() const { return ring_->Queued(); }
@@ -428,12 +432,8 @@ class Cabinet final : public platform::Game,
   platform::Pacing* pacing_;  // the loop's: what the game's rate is, set and shown
 
   std::unique_ptr<session::Session> session_;
-  std::unique_ptr<board::Gfx> gfx_;
-  video::Image rawPicture_{board::kScreenWidth, board::kScreenHeight};      // the board's picture, sideways
-  video::Image uprightPicture_{board::kScreenHeight, board::kScreenWidth};  // the game picture upright
-  video::Image hudPicture_{board::kScreenHeight, board::kScreenWidth};      // the tile layer alone, upright
-  video::Image dipPicture_{video::kLandscapeW, video::kLandscapeH};         // the DIP screen
-  video::Image landscape_{video::kLandscapeW, video::kLandscapeH};          // the landscape composition
+  std::unique_ptr<picture::GamePicture> picture_;                    // the game's picture in either view
+  video::Image dipPicture_{video::kLandscapeW, video::kLandscapeH};  // the DIP screen
   // The picture ComposeShown made since the machine, the screens or the
   // toast last changed; nullptr until it makes one again.
   video::Image* shown_ = nullptr;
@@ -479,6 +479,7 @@ class Cabinet final : public platform::Game,
   int slot_ = 0;
   bool paused_ = false;
   int storedAheadFrames_ = 0;  // run-ahead as "settings.json" keeps it
+  bool soundedTick_ = false;   // the last tick ran frames: the session's Sound is its sound
   bool aheadPicture_ = false;  // the board's picture holds the hidden frames' one
 
   enum class Screenshot { kNone, kComposed, kDisplayed };

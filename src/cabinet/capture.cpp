@@ -9,6 +9,7 @@
 #include <ctime>
 #include <vector>
 
+#include "board/mixer.h"
 #include "cabinet/cabinet.h"
 #include "capture/names.h"
 #include "capture/png_file.h"
@@ -70,7 +71,7 @@ void Cabinet::NoteTickSound(std::span<const float> samples) {
   const bool runVideoDue = !runVideoPath_.empty() && !runVideoStarted_;
   if (!video_ && !runVideo_ && !videoKey_ && !runVideoDue) return;
   tickSound_.clear();
-  for (float v : samples) tickSound_.push_back(ToPcm(v));
+  for (float v : samples) tickSound_.push_back(board::ToPcm(v));
 }
 
 void Cabinet::CaptureTick() {

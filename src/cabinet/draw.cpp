@@ -1,21 +1,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "board/render.h"
 #include "cabinet/cabinet.h"
-#include "stats/panels.h"
 #include "stats/toast.h"
 #include "video/landscape.h"
 
 namespace cabinet {
 
-void Cabinet::RenderBoard(const board::Board& board) {
-  board::Render(board, *gfx_, rawPicture_);
-  board::Rotate(rawPicture_, uprightPicture_);
-  if (view_ == Orientation::kPortrait) return;
-  board::RenderHud(board, *gfx_, rawPicture_);
-  board::Rotate(rawPicture_, hudPicture_);
-}
+void Cabinet::RenderBoard(const board::Board& board) { picture_->Render(board, view_ == Orientation::kLandscape); }
 
 video::Image& Cabinet::Compose() {
   // The options screen takes the DIP screen's place.
@@ -31,12 +23,11 @@ video::Image& Cabinet::Compose() {
   // With run-ahead the tick has already drawn the board's picture of the
   // frames it ran ahead.
   if (!aheadPicture_) RenderBoard(session_->Board());
-  if (view_ == Orientation::kPortrait) return uprightPicture_;
-  video::Landscape(landscape_, uprightPicture_, hudPicture_);
+  if (view_ == Orientation::kPortrait) return picture_->Portrait();
   const stats::Tracker& tracker = session_->Tracker();
-  if (plus_) stats::DrawPanels(landscape_, tracker.Active(), tracker.Game(), tracker.Life());
-  dip_->DrawButton(landscape_, kDipButton, dipButtonHover_, tracker.Active());
-  return landscape_;
+  video::Image& canvas = picture_->Landscape(plus_, tracker);
+  dip_->DrawButton(canvas, kDipButton, dipButtonHover_, tracker.Active());
+  return canvas;
 }
 
 video::Image& Cabinet::ComposeShown() {

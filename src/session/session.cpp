@@ -229,6 +229,16 @@ std::expected<void, common::Error> Session::Load(const std::string& path, int sl
   return {};
 }
 
+void Session::Restore(const SessionState& state) {
+  ApplyState(state, stats::Restoring::kGameAndLifetime);
+  changed_ = true;
+  if (recorder_) recorder_->Load(-1, state);
+}
+
+Session::Memories Session::Memory() {
+  return {.Rom = board_->Rom.Main, .Ram = board_->Ram, .VideoRam = board_->VideoRam, .ObjectRam = board_->ObjectRam};
+}
+
 void Session::EndTick() {
   if (changed_ && rewind_) TakeSnapshot(rewind_->Push());
   changed_ = false;

@@ -143,6 +143,23 @@ class Session {
   // or the system's.
   std::expected<void, common::Error> Load(const std::string& path, int slot);
 
+  // Puts the machine back as state holds it, as a rewind step does: the
+  // lifetime statistics too, so that play run again from it is not counted
+  // twice (a front end's own rewind, run-ahead and rollback). A recording
+  // being made notes it as a load.
+  void Restore(const SessionState& state);
+
+  // The machine's memories for a front end's cheats and achievement tools:
+  // the main CPU's program ROM, read only, and its work, video and object
+  // RAM, which it may write between two ticks; the machine reads what was
+  // written from its next frame. A recording does not note such writes.
+  // The spans stay valid as long as the session.
+  struct Memories {
+    std::span<const uint8_t> Rom;
+    std::span<uint8_t> Ram, VideoRam, ObjectRam;
+  };
+  Memories Memory();
+
   // The end of the tick: the rewind buffer takes the machine when the tick
   // changed it, the tick is counted, and a tick played back says the toasts
   // recorded at its end.

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "board/mixer.h"
+
 namespace cabinet {
 namespace {
 
@@ -90,7 +92,7 @@ TEST(AudioRing, SetLimitStaysWithinTheRoomAndDropsAtOnce) {
   EXPECT_EQ(r.Queued(), 6u) << "frames are dropped whole";
   std::vector<uint8_t> dest(4);
   r.Read(dest);
-  EXPECT_EQ(PcmAt(dest, 0), ToPcm(0.10f)) << "the oldest went";
+  EXPECT_EQ(PcmAt(dest, 0), board::ToPcm(0.10f)) << "the oldest went";
   r.Write(values);
   EXPECT_LE(r.Queued(), 6u);
 }

@@ -1,6 +1,7 @@
 // raidline-headless: the whole program without a window. The real Cabinet
-// runs on the fake platform with scripted input; pictures go to PNG files and
-// the sound the player pulled to a WAV file.
+// runs on the fake platform with scripted input; pictures (the window's or
+// the game's own) go to PNG files, and the sound the player pulled or the
+// machine made to WAV files.
 
 #include <time.h>
 
@@ -13,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "board/mixer.h"
 #include "cabinet/cabinet.h"
 #include "capture/png_file.h"
 #include "common/utf8_path.h"
 #include "common/version.h"
 #include "options.h"
 #include "pacing/simulation.h"
+#include "picture/game_picture.h"
 #include "platform/fake/platform.h"
 #include "platform/system.h"
 #include "video/image.h"
@@ -60,18 +63,55 @@ double ThreadCpu() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-bool WritePicture(const platform::fake::Surface& s, const std::string& path) {
-  if (s.LastW == 0) {
-    std::fprintf(stderr, "raidline-headless: no picture drawn yet for %s\n", path.c_str());
-    return false;
-  }
-  video::Image img(s.LastW, s.LastH);
-  img.Pix = s.Last();
-  if (auto r = capture::SavePNG(path, img); !r) {
+bool SavePicture(const video::Image& image, const std::string& path) {
+  if (auto r = capture::SavePNG(path, image); !r) {
     std::fprintf(stderr, "raidline-headless: %s\n", r.error().Message.c_str());
     return false;
   }
   return true;
+}
+
+// What --png and --png-at write: the picture the last Draw left on the
+// surface or, with --game-picture, the game's own picture of the machine as
+// it stands, in the cabinet's view.
+class PictureWriter {
+ public:
+  PictureWriter(const platform::fake::Surface& surface, const cabinet::Cabinet& cabinet, bool game)
+      : surface_(surface), cabinet_(cabinet) {
+    if (game) game_ = std::make_unique<picture::GamePicture>(cabinet.Board().Rom);
+  }
+
+  bool Write(const std::string& path) {
+    if (game_) return SavePicture(GamePicture(), path);
+    if (surface_.LastW == 0) {
+      std::fprintf(stderr, "raidline-headless: no picture drawn yet for %s\n", path.c_str());
+      return false;
+    }
+    video::Image img(surface_.LastW, surface_.LastH);
+    img.Pix = surface_.Last();
+    return SavePicture(img, path);
+  }
+
+ private:
+  const video::Image& GamePicture() {
+    const cabinet::CabinetView view = cabinet_.Inspect();
+    const bool landscape = view.View == cabinet::Orientation::kLandscape;
+    game_->Render(cabinet_.Board(), landscape);
+    return landscape ? game_->Landscape(view.Plus, cabinet_.Tracker()) : game_->Portrait();
+  }
+
+  const platform::fake::Surface& surface_;
+  const cabinet::Cabinet& cabinet_;
+  std::unique_ptr<picture::GamePicture> game_;
+};
+
+// The machine's own sound of a tick appended as 16-bit little-endian PCM.
+void AppendPcm(std::span<const float> samples, std::vector<uint8_t>& pcm) {
+  for (const float v : samples) {
+    const auto s = static_cast<uint16_t>(board::ToPcm(v));
+    pcm.push_back(static_cast<uint8_t>(s & 0xFF));
+    pcm.push_back(static_cast<uint8_t>(s >> 8));
+  }
 }
 
 // The cabinet as the fake platform's loop sees it, timed: from the start of
@@ -197,6 +237,8 @@ int main(int argc, char** argv) {
   }
   cabinet::Cabinet& cabinet = **created;
   TimedGame timed(cabinet);
+  PictureWriter pictures(fakePlatform.Surface, cabinet, options.GamePicture);
+  std::vector<uint8_t> machinePcm;
 
   if (options.LoadState) {
     if (auto loaded = cabinet.LoadState(*options.LoadState); !loaded) {
@@ -230,6 +272,7 @@ int main(int argc, char** argv) {
     }
     if (*r == platform::Step::kTerminate) break;
     ticks++;
+    if (options.MachineWAV) AppendPcm(cabinet.MachineSound(), machinePcm);
     if (options.Toasts) {
       // A toast said this tick starts its count again; otherwise it only
       // counts down.
@@ -240,7 +283,7 @@ int main(int argc, char** argv) {
       toastTicks = view.ToastTicks;
     }
     for (const auto& snap : options.PNGAt) {
-      if (snap.After == ticks && !WritePicture(fakePlatform.Surface, snap.Path)) status = 1;
+      if (snap.After == ticks && !pictures.Write(snap.Path)) status = 1;
     }
     saveStatesAfter(ticks);
   }
@@ -251,6 +294,12 @@ int main(int argc, char** argv) {
   const uint64_t audioFrames = player ? player->Pulled / 4 : 0;
   if (options.WAV && player) {
     if (auto w = headless::WriteWAV(*options.WAV, player->Captured, player->Rate()); !w) {
+      std::fprintf(stderr, "raidline-headless: %s\n", w.error().Message.c_str());
+      status = 1;
+    }
+  }
+  if (options.MachineWAV) {
+    if (auto w = headless::WriteWAV(*options.MachineWAV, machinePcm, cabinet::kOutputRate); !w) {
       std::fprintf(stderr, "raidline-headless: %s\n", w.error().Message.c_str());
       status = 1;
     }
@@ -266,7 +315,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "raidline-headless: screenshots or videos not written or cut short: %d\n", failed);
     status = 1;
   }
-  if (options.PNG && !WritePicture(fakePlatform.Surface, *options.PNG)) status = 1;
+  if (options.PNG && !pictures.Write(*options.PNG)) status = 1;
   for (const auto* list : {&options.PNGAt, &options.SaveStates}) {
     for (const auto& snap : *list) {
       if (snap.After > ticks)

@@ -26,7 +26,13 @@ const char* const kUsage =
     "  --size W,H           the drawing surface given to Layout/Draw (default 1152,648)\n"
     "  --png FILE           after the last tick, write the picture Draw composed as a PNG\n"
     "  --png-at T:FILE      the same after tick T (repeatable)\n"
+    "  --game-picture       --png and --png-at write the game's own picture instead:\n"
+    "                       the machine as it stands in the view (224x256 portrait,\n"
+    "                       384x216 landscape with RAIDLINE+'s panels), none of the\n"
+    "                       program's overlays, as a front end's core shows it\n"
     "  --wav FILE           everything the audio player pulled, as a WAV file\n"
+    "  --machine-wav FILE   the sound the machine made, tick by tick and unpadded,\n"
+    "                       as a WAV file at 48000 Hz\n"
     "  --save-state T:FILE  write a save state after tick T (0: before tick 1; repeatable)\n"
     "  --load-state FILE    load a save state before tick 1; a refused one ends the run\n"
     "  --record FILE        write an input recording of the run as it goes; an\n"
@@ -149,6 +155,10 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
       o.Bench = true;
       continue;
     }
+    if (a == "--game-picture") {
+      o.GamePicture = true;
+      continue;
+    }
     if (a == "--toasts") {
       o.Toasts = true;
       continue;
@@ -245,8 +255,8 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
       auto t = Number(std::string_view(v).substr(0, colon));
       if (!t || *t < 1 || colon + 1 == v.size()) return bad();
       o.PNGAt.push_back({*t, v.substr(colon + 1)});
-    } else if (a == "--wav") {
-      o.WAV = v;
+    } else if (a == "--wav" || a == "--machine-wav") {
+      (a == "--wav" ? o.WAV : o.MachineWAV) = v;
     } else {
       return Unreadable("unknown option " + a);
     }

@@ -45,6 +45,8 @@ struct Options {
   std::optional<std::string> PNG;
   std::vector<Snapshot> PNGAt;
   std::optional<std::string> WAV;
+  std::optional<std::string> MachineWAV;  // the machine's own sound, unpadded
+  bool GamePicture = false;               // --png and --png-at: the game's picture, not the window's
   std::vector<Snapshot> SaveStates;
   std::optional<std::string> LoadState;  // loaded before tick 1
   std::optional<std::string> Record;

@@ -300,7 +300,11 @@ RETRO_API bool retro_serialize(void* data, size_t size) {
 }
 
 RETRO_API bool retro_unserialize(const void* data, size_t size) {
-  if (!core || !data) return false;
+  if (!core) return false;
+  if (!data) {
+    Log(RETRO_LOG_WARN, "state refused: no data");
+    return false;
+  }
   auto loaded = core->Load(std::span<const uint8_t>(static_cast<const uint8_t*>(data), size));
   if (!loaded) Log(RETRO_LOG_WARN, "state refused: " + loaded.error().Message);
   return loaded.has_value();

@@ -200,6 +200,8 @@ TEST(Headless, ReportsWhatStopsIt) {
        "--load-state and --replay do not go together"},
       {"a video into a missing folder", "--frames 3 --mp4 " + tmp.Path("none/x.mp4") + " " + tmp.Path("roms.zip"), 1,
        "recording not started: "},
+      {"the machine's sound into a missing folder",
+       "--frames 3 --machine-wav " + tmp.Path("none/m.wav") + " " + tmp.Path("roms.zip"), 1, "none/m.wav"},
       {"a screenshot into a file", "--frames 3 --key F12@2 --pictures " + tmp.Path("file") + " " + tmp.Path("roms.zip"),
        1, "screenshot not saved: "},
   };

@@ -44,11 +44,11 @@ constexpr unsigned kStickDown = 100;
 // A game: coin, start, moves, fire and bomb, the stick, the second start,
 // service, another coin.
 const std::vector<Hold> kScript = {
-    {0, RETRO_DEVICE_ID_JOYPAD_SELECT, "Digit5", 20, 21},  {0, RETRO_DEVICE_ID_JOYPAD_START, "Digit1", 40, 42},
+    {0, RETRO_DEVICE_ID_JOYPAD_SELECT, "Digit5", 20, 21},   {0, RETRO_DEVICE_ID_JOYPAD_START, "Digit1", 40, 42},
     {0, RETRO_DEVICE_ID_JOYPAD_LEFT, "ArrowLeft", 80, 140}, {0, RETRO_DEVICE_ID_JOYPAD_B, "KeyZ", 100, 180},
-    {0, RETRO_DEVICE_ID_JOYPAD_A, "KeyX", 200, 203},      {0, RETRO_DEVICE_ID_JOYPAD_RIGHT, "ArrowRight", 220, 300},
-    {0, RETRO_DEVICE_ID_JOYPAD_UP, "ArrowUp", 310, 340},  {0, kStickDown, "ArrowDown", 350, 380},
-    {1, RETRO_DEVICE_ID_JOYPAD_START, "Digit2", 400, 402}, {0, RETRO_DEVICE_ID_JOYPAD_L3, "Digit6", 450, 452},
+    {0, RETRO_DEVICE_ID_JOYPAD_A, "KeyX", 200, 203},        {0, RETRO_DEVICE_ID_JOYPAD_RIGHT, "ArrowRight", 220, 300},
+    {0, RETRO_DEVICE_ID_JOYPAD_UP, "ArrowUp", 310, 340},    {0, kStickDown, "ArrowDown", 350, 380},
+    {1, RETRO_DEVICE_ID_JOYPAD_START, "Digit2", 400, 402},  {0, RETRO_DEVICE_ID_JOYPAD_L3, "Digit6", 450, 452},
     {0, RETRO_DEVICE_ID_JOYPAD_SELECT, "Digit5", 500, 501}, {0, RETRO_DEVICE_ID_JOYPAD_Y, "Digit2", 520, 522},
 };
 
@@ -106,8 +106,8 @@ std::vector<int16_t> ReadWavSamples(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, std::span<const uint8_t> bytes) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::vector<uint8_t> ReadFile(const std::string& path) {

@@ -58,8 +58,8 @@ class Frontend {
 
   // What the front end answers.
   std::map<std::string, std::string> Variables;  // GET_VARIABLE; a missing key is not answered
-  bool VariablesChanged = false;                // GET_VARIABLE_UPDATE, cleared when asked
-  std::string SaveDir;                          // GET_SAVE_DIRECTORY; empty: none
+  bool VariablesChanged = false;                 // GET_VARIABLE_UPDATE, cleared when asked
+  std::string SaveDir;                           // GET_SAVE_DIRECTORY; empty: none
 
   // What the core sent and asked.
   std::string Log;

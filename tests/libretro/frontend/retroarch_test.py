@@ -380,6 +380,9 @@ def main():
             for name in os.listdir(work):
                 if name.endswith((".png", ".log", ".cfg", ".opt")):
                     shutil.copy(os.path.join(work, name), out)
+            stats = os.path.join(work, "saves", "raidline", "stats.json")
+            if os.path.exists(stats):
+                shutil.copy(stats, os.path.join(out, "retroarch-stats.json"))
     return status
 
 

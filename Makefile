@@ -12,15 +12,17 @@
 #   make lint                              clang-tidy over src/, tools/ and tests/ (not part of make test)
 #   make bench                             build and run the benchmarks
 #   make install [PREFIX=/usr/local]       build, then install the programs, the self-test ROM set,
-#                                          desktop entries, icons and manual pages under PREFIX
-#   make package                           build, then pack build/raidline_<version>_<arch>.deb
+#                                          desktop entries, icons, manual pages and the libretro
+#                                          core with its information file under PREFIX
+#   make package                           build, then pack build/raidline_<version>_<arch>.deb and
+#                                          the core's build/libretro-raidline_<version>_<arch>.deb
 #   make fuzz [FUZZ_SECONDS=60]            run every fuzz target for that long
 #   make soak                              an hour of play on the self-test ROM set with random input
 #   make windows                           cross-build the 64-bit Windows programs and pack
 #                                          build-windows/raidline-<version>-windows-x64.zip
 #   make test-windows                      that build's tests under wine (part of make test)
 # Which tests each run takes is said by the test presets in CMakePresets.json
-# (`ctest --list-presets`); a test's labels (zex, e2e, threads, fuzz, package) select it.
+# (`ctest --list-presets`); a test's labels (zex, e2e, frontend, threads, fuzz, package) select it.
 # Every test is labelled with its package too (board, cabinet, ...: its folder of tests/).
 # GoogleTest cases are listed when CTest starts, not when the build links them;
 # on Linux each case is one CTest test, under wine each test program is one.
@@ -57,8 +59,8 @@ test: build
 	@$(MAKE) --no-print-directory test-asan test-tsan test-fuzz test-windows
 
 # The optimised build's tests without the Z80 exercisers, which take minutes,
-# the window tests, which need Xvfb and run one at a time, and the Debian
-# package's test. With PKG, only what that package's tests need is built
+# the window tests, which need Xvfb and run one at a time, the libretro core
+# in RetroArch, and the Debian packages' test. With PKG, only what that package's tests need is built
 # (the target raidline_tests_<package>), and only they run; a name that is
 # no package's fails.
 empty :=
@@ -130,7 +132,7 @@ lint: deps
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX) --strip
 
-# The Debian package of the optimised build (cmake/Packaging.cmake).
+# The Debian packages of the optimised build (cmake/Packaging.cmake).
 package: build
 	@cd $(BUILD) && cpack
 

@@ -12,6 +12,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   z80asm libstb-dev
   xvfb xdotool python3
+  # The libretro core: the API's header (libretro.h), and RetroArch to run
+  # the core in a real front end under Xvfb (tests/libretro/frontend).
+  retroarch-dev retroarch
   libz80ex-dev
   # make package and its test: dpkg-shlibdeps, lintian, the desktop entry and
   # AppStream validators, groff for the manual pages.

@@ -328,7 +328,7 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     return false;
   }
   core = std::move(*created);
-  if (!core->OwnsStats()) {
+  if (saveDir && *saveDir && !core->OwnsStats()) {
     Log(RETRO_LOG_INFO, "another instance saves the statistics; this one counts its own frames only");
   }
   DeclareInput();

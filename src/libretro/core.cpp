@@ -118,7 +118,7 @@ Frame Core::Picture() const {
 
 bool Core::Save(std::span<uint8_t> out) {
   session_->TakeSnapshot(state_);
-  stateBytes_ = session::StateFile(state_, session_->RomSet());
+  session::WriteStateFile(state_, session_->RomSet(), stateBytes_);
   if (stateBytes_.size() != stateSize_ || out.size() < stateSize_) return false;
   std::copy(stateBytes_.begin(), stateBytes_.end(), out.begin());
   return true;

@@ -153,7 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   frontend.Rotation = rotation;
 
   frontend.Warning.clear();
-  if (!retro_unserialize(file.data(), file.size())) {
+  // A front end hands over its buffer, however short: never a null pointer.
+  const void* bytes = file.empty() ? static_cast<const void*>(data) : file.data();
+  if (!retro_unserialize(bytes, file.size())) {
     if (frontend.Warning.empty() || Serialize() != core.Start) std::abort();
     return 0;
   }

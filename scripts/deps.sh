@@ -11,6 +11,7 @@ packages=(
   libsamplerate0-dev   # the live sound's rate control
   libgtest-dev libgmock-dev libbenchmark-dev
   z80asm libstb-dev
+  retroarch-dev   # libretro.h, the libretro API the core implements
   xvfb xdotool python3
   libz80ex-dev
   # make package and its test: dpkg-shlibdeps, lintian, the desktop entry and

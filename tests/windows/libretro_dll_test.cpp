@@ -104,6 +104,7 @@ TEST(LibretroDll, RunsTheSetAndHoldsTheStatisticsUntilUnloaded) {
   EXPECT_TRUE(dll.Find<bool (*)(void*, size_t)>("retro_serialize")(state.data(), state.size()));
   EXPECT_TRUE(dll.Find<bool (*)(const void*, size_t)>("retro_unserialize")(state.data(), state.size()));
 
+  EXPECT_TRUE(std::filesystem::is_directory(common::Utf8Path(saveFolder + "/raidline"))) << "no statistics folder";
   EXPECT_FALSE(files::FileLock::TryTake(lockPath).has_value()) << "the running core holds " << lockPath;
   dll.Find<void (*)()>("retro_unload_game")();
   EXPECT_TRUE(files::FileLock::TryTake(lockPath).has_value()) << "unloading the game gives up " << lockPath;

@@ -91,8 +91,8 @@ class Core final : private session::Host {
   bool Save(std::span<uint8_t> out);
   // A state of another ROM set, damaged, cut short or newer, or one holding
   // undrained sound (no state Save makes does), is refused and the machine
-  // stays as it was. A good one replaces the machine as a
-  // rewind step does: the statistics count nothing twice.
+  // stays as it was. A good one replaces the machine as a rewind step does:
+  // the statistics count nothing twice.
   std::expected<void, common::Error> Load(std::span<const uint8_t> file);
 
   session::Session::Memories Memory() { return session_->Memory(); }

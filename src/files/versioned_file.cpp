@@ -46,14 +46,25 @@ common::Error Problem(FileProblem problem, std::string message) {
 std::vector<uint8_t> WrapFile(const FileFormat& format, uint64_t romSet, std::span<const uint8_t> data) {
   std::vector<uint8_t> file;
   file.reserve(kEnvelopeBytes + data.size());
+  StartFile(format, romSet, file);
+  common::ByteWriter(file).Bytes(data);
+  FinishFile(file);
+  return file;
+}
+
+void StartFile(const FileFormat& format, uint64_t romSet, std::vector<uint8_t>& file) {
+  file.clear();
   common::ByteWriter out(file);
   for (char c : format.Magic) out.U8(static_cast<uint8_t>(c));
   out.U32(format.Version);
   out.U64(romSet);
-  out.U32(static_cast<uint32_t>(data.size()));
-  out.Bytes(data);
+  out.U32(0);  // the data's size, once it is written
+}
+
+void FinishFile(std::vector<uint8_t>& file) {
+  common::ByteWriter out(file);
+  out.PatchU32(kHeaderBytes, static_cast<uint32_t>(file.size() - kEnvelopeHeaderBytes));
   out.U32(common::Crc32(file));
-  return file;
 }
 
 std::expected<FileHeader, common::Error> ReadHeader(const FileFormat& format, std::span<const uint8_t> file,

@@ -77,6 +77,15 @@ common::Error OtherRomSet(const FileFormat& format, uint64_t fileRomSet, uint64_
 // The whole file for data.
 std::vector<uint8_t> WrapFile(const FileFormat& format, uint64_t romSet, std::span<const uint8_t> data);
 
+// The same file written in place, around data the caller appends itself:
+// StartFile empties file and writes the header, the caller appends the data
+// (common::ByteWriter), FinishFile writes its size and the checksum. The
+// vector keeps its room from one file to the next, so that a caller who
+// writes file after file into the same one allocates nothing (a libretro
+// front end's run-ahead saves a state at every frame).
+void StartFile(const FileFormat& format, uint64_t romSet, std::vector<uint8_t>& file);
+void FinishFile(std::vector<uint8_t>& file);
+
 // What a good file holds: its version (1 to format.Version) and its data, a
 // view into the bytes given to UnwrapFile.
 struct Unwrapped {

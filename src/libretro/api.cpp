@@ -88,19 +88,19 @@ std::vector<retro_core_option_definition> OptionsV1() {
 }
 
 void DeclareOptions() {
-  static const std::vector<retro_core_option_v2_definition> v2 = OptionsV2();
-  static const std::vector<retro_core_option_definition> v1 = OptionsV1();
+  static const std::vector<retro_core_option_v2_definition> kV2 = OptionsV2();
+  static const std::vector<retro_core_option_definition> kV1 = OptionsV1();
   static retro_core_option_v2_category categories[] = {
       {"dip", "DIP switches",
        "The game's switch banks, as its operator set them. Each takes effect at the next reset."},
       {nullptr, nullptr, nullptr}};
-  static retro_core_options_v2 options{categories, const_cast<retro_core_option_v2_definition*>(v2.data())};
+  static retro_core_options_v2 options{categories, const_cast<retro_core_option_v2_definition*>(kV2.data())};
   unsigned version = 0;
   if (!Ask(RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION, &version)) version = 0;
   if (version >= 2) {
     Ask(RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2, &options);
   } else if (version >= 1) {
-    Ask(RETRO_ENVIRONMENT_SET_CORE_OPTIONS, const_cast<retro_core_option_definition*>(v1.data()));
+    Ask(RETRO_ENVIRONMENT_SET_CORE_OPTIONS, const_cast<retro_core_option_definition*>(kV1.data()));
   }
 }
 
@@ -133,7 +133,7 @@ void AskRotation() {
 }
 
 void DeclareInput() {
-  static const retro_input_descriptor descriptors[] = {
+  static const retro_input_descriptor kDescriptors[] = {
       {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_LEFT, "Left"},
       {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_RIGHT, "Right"},
       {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_UP, "Up"},
@@ -150,7 +150,7 @@ void DeclareInput() {
       {1, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_START, "Start 2"},
       {0, 0, 0, 0, nullptr},
   };
-  Ask(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(descriptors));
+  Ask(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(kDescriptors));
 }
 
 // The main CPU's address space: program ROM, work RAM, video RAM (mirrored
@@ -332,7 +332,7 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     return false;
   }
   core = std::move(*created);
-  if (!core->OwnsStats()) {
+  if (saveDir && *saveDir && !core->OwnsStats()) {
     Log(RETRO_LOG_INFO, "another instance saves the statistics; this one counts its own frames only");
   }
   DeclareInput();

@@ -118,7 +118,7 @@ Frame Core::Picture() const {
 
 bool Core::Save(std::span<uint8_t> out) {
   session_->TakeSnapshot(state_);
-  stateBytes_ = session::StateFile(state_, session_->RomSet());
+  session::WriteStateFile(state_, session_->RomSet(), stateBytes_);
   if (stateBytes_.size() != stateSize_ || out.size() < stateSize_) return false;
   std::copy(stateBytes_.begin(), stateBytes_.end(), out.begin());
   return true;
@@ -126,6 +126,13 @@ bool Core::Save(std::span<uint8_t> out) {
 
 std::expected<void, common::Error> Core::Load(std::span<const uint8_t> file) {
   if (auto read = session::ReadStateFile(file, session_->RomSet(), state_); !read) return read;
+  // The core's states are all of one size, with no sound left undrained (a
+  // front end counts on that); one that holds some, which another program
+  // could write, would make the next state larger than the front end's room.
+  if (!state_.Machine.Samples.empty()) {
+    return std::unexpected(
+        common::Error{.Message = "the state holds sound not yet played, as no state of the core does"});
+  }
   session_->Restore(state_);
   return {};
 }

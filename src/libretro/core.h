@@ -89,9 +89,10 @@ class Core final : private session::Host {
   // Save states: the program's own state file, of one size for the run.
   size_t StateSize() const { return stateSize_; }
   bool Save(std::span<uint8_t> out);
-  // A state of another ROM set, damaged, cut short or newer is refused and
-  // the machine stays as it was. A good one replaces the machine as a
-  // rewind step does: the statistics count nothing twice.
+  // A state of another ROM set, damaged, cut short or newer, or one holding
+  // undrained sound (no state Save makes does), is refused and the machine
+  // stays as it was. A good one replaces the machine as a rewind step does:
+  // the statistics count nothing twice.
   std::expected<void, common::Error> Load(std::span<const uint8_t> file);
 
   session::Session::Memories Memory() { return session_->Memory(); }

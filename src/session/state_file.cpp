@@ -25,11 +25,17 @@ std::expected<void, common::Error> DecodeState(common::ByteReader& in, SessionSt
 }
 
 std::vector<uint8_t> StateFile(const SessionState& state, uint64_t romSet) {
-  std::vector<uint8_t> data;
-  data.reserve(8192);
-  common::ByteWriter out(data);
+  std::vector<uint8_t> file;
+  file.reserve(8192);
+  WriteStateFile(state, romSet, file);
+  return file;
+}
+
+void WriteStateFile(const SessionState& state, uint64_t romSet, std::vector<uint8_t>& file) {
+  files::StartFile(kStateFormat, romSet, file);
+  common::ByteWriter out(file);
   EncodeState(state, out);
-  return files::WrapFile(kStateFormat, romSet, data);
+  files::FinishFile(file);
 }
 
 std::expected<void, common::Error> ReadStateFile(std::span<const uint8_t> file, uint64_t romSet, SessionState& state) {

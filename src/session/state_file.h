@@ -35,6 +35,9 @@ std::expected<void, common::Error> DecodeState(common::ByteReader& in, SessionSt
 // (files::UnwrapFile), then the data, which must end where the file says.
 // Errors have a files::FileProblem code and say what is wrong.
 std::vector<uint8_t> StateFile(const SessionState& state, uint64_t romSet);
+// The same file written into file (emptied first, its room kept: once it has
+// room for a state, writing one allocates nothing).
+void WriteStateFile(const SessionState& state, uint64_t romSet, std::vector<uint8_t>& file);
 std::expected<void, common::Error> ReadStateFile(std::span<const uint8_t> file, uint64_t romSet, SessionState& state);
 
 }  // namespace session

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,31 @@ TEST(Checksums, KnownValues) {
   EXPECT_EQ(Fnv1a64(Text("raid"), Fnv1a64(Text("line"))), Fnv1a64(Text("lineraid")));
   EXPECT_EQ(Hex64(0x0123456789ABCDEFu), "0123456789abcdef");
   EXPECT_EQ(Hex64(0), "0000000000000000");
+}
+
+// The CRC-32 bit by bit, as its polynomial defines it.
+uint32_t BitwiseCrc32(std::span<const uint8_t> bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (uint8_t b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; k++) crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFu;
+}
+
+TEST(Checksums, Crc32AtEveryLengthAndCutAsTheBitwiseOne) {
+  // Lengths around the eight bytes folded in at a time, cut anywhere: the
+  // tail and a piece that ends mid-step give the same value.
+  std::vector<uint8_t> bytes(41);
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<uint8_t>(i * 151 + 7);
+  for (size_t length = 0; length <= bytes.size(); length++) {
+    const std::span<const uint8_t> whole(bytes.data(), length);
+    const uint32_t expected = BitwiseCrc32(whole);
+    EXPECT_EQ(Crc32(whole), expected) << length << " bytes";
+    for (size_t cut = 0; cut <= length; cut++) {
+      ASSERT_EQ(Crc32(whole.subspan(cut), Crc32(whole.first(cut))), expected) << length << " bytes cut at " << cut;
+    }
+  }
 }
 
 TEST(ByteStreams, FieldsGoOutLittleEndianAndComeBackExactly) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/bytes.h"
 #include "support/files.h"
 
 namespace files {
@@ -38,6 +39,19 @@ TEST(VersionedFile, AGoodFileGivesItsDataBack) {
   older[8] = 1;
   Reseal(older);
   EXPECT_EQ(UnwrapFile(kFormat, older, kRomSet)->Version, 1u);
+}
+
+TEST(VersionedFile, WrittenInPlaceItIsTheSameFileInTheSameRoom) {
+  std::vector<uint8_t> file(100, 0xEE);  // an earlier, longer file's bytes
+  const uint8_t* room = file.data();
+  for (const std::vector<uint8_t>& data :
+       {std::vector<uint8_t>{10, 20, 30}, std::vector<uint8_t>{}, std::vector<uint8_t>(60, 7)}) {
+    StartFile(kFormat, kRomSet, file);
+    common::ByteWriter(file).Bytes(data);
+    FinishFile(file);
+    EXPECT_EQ(file, WrapFile(kFormat, kRomSet, data)) << data.size() << " bytes of data";
+    EXPECT_EQ(file.data(), room) << "written in the room it had";
+  }
 }
 
 TEST(VersionedFile, RefusesWhatIsWrongAndSaysWhat) {

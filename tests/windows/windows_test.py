@@ -14,6 +14,8 @@ window              raidline.exe opens its "Raidline" window, Escape ends it
                     with status 0, settings.json lands in %AppData%\\raidline
 error-escape        no ROM set: the error window with the Windows text;
 error-close         Escape, or its close button, ends the program with status 1
+linked              both programs and raidline_libretro.dll need no DLL but
+                    Windows' own, and the DLL exports the libretro API alone
 
 Every run goes through scripts/wine.sh, which keeps wine's prefix in the
 build folder and away from the user's own files. The window scenarios use a
@@ -216,6 +218,49 @@ def scenario_unicode_window(s, work, display):
     check(os.path.exists(os.path.join(appdata, "raidline", "settings.json")), "no settings.json in " + appdata)
 
 
+# The DLLs of Windows itself the binaries may import: no C or C++ runtime,
+# threads, SDL or zip library of their own beside them.
+WINDOWS_DLLS = {"advapi32.dll", "gdi32.dll", "imm32.dll", "kernel32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
+                "setupapi.dll", "shell32.dll", "user32.dll", "version.dll", "winmm.dll"}
+# The libretro API's functions, every one of which a front end looks up.
+RETRO_API = {"retro_api_version", "retro_cheat_reset", "retro_cheat_set", "retro_deinit", "retro_get_memory_data",
+             "retro_get_memory_size", "retro_get_region", "retro_get_system_av_info", "retro_get_system_info",
+             "retro_init", "retro_load_game", "retro_load_game_special", "retro_reset", "retro_run",
+             "retro_serialize", "retro_serialize_size", "retro_set_audio_sample", "retro_set_audio_sample_batch",
+             "retro_set_controller_port_device", "retro_set_environment", "retro_set_input_poll",
+             "retro_set_input_state", "retro_set_video_refresh", "retro_unload_game", "retro_unserialize"}
+
+
+def pe_tables(path):
+    """The DLLs a Windows binary imports and the names it exports, as
+    objdump -p lists them."""
+    objdump = shutil.which("x86_64-w64-mingw32-objdump")
+    check(objdump is not None, "x86_64-w64-mingw32-objdump is not installed")
+    text = subprocess.run([objdump, "-p", path], capture_output=True, text=True, check=True).stdout
+    imports = {line.split(":", 1)[1].strip().lower() for line in text.splitlines() if "DLL Name:" in line}
+    exports, in_names = set(), False
+    for line in text.splitlines():
+        if line.strip() == "[Ordinal/Name Pointer] Table":
+            in_names = True
+        elif in_names and line.strip().startswith("["):
+            exports.add(line.split("]", 1)[1].strip())
+        elif in_names:
+            in_names = False
+    return imports, exports
+
+
+def scenario_linked(s, work):
+    core = os.path.join(s.build, "src", "libretro", "raidline_libretro.dll")
+    for path in (s.exe, s.headless, core):
+        imports, exports = pe_tables(path)
+        name = os.path.basename(path)
+        check(imports and imports <= WINDOWS_DLLS, "%s imports %s" % (name, sorted(imports - WINDOWS_DLLS)))
+        print("%s imports %s" % (name, " ".join(sorted(imports))))
+    check(exports == RETRO_API, "raidline_libretro.dll exports %s beyond the API and lacks %s" %
+          (sorted(exports - RETRO_API), sorted(RETRO_API - exports)))
+    print("raidline_libretro.dll exports the %d functions of the libretro API alone" % len(exports))
+
+
 def text_bands(shot):
     """The horizontal bands of the picture that hold white text."""
     bands, start = [], None
@@ -263,6 +308,7 @@ SCENARIOS = {
     "unicode-window": scenario_unicode_window,
     "error-escape": lambda s, work, display: scenario_error(s, work, display, False),
     "error-close": lambda s, work, display: scenario_error(s, work, display, True),
+    "linked": scenario_linked,
 }
 WINDOWED = {"window", "unicode-window", "error-escape", "error-close"}
 

@@ -11,7 +11,6 @@ packages=(
   libsamplerate0-dev   # the live sound's rate control
   libgtest-dev libgmock-dev libbenchmark-dev
   z80asm libstb-dev
-  retroarch-dev   # libretro.h, the libretro API the core implements
   xvfb xdotool python3
   # The libretro core: the API's header (libretro.h), and RetroArch to run
   # the core in a real front end under Xvfb (tests/libretro/frontend).

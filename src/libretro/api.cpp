@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "board/render.h"
@@ -53,31 +54,21 @@ bool Ask(unsigned command, void* data) { return frontend.Environment && frontend
 
 // The core options in the front end's structures; their text lives in
 // libretro::CoreOptionList, which lasts as long as the library.
-std::vector<retro_core_option_v2_definition> OptionsV2() {
-  std::vector<retro_core_option_v2_definition> list;
+// The list in the form of one version of the interface
+// (retro_core_option_v2_definition or retro_core_option_definition), ended
+// by an empty entry.
+template <typename Definition>
+std::vector<Definition> OptionDefinitions() {
+  std::vector<Definition> list;
   for (const libretro::CoreOption& option : libretro::CoreOptionList()) {
-    retro_core_option_v2_definition def{};
-    def.key = option.Key.c_str();
-    def.desc = option.Desc.c_str();
-    def.desc_categorized = option.DescInCategory.c_str();
-    def.info = option.Info.c_str();
-    def.category_key = option.Category.empty() ? nullptr : option.Category.c_str();
-    for (size_t i = 0; i < option.Values.size() && i + 1 < RETRO_NUM_CORE_OPTION_VALUES_MAX; i++)
-      def.values[i] = {option.Values[i].Value.c_str(), option.Values[i].Label.c_str()};
-    def.default_value = option.Default.c_str();
-    list.push_back(def);
-  }
-  list.push_back({});
-  return list;
-}
-
-std::vector<retro_core_option_definition> OptionsV1() {
-  std::vector<retro_core_option_definition> list;
-  for (const libretro::CoreOption& option : libretro::CoreOptionList()) {
-    retro_core_option_definition def{};
+    Definition def{};
     def.key = option.Key.c_str();
     def.desc = option.Desc.c_str();
     def.info = option.Info.c_str();
+    if constexpr (std::is_same_v<Definition, retro_core_option_v2_definition>) {
+      def.desc_categorized = option.DescInCategory.c_str();
+      def.category_key = option.Category.empty() ? nullptr : option.Category.c_str();
+    }
     for (size_t i = 0; i < option.Values.size() && i + 1 < RETRO_NUM_CORE_OPTION_VALUES_MAX; i++)
       def.values[i] = {option.Values[i].Value.c_str(), option.Values[i].Label.c_str()};
     def.default_value = option.Default.c_str();
@@ -88,8 +79,8 @@ std::vector<retro_core_option_definition> OptionsV1() {
 }
 
 void DeclareOptions() {
-  static const std::vector<retro_core_option_v2_definition> kV2 = OptionsV2();
-  static const std::vector<retro_core_option_definition> kV1 = OptionsV1();
+  static const auto kV2 = OptionDefinitions<retro_core_option_v2_definition>();
+  static const auto kV1 = OptionDefinitions<retro_core_option_definition>();
   static retro_core_option_v2_category categories[] = {
       {"dip", "DIP switches",
        "The game's switch banks, as its operator set them. Each takes effect at the next reset."},

@@ -86,6 +86,9 @@ TEST(CabinetAllocations, NoneWhilePausedFastForwardingOrRewinding) {
 // 59.94 Hz, from before the player starts to well after, with fast-forward
 // and a pause.
 TEST(CabinetAllocations, NoneWithSteeredSound) {
+#ifndef RAIDLINE_HAS_SAMPLERATE
+  GTEST_SKIP() << "built without libsamplerate (Windows): the sound passes at the game's rate, unsteered";
+#endif
   Rig rig(Program::kBusy);
   rig.Platform.Audio.Keep = false;
   rig.Platform.Pacing.Reported.GameHz = 59.94;

@@ -24,6 +24,7 @@ import zipfile
 sys.dont_write_bytecode = True  # keep the source folder clean of caches
 import xhelp  # noqa: E402
 import xwd  # noqa: E402
+from xvfb import Xvfb  # noqa: E402
 
 # The fourteen files of the ROM set and their sizes.
 ROM_FILES = [
@@ -67,33 +68,13 @@ def make_roms(path):
             z.writestr(name, bytes(data))
 
 
-class Display:
+class Display(Xvfb):
     """An Xvfb server of its own, 1280 by 800, whose screen is kept in a file."""
 
     def __init__(self, workdir):
         self.fbdir = os.path.join(workdir, "fb")
         os.makedirs(self.fbdir)
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-fbdir", self.fbdir, "-nolisten", "tcp"],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        with os.fdopen(r, "rb") as f:
-            while not number.endswith(b"\n"):
-                c = f.read(1)
-                if not c:
-                    raise Failure("Xvfb did not start")
-                number += c
-        self.name = ":" + number.decode().strip()
-
-    def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+        super().__init__(self.fbdir)
 
     def xdo(self, *args):
         out = subprocess.run(["xdotool", *args], env={"DISPLAY": self.name, "PATH": os.environ["PATH"]},

@@ -40,6 +40,9 @@ int64_t Pictures(const SimulationReport& r) { return std::accumulate(r.Held.begi
 // runs dry or over, within half a percent of steering and a quarter of its
 // target.
 TEST(Pacer, FollowsDisplaysNearSixtyHertzWithSteadySound) {
+#ifndef RAIDLINE_HAS_SAMPLERATE
+  GTEST_SKIP() << "built without libsamplerate (Windows): the sound passes at the game's rate, unsteered";
+#endif
   for (double hz : {60.0, 59.94, 60.05}) {
     for (int ppm : {-300, 0, 300}) {
       {

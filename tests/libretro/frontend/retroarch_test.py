@@ -41,6 +41,10 @@ import sys
 import tempfile
 import zlib
 
+sys.dont_write_bytecode = True  # keep the source folder clean of caches
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "e2e"))
+from xvfb import Xvfb  # noqa: E402
+
 WAIT = 120  # seconds for a run of a few hundred frames on a machine that may be busy
 
 # A game played: a coin, start 1, two shots and a bomb, by frame (from 1,
@@ -165,32 +169,6 @@ def differences(a, b):
 
 
 # --- the display and the runs -------------------------------------------------
-
-class Display:
-    """An Xvfb server of its own."""
-
-    def __init__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-                                     pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b""
-        with os.fdopen(r, "rb") as f:
-            while not number.endswith(b"\n"):
-                c = f.read(1)
-                if not c:
-                    raise Failure("Xvfb did not start")
-                number += c
-        self.name = ":" + number.decode().strip()
-
-    def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-
 
 def quoted(value):
     return '"%s"' % value
@@ -367,7 +345,7 @@ def main():
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     with tempfile.TemporaryDirectory(prefix="raidline-retroarch-") as work:
-        display = Display()
+        display = Xvfb()
         try:
             result = run_scenario(a, a.scenario, work, display)
             print("PASS %s: %s" % (a.scenario, result))

@@ -270,6 +270,23 @@ bool recordingSeeds(const fs::path& dir) {
   return true;
 }
 
+// Label files in both forms, with comments, CR LF and values left out.
+bool debugSymbolsSeeds(const fs::path& dir) {
+  return writeText(dir / "z80asm", "CONST:\tequ $1234\nNEG:\tequ $ffffffff\nloop:\tequ $0005\nnmi:\tequ $0066\n") &&
+         writeText(
+             dir / "plain",
+             "; the main program\r\nSTART = $0000\r\nLoop EQU 0x8000 ; loop\r\n\r\n.local equ 0FFh\r\nn=8000\r\n");
+}
+
+// Conditions using every kind of operand and operator.
+bool debugExpressionSeeds(const fs::path& dir) {
+  return writeText(dir / "condition", "A == $3F && (HL) != 0") &&
+         writeText(dir / "operators",
+                   "!B || ~C & 0xFF ^ -#12 | [1 + 2] * 3 / 4 % 5 << 1 >> 2 < 3 <= 4 > 5 >= 6 != 7") &&
+         writeText(dir / "names", "(SP) | (SP+1) << 8 == nmi_handler && AF' != add && IXH < main.loop && IFF1") &&
+         writeText(dir / "nested", "[[((IX+5))]] - face");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,9 +299,15 @@ int main(int argc, char** argv) {
     const char* name;
     bool (*make)(const fs::path&);
   };
-  const Target targets[] = {
-      {"load", loadSeeds},   {"settings", settingsSeeds}, {"stats", statsSeeds},        {"z80", z80Seeds},
-      {"board", boardSeeds}, {"state", stateSeeds},       {"recording", recordingSeeds}};
+  const Target targets[] = {{"load", loadSeeds},
+                            {"settings", settingsSeeds},
+                            {"stats", statsSeeds},
+                            {"z80", z80Seeds},
+                            {"board", boardSeeds},
+                            {"state", stateSeeds},
+                            {"recording", recordingSeeds},
+                            {"debug_symbols", debugSymbolsSeeds},
+                            {"debug_expression", debugExpressionSeeds}};
   for (const Target& t : targets) {
     std::error_code ec;
     fs::create_directories(out / t.name, ec);

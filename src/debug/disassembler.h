@@ -47,6 +47,8 @@
 #include <string>
 #include <string_view>
 
+#include "debug/address_namer.h"
+
 namespace debug {
 
 // What an instruction does to the flow of the program.
@@ -73,14 +75,6 @@ struct Instruction {
   // own ED byte.
   std::optional<uint16_t> Target;
   std::string Text;  // "ld a,(ix+$05)": lowercase, one space after the mnemonic
-};
-
-// Names addresses, from a symbol table for instance.
-class AddressNamer {
- public:
-  virtual ~AddressNamer() = default;
-  // An empty view when the address has no name.
-  virtual std::string_view NameOf(uint16_t address) const = 0;
 };
 
 // The 64 KiB address space as the disassembler reads it: without side effects

@@ -28,6 +28,7 @@
 #include "assets/roms.h"
 #include "board/buses.h"
 #include "board/ppi8255.h"
+#include "board/probe.h"
 #include "board/sound_board.h"
 #include "board/wiring.h"
 #include "z80/cpu.h"
@@ -108,12 +109,21 @@ struct Board {
   // latches is latched, but the sound command listener hears none of it, the
   // sound CPU, the AYs and the mixer do not run and no sample is made.
   void RunPictureFrame();
+  // The same frame as RunFrame, instruction by instruction, asking `probe`
+  // around each instruction and at each line's end; true once the frame has
+  // ended, false when the probe stopped it between two instructions. The
+  // next call goes on from there, so that frames stopped any number of times
+  // end exactly as RunFrame's. RunFrame and RunPictureFrame are called only
+  // between frames (AtFrameStart).
+  bool RunFrameChecked(Probe& probe);
+  bool AtFrameStart() const { return cursor_.AtFrameStart(); }
 
   // Copies the whole machine into snapshot (see snapshot.h), between frames.
   // Allocates nothing once snapshot.Samples has room for the undrained
   // samples (none when the host drains every frame).
   void TakeSnapshot(Snapshot& snapshot) const;
-  // Puts the machine back as snapshot holds it; the ROMs, the wiring, the
+  // Puts the machine back as snapshot holds it, between two frames (a frame
+  // the checked run left unfinished is dropped); the ROMs, the wiring, the
   // sound command listener and the mixer's output rate stay as they are.
   // Allocates nothing while the undrained samples fit the mixer's buffer.
   void Restore(const Snapshot& snapshot);
@@ -130,6 +140,11 @@ struct Board {
   // The end of either kind of frame: the main side's frame start, the star
   // blink counter, the frame count.
   void EndFrame();
+  // The checked shares of a line; false when the probe stopped them.
+  bool RunMainLineChecked(uint64_t target, Probe& probe);
+  bool RunSoundLineChecked(uint64_t target, Probe& probe);
+
+  FrameCursor cursor_;
 
   ControlPorts controlPorts_{*this};
   SoundLatchPorts soundLatchPorts_{Sound};

@@ -68,6 +68,80 @@ void Board::RunPictureFrame() {
   EndFrame();
 }
 
+// RunFrame's loop, resumable: the cursor says where the last stop left it.
+bool Board::RunFrameChecked(Probe& probe) {
+  const uint64_t baseMain = FrameStartMain;
+  const double baseSound = FrameStartSound;
+  for (; cursor_.Line < kLinesPerFrame; cursor_.Line++) {
+    const int line = cursor_.Line;
+    if (!cursor_.SoundSide) {
+      if (!cursor_.LineBegun) {
+        cursor_.LineBegun = true;
+        if (line == kNmiLine && NmiEnable) MainCpu.NMI();
+      }
+      if (!RunMainLineChecked(baseMain + kMainCyclesPerLine * uint64_t(line + 1), probe)) return false;
+      cursor_.SoundSide = true;
+    }
+    if (!RunSoundLineChecked(uint64_t(double(line + 1) * kSoundCyclesPerLine + baseSound), probe)) return false;
+    cursor_.SoundSide = false;
+    cursor_.LineBegun = false;
+    if (line == kLinesPerFrame - 1) break;
+    if (probe.LineEnd(line)) {
+      cursor_.Line++;
+      return false;
+    }
+  }
+  cursor_ = {};
+  FrameStartSound += kSoundCyclesPerFrame;
+  EndFrame();
+  probe.LineEnd(kLinesPerFrame - 1);
+  return true;
+}
+
+bool Board::RunMainLineChecked(uint64_t target, Probe& probe) {
+  while (MainCpu.Cycles < target) {
+    if (probe.Before(Side::kMain, MainCpu)) return false;
+    MainCpu.Step();
+    if (probe.After(Side::kMain, MainCpu)) return false;
+  }
+  return true;
+}
+
+// RunSoundLine, resumable: a run of the sound CPU the probe stopped goes on
+// to the same end, and an interrupt already offered is not offered again, so
+// that the mixer catches up at the same instructions as in RunFrame.
+bool Board::RunSoundLineChecked(uint64_t target, Probe& probe) {
+  z80::CPU& cpu = Sound.Cpu;
+  int64_t& pending = Sound.Mixer.State.PendingCycles;
+  while (cpu.Cycles < target || cursor_.SoundRun || cursor_.SoundIrqStep) {
+    bool stopped = false;
+    if (cursor_.SoundIrqStep || (!cursor_.SoundRun && Sound.IrqPending)) {
+      if (!cursor_.SoundIrqStep) {
+        cursor_.SoundIrqBefore = cpu.Cycles;
+        cursor_.SoundIrqStep = true;
+        if (cpu.IRQ(kSoundIrqData)) Sound.IrqPending = false;
+      }
+      if (probe.Before(Side::kSound, cpu)) return false;
+      cpu.Step();
+      cursor_.SoundIrqStep = false;
+      pending += int64_t(cpu.Cycles - cursor_.SoundIrqBefore);
+      stopped = probe.After(Side::kSound, cpu);
+    } else {
+      if (!cursor_.SoundRun) {
+        const int64_t room = std::max<int64_t>(1, kSyncThreshold - pending);
+        cursor_.SoundRunUntil = std::min(target, cpu.Cycles + uint64_t(room));
+        cursor_.SoundRun = true;
+      }
+      stopped = Sound.RunCpuChecked(cursor_.SoundRunUntil, probe);
+      if (cpu.Cycles < cursor_.SoundRunUntil) return false;
+      cursor_.SoundRun = false;
+    }
+    if (pending >= kSyncThreshold) Sound.Sync();
+    if (stopped) return false;
+  }
+  return true;
+}
+
 void Board::EndFrame() {
   FrameStartMain += kMainCyclesPerFrame;
   Video.StarBlinkSeconds += kFrameSeconds;

@@ -297,6 +297,9 @@ void Board::TakeSnapshot(Snapshot& snapshot) const {
 
 void Board::Restore(const Snapshot& snapshot) {
   const BoardState& s = snapshot.State;
+  // A snapshot stands between two frames: a frame the checked run left
+  // unfinished is dropped.
+  cursor_ = {};
   // The CPUs' state only: their bus and memory map stay this board's wiring.
   static_cast<z80::CpuState&>(MainCpu) = s.MainCpu;
   Ram = s.Ram;

@@ -41,6 +41,26 @@ void SoundBoard::RunCpu(uint64_t untilCycles) {
   Mixer.State.PendingCycles += int64_t(Cpu.Cycles - countedTo_);
 }
 
+bool SoundBoard::RunCpuChecked(uint64_t untilCycles, Probe& probe) {
+  running_ = true;
+  countedTo_ = Cpu.Cycles;
+  bool stopped = false;
+  while (Cpu.Cycles < untilCycles) {
+    if (probe.Before(Side::kSound, Cpu)) {
+      stopped = true;
+      break;
+    }
+    Cpu.Step();
+    if (probe.After(Side::kSound, Cpu)) {
+      stopped = true;
+      break;
+    }
+  }
+  running_ = false;
+  Mixer.State.PendingCycles += int64_t(Cpu.Cycles - countedTo_);
+  return stopped;
+}
+
 uint8_t SoundTimer(uint64_t soundCycles) {
   // A counter advanced by 8 for each sound CPU cycle (so eight times the
   // CPU's clock rate, not a division of it) and taken modulo 40960: the byte

@@ -5,6 +5,7 @@
 
 #include "ay8910/chip.h"
 #include "board/mixer.h"
+#include "board/probe.h"
 #include "z80/cpu.h"
 
 namespace board {
@@ -70,6 +71,9 @@ struct SoundBoard final : private ay8910::Ports {
   // the bus in the middle of the run sees the instructions finished before
   // the one that called it. Takes no interrupt.
   void RunCpu(uint64_t untilCycles);
+  // The same run instruction by instruction, asking `probe` around each;
+  // true when the probe stopped it, which may be before `untilCycles`.
+  bool RunCpuChecked(uint64_t untilCycles, Probe& probe);
 
  private:
   // While RunCpu runs: adds the cycles from `countedTo_` to the start of the

@@ -75,7 +75,12 @@ void Cartridge::Run(int n) {
     Board->In0 = in[0];
     Board->In1 = in[1];
     Board->In2 = in[2];
-    Board->RunFrame();
+    if (Probe) {
+      while (!Board->RunFrameChecked(*Probe)) {
+      }
+    } else {
+      Board->RunFrame();
+    }
     Tracker.Frame();
     frame_++;
   }

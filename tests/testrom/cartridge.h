@@ -61,6 +61,8 @@ class Cartridge {
 
   std::unique_ptr<board::Board> Board;
   stats::Tracker Tracker;
+  // When set, Run runs each frame checked, again and again until it ends.
+  board::Probe* Probe = nullptr;
   std::vector<uint8_t> Sent;  // every byte written to the sound latch, in order
 
  private:

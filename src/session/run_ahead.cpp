@@ -12,7 +12,10 @@
 namespace session {
 
 bool Session::RunAhead(Painter& painter) {
-  if (aheadFrames_ == 0) return false;
+  // Not while the debugger watches: its frames are the real ones, and a
+  // frame it stopped cannot be put back.
+  if (aheadFrames_ == 0 || !board_->AtFrameStart()) return false;
+  if (debugger_ && (debugger_->Checks() || debugger_->Holding())) return false;
   // From the machine as it stands, with the input bytes its last frame saw:
   // the controls of this tick, or, where the tick ran no frame (paused, a
   // rewind step, a state loaded), those the machine's own last frame ran

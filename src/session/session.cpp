@@ -77,40 +77,128 @@ std::expected<void, common::Error> Session::BeginRecordings(const SessionOptions
 }
 
 void Session::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes) {
-  if (recorder_) recorder_->Frames(frames, inputBytes);
-  // Without a frame the machine stands as it is, its input bytes too.
-  if (frames == 0) return;
-  board_->In0 = inputBytes[0];
-  board_->In1 = inputBytes[1];
-  board_->In2 = inputBytes[2];
-  for (int i = 0; i < frames; i++) {
-    board_->RunFrame();
-    tracker_->Frame();
+  // A frame the debugger stopped goes on with the input bytes it began with,
+  // alone in its tick, as an unbroken run would have run it.
+  const bool resuming = !board_->AtFrameStart();
+  std::array<uint8_t, 3> ranWith = inputBytes;
+  if (resuming) {
+    ranWith = {board_->In0, board_->In1, board_->In2};
+  } else if (frames > 0) {
+    board_->In0 = inputBytes[0];
+    board_->In1 = inputBytes[1];
+    board_->In2 = inputBytes[2];
   }
+  // While the debugger watches, one frame a tick, so that every tick ends
+  // between two frames or stopped within its only one.
+  const int wanted = debugger_ && (resuming || debugger_->Checks()) ? std::min(frames, 1) : frames;
+  int ran = 0;
+  while (ran < wanted && RunFrame()) {
+    tracker_->Frame();
+    ran++;
+  }
+  FramesEnded(ran, ranWith);
+}
+
+void Session::FramesEnded(int ran, const std::array<uint8_t, 3>& ranWith) {
+  // The recording notes the frames that ended, so that it plays them back
+  // whole.
+  if (recorder_) recorder_->Frames(ran, ranWith);
+  // Without a frame the machine stands as it is, its input bytes too.
+  if (ran == 0) return;
   changed_ = true;
   // The bytes tell, not the tick's keys, so that a state loaded in the tick
   // (its pulse not yet on the line) and a recording played back count alike.
-  if (coinTicks_ > 0 && (inputBytes[0] & board::kIn0Coin) == 0) coinTicks_--;
+  if (coinTicks_ > 0 && (ranWith[0] & board::kIn0Coin) == 0) coinTicks_--;
 
   samples_.clear();
   board_->DrainSamples(samples_);
-  if (frames > 1) {
+  if (ran > 1) {
     // Several frames' sound in one tick's time: each group of that many
     // stereo frames becomes their average, so the sound plays along as fast
     // and as much higher, and the queue to the player stays as long.
-    const size_t pairs = samples_.size() / 2 / static_cast<size_t>(frames);
+    const size_t pairs = samples_.size() / 2 / static_cast<size_t>(ran);
     for (size_t p = 0; p < pairs; p++) {
       float left = 0, right = 0;
-      for (int f = 0; f < frames; f++) {
-        left += samples_[2 * (p * frames + f)];
-        right += samples_[2 * (p * frames + f) + 1];
+      for (int f = 0; f < ran; f++) {
+        left += samples_[2 * (p * ran + f)];
+        right += samples_[2 * (p * ran + f) + 1];
       }
-      samples_[2 * p] = left / static_cast<float>(frames);
-      samples_[2 * p + 1] = right / static_cast<float>(frames);
+      samples_[2 * p] = left / static_cast<float>(ran);
+      samples_[2 * p + 1] = right / static_cast<float>(ran);
     }
     samples_.resize(2 * pairs);
   }
   ranFrames_ = true;
+}
+
+bool Session::RunFrame() {
+  if (debugger_ == nullptr || (board_->AtFrameStart() && !debugger_->Checks())) {
+    board_->RunFrame();
+    return true;
+  }
+  if (debugger_->Holding()) return false;
+  return board_->RunFrameChecked(*debugger_);
+}
+
+namespace {
+
+// Asks nothing and stops nowhere.
+class RunThrough final : public board::Probe {
+ public:
+  bool Before(board::Side, const z80::CPU&) override { return false; }
+  bool After(board::Side, const z80::CPU&) override { return false; }
+  bool LineEnd(int) override { return false; }
+};
+
+}  // namespace
+
+bool Session::FinishFrame() {
+  if (board_->AtFrameStart()) return false;
+  RunThrough through;
+  board_->RunFrameChecked(through);
+  tracker_->Frame();
+  FramesEnded(1, {board_->In0, board_->In1, board_->In2});
+  return true;
+}
+
+std::expected<void, common::Error> Session::Writable() const {
+  if (recorder_)
+    return std::unexpected(common::Error{"an input recording is being made, which could not replay the write"});
+  if (replay_)
+    return std::unexpected(common::Error{"an input recording is being played back: it alone changes the machine"});
+  return {};
+}
+
+std::expected<void, common::Error> Session::Poke(board::Side side, uint16_t address, std::span<const uint8_t> bytes) {
+  if (auto writable = Writable(); !writable) return writable;
+  z80::MemoryMap map;
+  if (side == board::Side::kMain) {
+    board_->MainMap.MapMemory(map);
+  } else {
+    board_->SoundMap.MapMemory(map);
+  }
+  for (size_t i = 0; i < bytes.size(); i++) {
+    const auto at = static_cast<uint16_t>(address + i);
+    if (map.Write[at >> z80::MemoryMap::kPageBits] == nullptr) {
+      char text[32];
+      std::snprintf(text, sizeof text, "$%04X is not RAM", at);
+      return std::unexpected(common::Error{text});
+    }
+  }
+  for (size_t i = 0; i < bytes.size(); i++) {
+    const auto at = static_cast<uint16_t>(address + i);
+    map.Write[at >> z80::MemoryMap::kPageBits][at & 0xFF] = bytes[i];
+  }
+  changed_ = true;
+  return {};
+}
+
+std::expected<void, common::Error> Session::WriteCpu(board::Side side, const z80::CpuState& state) {
+  if (auto writable = Writable(); !writable) return writable;
+  z80::CPU& cpu = side == board::Side::kMain ? board_->MainCpu : board_->Sound.Cpu;
+  static_cast<z80::CpuState&>(cpu) = state;
+  changed_ = true;
+  return {};
 }
 
 void Session::StepBack() {
@@ -240,8 +328,12 @@ Session::Memories Session::Memory() {
 }
 
 void Session::EndTick() {
-  if (changed_ && rewind_) TakeSnapshot(rewind_->Push());
-  changed_ = false;
+  // The rewind buffer takes the machine between two frames only: a tick the
+  // debugger stopped within a frame leaves it to the tick that ends it.
+  if (board_->AtFrameStart()) {
+    if (changed_ && rewind_) TakeSnapshot(rewind_->Push());
+    changed_ = false;
+  }
   ranFrames_ = false;
   ticks_++;
   if (!played_) return;

@@ -41,6 +41,19 @@ class Host {
   ~Host() = default;
 };
 
+// A debugger watching the machine: while it checks (breakpoints, watchpoints,
+// a trace or a step are set), frames run instruction by instruction under it
+// (board::Board::RunFrameChecked), one a tick; while it holds the machine,
+// no frame runs, and a frame it stopped goes on at the next tick it lets go.
+class Debugger : public board::Probe {
+ public:
+  virtual bool Checks() const = 0;
+  virtual bool Holding() const = 0;
+
+ protected:
+  ~Debugger() = default;
+};
+
 // Draws the board's picture of the frames run-ahead runs in secret.
 class Painter {
  public:
@@ -102,7 +115,7 @@ class Session {
   bool Replaying() const { return replay_ != nullptr; }
 
   // Runs frames board frames (0 to kFastForwardFrames) with these input
-  // bytes, with the statistics after each. A running coin pulse counts down
+  // bytes, with the statistics after each; under a debugger, see Debugger. A running coin pulse counts down
   // once when the bytes hold the coin line low: the controls made them while
   // it ran, live or recorded. Their sound is Sound's.
   void RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes);
@@ -160,6 +173,22 @@ class Session {
   };
   Memories Memory();
 
+  // The debugger watching the machine, or nullptr; it stays the caller's.
+  void SetDebugger(Debugger* debugger) { debugger_ = debugger; }
+  // A tick's run in place of RunFrames: the rest of a frame the debugger
+  // stopped, stopping nowhere, its sound Sound's (a state is saved between
+  // frames only); false when the machine stands between two frames.
+  bool FinishFrame();
+  // Between two frames, as save states and the rewind buffer take it.
+  bool BetweenFrames() const { return board_->AtFrameStart(); }
+
+  // A debugger's writes: bytes of a CPU's RAM (not its ROM, nor what its
+  // latches and chips decode) and a CPU's registers. Refused while an input
+  // recording is made or played back, which could not replay them; the
+  // rewind buffer takes them with the tick.
+  std::expected<void, common::Error> Poke(board::Side side, uint16_t address, std::span<const uint8_t> bytes);
+  std::expected<void, common::Error> WriteCpu(board::Side side, const z80::CpuState& state);
+
   // The end of the tick: the rewind buffer takes the machine when the tick
   // changed it, the tick is counted, and a tick played back says the toasts
   // recorded at its end.
@@ -211,6 +240,14 @@ class Session {
   // make, each from the machine as it then stands.
   std::expected<void, common::Error> BeginRecordings(const SessionOptions& options);
 
+  // One frame: whole, or checked under the debugger; false when the
+  // debugger holds the machine or stopped the frame.
+  bool RunFrame();
+  // The end of a tick's frames: the recording notes them, the coin pulse
+  // counts down and their sound is gathered.
+  void FramesEnded(int ran, const std::array<uint8_t, 3>& ranWith);
+  std::expected<void, common::Error> Writable() const;
+
   // A state put back (a rewind step, a recording's start).
   void ApplyState(const SessionState& state, stats::Restoring what);
   // A state that replaces the machine's: the host learns of it, and a
@@ -233,6 +270,8 @@ class Session {
   std::unique_ptr<RewindBuffer> rewind_;  // none when rewinding is off
   std::unique_ptr<Recorder> recorder_;    // the recording being made, if any
   std::unique_ptr<Replay> replay_;        // the recording being played back, if any
+
+  Debugger* debugger_ = nullptr;
 
   int aheadFrames_ = 0;                     // run-ahead: hidden frames per tick
   std::unique_ptr<board::Snapshot> ahead_;  // the real machine while the hidden frames run

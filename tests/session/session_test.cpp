@@ -320,3 +320,131 @@ TEST(FileFormats, VersionOneFilesStillLoad) {
 
 }  // namespace
 }  // namespace session
+
+namespace session {
+namespace {
+
+// Stops the board every `period` instructions of the main CPU while armed.
+class Stopper final : public Debugger {
+ public:
+  bool Armed = true;
+  int Period = 5000;
+  bool Held = false;
+
+  bool Before(board::Side side, const z80::CPU&) override {
+    if (!Armed || side != board::Side::kMain || ++count_ % Period != 0) return false;
+    Held = true;
+    return true;
+  }
+  bool After(board::Side, const z80::CPU&) override { return false; }
+  bool LineEnd(int) override { return false; }
+  bool Checks() const override { return Armed; }
+  bool Holding() const override { return Held; }
+
+ private:
+  int count_ = 0;
+};
+
+// Ticks the debugger stops within a frame run none of it to its end: no
+// sound, no rewind state, no recorded frame, until a tick lets the frame
+// end; the machine and its sound then are those of an unbroken run, and a
+// recording made meanwhile plays back to the same machine.
+TEST(Debugger, FramesStoppedWithinEndAsUnbrokenOnes) {
+  Rig whole, stopped;
+  whole.Build();
+  SessionOptions options;
+  options.RecordPath = stopped.Dir.Path("run.rec");
+  stopped.Build(options);
+  Stopper stopper;
+  stopped.Session->SetDebugger(&stopper);
+
+  std::vector<float> wholeSound, stoppedSound;
+  int heldTicks = 0;
+  for (int frame = 0; frame < 30; frame++) {
+    // Asked for two frames a tick (fast forward), the debugger runs one.
+    for (int i = 0; i < 2; i++) {
+      whole.Tick();
+      wholeSound.insert(wholeSound.end(), whole.Session->Sound().begin(), whole.Session->Sound().end());
+    }
+    for (int ran = 0; ran < 2;) {
+      const size_t rewindStates = stopped.Session->RewindStates();
+      stopped.Session->RunFrames(2, kReleased);
+      const bool ended = stopped.Session->RanFrames();
+      if (ended) {
+        stoppedSound.insert(stoppedSound.end(), stopped.Session->Sound().begin(), stopped.Session->Sound().end());
+        ran++;
+      } else {
+        heldTicks++;
+        EXPECT_FALSE(stopped.Session->BetweenFrames());
+      }
+      stopped.End();
+      EXPECT_EQ(stopped.Session->RewindStates(), rewindStates + (ended ? 1 : 0));
+      stopper.Held = false;
+    }
+    ASSERT_EQ(whole.State(), stopped.State()) << "frame " << frame;
+  }
+  EXPECT_GT(heldTicks, 30);
+  EXPECT_EQ(wholeSound, stoppedSound);
+
+  ASSERT_TRUE(stopped.Session->FinishRecording().has_value());
+  Rig replay;
+  SessionOptions play;
+  play.ReplayPath = options.RecordPath;
+  replay.Build(play);
+  while (replay.Session->PlayTick()) replay.End();
+  EXPECT_EQ(replay.State(), stopped.State());
+}
+
+// Writes from the debugger reach RAM only, and are refused while a
+// recording is made, which could not replay them.
+TEST(Debugger, WritesReachRamAndAreRefusedWhileRecording) {
+  Rig run;
+  run.Build();
+  const uint8_t bytes[] = {0x12, 0x34};
+  ASSERT_TRUE(run.Session->Poke(board::Side::kMain, 0x4800, bytes).has_value());
+  EXPECT_EQ(run.Session->Board().VideoRam[0], 0x12);
+  EXPECT_EQ(run.Session->Board().VideoRam[1], 0x34);
+  ASSERT_TRUE(run.Session->Poke(board::Side::kSound, 0x8000, bytes).has_value());
+  EXPECT_EQ(run.Session->Board().Sound.Ram[0], 0x12);
+  auto rom = run.Session->Poke(board::Side::kMain, 0x3FFF, bytes);
+  ASSERT_FALSE(rom.has_value());
+  EXPECT_EQ(rom.error().Message, "$3FFF is not RAM");
+  z80::CpuState cpu = run.Session->Board().MainCpu;
+  cpu.A = 0x3F;
+  ASSERT_TRUE(run.Session->WriteCpu(board::Side::kMain, cpu).has_value());
+  EXPECT_EQ(run.Session->Board().MainCpu.A, 0x3F);
+
+  Rig recorded;
+  SessionOptions options;
+  options.RecordPath = recorded.Dir.Path("run.rec");
+  recorded.Build(options);
+  const auto before = recorded.State();
+  auto poke = recorded.Session->Poke(board::Side::kMain, 0x4000, bytes);
+  auto write = recorded.Session->WriteCpu(board::Side::kMain, cpu);
+  ASSERT_FALSE(poke.has_value());
+  ASSERT_FALSE(write.has_value());
+  EXPECT_EQ(poke.error().Message, "an input recording is being made, which could not replay the write");
+  EXPECT_EQ(recorded.State(), before);
+}
+
+// A frame stopped within is finished, stopping nowhere, before a state can
+// be taken.
+TEST(Debugger, FinishFrameRunsTheStoppedFrameToItsEnd) {
+  Rig whole, stopped;
+  whole.Build();
+  stopped.Build();
+  Stopper stopper;
+  stopped.Session->SetDebugger(&stopper);
+  EXPECT_FALSE(stopped.Session->FinishFrame()) << "between frames";
+  stopped.Tick();
+  ASSERT_FALSE(stopped.Session->BetweenFrames());
+  ASSERT_TRUE(stopped.Session->FinishFrame());
+  EXPECT_TRUE(stopped.Session->RanFrames());
+  stopped.End();
+  whole.Tick();
+  EXPECT_TRUE(stopped.Session->BetweenFrames());
+  EXPECT_EQ(whole.State(), stopped.State());
+}
+
+}  // namespace
+}  // namespace session

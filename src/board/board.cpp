@@ -5,8 +5,8 @@ namespace board {
 Board::Board(const assets::Roms& roms) : Rom(roms) {
   MainCpu.bus = &MainMap;
   Sound.Cpu.bus = &SoundMap;
-  MainMap.MapMemory(MainCpu);
-  SoundMap.MapMemory(Sound.Cpu);
+  MainMap.MapMemory(MainCpu.Pages);
+  SoundMap.MapMemory(Sound.Cpu.Pages);
   Reset();
 }
 

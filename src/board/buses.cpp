@@ -70,11 +70,11 @@ void MainBus::Write(uint16_t addr, uint8_t value) {
 
 // In pages of 256 bytes: ROM 0x00-0x3F, work RAM 0x40-0x47, video RAM
 // 0x48-0x4F (1 KiB twice), object RAM 0x50-0x57 (256 bytes eight times).
-void MainBus::MapMemory(z80::CPU& cpu) {
-  cpu.Pages.Map(0x00, 0x40, board_.Rom.Main.data(), nullptr);
-  cpu.Pages.Map(0x40, 0x08, board_.Ram.data(), board_.Ram.data());
-  for (int page = 0x48; page < 0x50; page += 4) cpu.Pages.Map(page, 4, board_.VideoRam.data(), board_.VideoRam.data());
-  for (int page = 0x50; page < 0x58; page++) cpu.Pages.Map(page, 1, board_.ObjectRam.data(), board_.ObjectRam.data());
+void MainBus::MapMemory(z80::MemoryMap& pages) {
+  pages.Map(0x00, 0x40, board_.Rom.Main.data(), nullptr);
+  pages.Map(0x40, 0x08, board_.Ram.data(), board_.Ram.data());
+  for (int page = 0x48; page < 0x50; page += 4) pages.Map(page, 4, board_.VideoRam.data(), board_.VideoRam.data());
+  for (int page = 0x50; page < 0x58; page++) pages.Map(page, 1, board_.ObjectRam.data(), board_.ObjectRam.data());
 }
 
 // Nothing answers in the main CPU's I/O space.
@@ -105,10 +105,10 @@ void SoundBus::Write(uint16_t addr, uint8_t value) {
 // ROM at pages 0x00-0x1F; the 1 KiB of RAM wherever address bit 15 is set
 // and bit 12 clear (0x80-0x8F, 0xA0-0xAF, 0xC0-0xCF, 0xE0-0xEF), four times
 // in each of those blocks. The filter latch stays on the bus.
-void SoundBus::MapMemory(z80::CPU& cpu) {
-  cpu.Pages.Map(0x00, 0x20, board_.Rom.Sound.data(), nullptr);
+void SoundBus::MapMemory(z80::MemoryMap& pages) {
+  pages.Map(0x00, 0x20, board_.Rom.Sound.data(), nullptr);
   for (int page = 0x80; page < 0x100; page += 4) {
-    if ((page & 0x10) == 0) cpu.Pages.Map(page, 4, board_.Sound.Ram.data(), board_.Sound.Ram.data());
+    if ((page & 0x10) == 0) pages.Map(page, 4, board_.Sound.Ram.data(), board_.Sound.Ram.data());
   }
 }
 

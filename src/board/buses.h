@@ -14,9 +14,10 @@ class MainBus final : public z80::Bus {
  public:
   explicit MainBus(Board& board) : board_(board) {}
   // Maps the plain memory of this map (ROM for reading; work, video and
-  // object RAM with their mirrors) into `cpu`, which then reaches it without
-  // the bus, exactly as Read and Write would.
-  void MapMemory(z80::CPU& cpu);
+  // object RAM with their mirrors) into `pages`: a CPU with them reaches that
+  // memory without the bus, exactly as Read and Write would, and a debugger
+  // reads it through them without side effects.
+  void MapMemory(z80::MemoryMap& pages);
   uint8_t Read(uint16_t addr) override;
   void Write(uint16_t addr, uint8_t value) override;
   uint8_t In(uint16_t port) override;
@@ -31,8 +32,8 @@ class MainBus final : public z80::Bus {
 class SoundBus final : public z80::Bus {
  public:
   explicit SoundBus(Board& board) : board_(board) {}
-  // Maps ROM (for reading) and the sound RAM's mirrors into `cpu`.
-  void MapMemory(z80::CPU& cpu);
+  // Maps ROM (for reading) and the sound RAM's mirrors into `pages`.
+  void MapMemory(z80::MemoryMap& pages);
   uint8_t Read(uint16_t addr) override;
   void Write(uint16_t addr, uint8_t value) override;
   uint8_t In(uint16_t port) override;

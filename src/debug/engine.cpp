@@ -141,6 +141,10 @@ uint8_t Engine::Peek(board::Side side, uint16_t address) const {
   return MapReader(peekMaps_[Index(side)]).Peek(address);
 }
 
+Instruction Engine::Disassemble(board::Side side, uint16_t address) const {
+  return debug::Disassemble(MapReader(peekMaps_[Index(side)]), address, symbols_[Index(side)]);
+}
+
 // --- Breakpoints and watchpoints.
 
 std::expected<int, common::Error> Engine::AddBreakpoint(board::Side side, uint16_t address, std::string_view condition,
@@ -218,7 +222,7 @@ void Engine::StepInto(int count) {
 
 void Engine::StepOver() {
   const z80::CPU& cpu = Cpu(focus_);
-  const Instruction instruction = Disassemble(MapReader(peekMaps_[Index(focus_)]), cpu.PC);
+  const Instruction instruction = debug::Disassemble(MapReader(peekMaps_[Index(focus_)]), cpu.PC);
   if (!StepsOver(instruction.Flow)) {
     StepInto(1);
     return;
@@ -303,7 +307,7 @@ bool Engine::Before(board::Side side, const z80::CPU& cpu) {
     }
   }
   if (request_ == Request::kStepOut && side == focus_) {
-    returning_ = IsReturn(Disassemble(MapReader(peekMaps_[index]), cpu.PC).Flow);
+    returning_ = IsReturn(debug::Disassemble(MapReader(peekMaps_[index]), cpu.PC).Flow);
   }
   instructionPc_[index] = cpu.PC;
   pendingCount_[index] = 0;
@@ -473,7 +477,7 @@ void Engine::Trace(board::Side side, const z80::CPU& cpu) {
   if (traceOptions_.Only && *traceOptions_.Only != side) return;
   if (cpu.PC < traceOptions_.First || cpu.PC > traceOptions_.Last) return;
   const MapReader reader(peekMaps_[Index(side)]);
-  const Instruction instruction = Disassemble(reader, cpu.PC, symbols_[Index(side)]);
+  const Instruction instruction = debug::Disassemble(reader, cpu.PC, symbols_[Index(side)]);
   std::string bytes;
   for (int i = 0; i < std::min<int>(instruction.Length, 4); i++) {
     bytes += Format("%s%02X", i == 0 ? "" : " ", reader.Peek(uint16_t(cpu.PC + i)));

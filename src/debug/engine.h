@@ -49,6 +49,7 @@
 #include "board/board.h"
 #include "board/probe.h"
 #include "common/error.h"
+#include "debug/disassembler.h"
 #include "debug/expression.h"
 #include "z80/cpu.h"
 
@@ -99,8 +100,8 @@ struct Stop {
 };
 
 struct TraceOptions {
-  std::string Path;  // UTF-8; the file is created anew
-  std::optional<board::Side> Only;
+  std::string Path{};  // UTF-8; the file is created anew
+  std::optional<board::Side> Only{};
   uint16_t First = 0, Last = 0xFFFF;  // the instructions' addresses, inclusive
   uint64_t Limit = 0;                 // lines written before the file closes; 0: no limit
 };
@@ -176,6 +177,8 @@ class Engine final : public board::Probe {
   // A byte of a CPU's address space without side effects: plain memory,
   // 0xFF where devices answer.
   uint8_t Peek(board::Side side, uint16_t address) const;
+  // The instruction at address in that CPU's memory, named with its symbols.
+  Instruction Disassemble(board::Side side, uint16_t address) const;
 
   bool Before(board::Side side, const z80::CPU& cpu) override;
   bool After(board::Side side, const z80::CPU& cpu) override;

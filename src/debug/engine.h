@@ -228,10 +228,10 @@ class Engine final : public board::Probe {
   std::array<bool, 2> skip_{};
   std::array<uint16_t, 2> skipPc_{};
 
-  // The accesses of the instruction running, seen by the watching bus.
+  // The accesses of the instruction running that watchpoints (by index)
+  // match, as the watching bus saw them: the first kMaxPendingAccesses
+  // (an instruction makes at most six accesses, fetches included).
   std::array<uint16_t, 2> instructionPc_{};
-  // matching watchpoints (their index), at most kMaxPendingAccesses: an
-  // instruction makes at most four.
   struct Pending {
     size_t Watch = 0;
     Access Hit{};

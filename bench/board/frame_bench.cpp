@@ -15,6 +15,7 @@
 #include "assets/roms.h"
 #include "board/board.h"
 #include "board/snapshot.h"
+#include "debug/engine.h"
 #include "support/alloc_counter.h"
 
 namespace {
@@ -216,5 +217,69 @@ void BM_Restore(benchmark::State& state) {
   state.counters["allocs"] = double(testsupport::Allocations() - before) / double(state.iterations());
 }
 BENCHMARK(BM_Restore);
+
+// The program's frame with the debugger's engine attached and nothing set:
+// Checks() is false, so it is RunFrame, at RunFrame's cost.
+void BM_RunFrameEngineIdle(benchmark::State& state) {
+  auto roms = busyRoms();
+  auto b = std::make_unique<board::Board>(*roms);
+  CommandCounter commands;
+  if (!warmUp(*b, commands)) {
+    state.SkipWithError("the benchmark programs do not run as intended");
+    return;
+  }
+  debug::Engine engine;
+  engine.Attach(*b);
+  std::vector<float> buf;
+  buf.reserve(4096);
+  for (auto _ : state) {
+    if (engine.Checks() || !b->AtFrameStart()) {
+      engine.RunChecked();
+    } else {
+      b->RunFrame();
+    }
+    buf.clear();
+    b->DrainSamples(buf);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.counters["real time ratio"] =
+      benchmark::Counter(double(state.iterations()) * board::kFrameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RunFrameEngineIdle)->Unit(benchmark::kMicrosecond);
+
+// The checked frame with four breakpoints set on both CPUs (none reached):
+// the cost of asking the engine around every instruction. "real time ratio"
+// is board time over the time taken: how many times faster than the machine.
+void BM_RunFrameCheckedBreakpoints(benchmark::State& state) {
+  auto roms = busyRoms();
+  auto b = std::make_unique<board::Board>(*roms);
+  CommandCounter commands;
+  if (!warmUp(*b, commands)) {
+    state.SkipWithError("the benchmark programs do not run as intended");
+    return;
+  }
+  debug::Engine engine;
+  engine.Attach(*b);
+  for (uint16_t address : {0x1000, 0x2000}) {
+    if (!engine.AddBreakpoint(board::Side::kMain, address) || !engine.AddBreakpoint(board::Side::kSound, address)) {
+      state.SkipWithError("cannot set the breakpoints");
+      return;
+    }
+  }
+  std::vector<float> buf;
+  buf.reserve(4096);
+  for (auto _ : state) {
+    if (!engine.RunChecked()) {
+      state.SkipWithError("a breakpoint stopped the frame");
+      return;
+    }
+    buf.clear();
+    b->DrainSamples(buf);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.counters["real time ratio"] =
+      benchmark::Counter(double(state.iterations()) * board::kFrameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RunFrameCheckedBreakpoints)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

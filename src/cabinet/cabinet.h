@@ -282,6 +282,10 @@ class Cabinet final : public platform::Game,
   // (the options screen's "press a key"); its Latest is this tick's.
   const controls::InputLearner& InputLearner() const { return learner_; }
 
+  // The running machine, for a debugger, which watches it through the
+  // session (Session::SetDebugger) and changes it only through its methods.
+  session::Session& Session() { return *session_; }
+
   // Test hook: the machine itself, for a test to set up what no input of the
   // program reaches (the game's RAM, the switch bytes).
   board::Board& BoardForTest() {

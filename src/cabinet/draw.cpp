@@ -21,8 +21,9 @@ video::Image& Cabinet::Compose() {
     return dipPicture_;
   }
   // With run-ahead the tick has already drawn the board's picture of the
-  // frames it ran ahead.
-  if (!aheadPicture_) RenderBoard(session_->Board());
+  // frames it ran ahead; while a debugger holds the machine within a frame,
+  // the picture of the last whole frame stays.
+  if (!aheadPicture_ && session_->BetweenFrames()) RenderBoard(session_->Board());
   if (view_ == Orientation::kPortrait) return picture_->Portrait();
   const stats::Tracker& tracker = session_->Tracker();
   video::Image& canvas = picture_->Landscape(plus_, tracker);

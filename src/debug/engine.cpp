@@ -256,6 +256,8 @@ void Engine::RunTo(uint16_t address) {
 }
 
 void Engine::RunToFrameEnd() { Request(Request::kFrameEnd); }
+
+void Engine::FinishFrame() { Request(Request::kFinishFrame); }
 void Engine::RunToLineEnd() { Request(Request::kLineEnd); }
 void Engine::Continue() { Request(Request::kNone); }
 
@@ -303,6 +305,7 @@ bool Engine::RunChecked() {
 }
 
 bool Engine::Before(board::Side side, const z80::CPU& cpu) {
+  if (request_ == Request::kFinishFrame) return false;
   const int index = Index(side);
   bool skip = false;
   if (skip_[index]) {
@@ -355,6 +358,10 @@ void Engine::Accessed(board::Side side, WatchKind kind, uint16_t address, uint8_
 }
 
 bool Engine::After(board::Side side, const z80::CPU& cpu) {
+  if (request_ == Request::kFinishFrame) {
+    pendingCount_[Index(side)] = 0;
+    return false;
+  }
   if (pendingCount_[Index(side)] > 0 && WatchpointStops(side, cpu)) return true;
   if (request_ == Request::kNone || side != focus_) return false;
   return RequestDoneAfter(side, cpu);
@@ -407,8 +414,9 @@ bool Engine::RequestDoneAfter(board::Side side, const z80::CPU& cpu) {
 
 bool Engine::LineEnd(int line) {
   const bool frameEnd = line == board::kLinesPerFrame - 1;
-  if (request_ == Request::kLineEnd || (request_ == Request::kFrameEnd && frameEnd)) {
-    Hold(frameEnd && request_ == Request::kFrameEnd ? StopKind::kFrameEnd : StopKind::kLineEnd, focus_);
+  const bool toFrameEnd = request_ == Request::kFrameEnd || request_ == Request::kFinishFrame;
+  if (request_ == Request::kLineEnd || (toFrameEnd && frameEnd)) {
+    Hold(frameEnd && toFrameEnd ? StopKind::kFrameEnd : StopKind::kLineEnd, focus_);
     stop_->Line = line;
     if (stop_->Kind == StopKind::kLineEnd) {
       stop_->Text =

@@ -117,8 +117,8 @@ class Engine final : public session::Debugger {
 
   // The board watched; its memory maps are read for conditions and
   // disassembly. Detach puts its CPUs' buses and maps back.
-  void Attach(board::Board& board);
-  void Detach();
+  void Attach(board::Board& board) override;
+  void Detach() override;
   // The names of one CPU's addresses, for conditions and texts; kept by
   // pointer (nullptr: none).
   void SetSymbols(board::Side side, const Symbols* symbols);
@@ -154,6 +154,10 @@ class Engine final : public session::Debugger {
   void StepOut();
   void RunTo(uint16_t address);
   void RunToFrameEnd();
+  // The rest of the frame, stopping at no breakpoint or watchpoint and
+  // tracing nothing, then holding at its end: what a state saved while the
+  // machine stands within a frame waits for.
+  void FinishFrame();
   void RunToLineEnd();
   // Runs until a breakpoint or watchpoint.
   void Continue();
@@ -191,7 +195,7 @@ class Engine final : public session::Debugger {
 
  private:
   class WatchingBus;
-  enum class Request : uint8_t { kNone, kStepInto, kStepOver, kStepOut, kRunTo, kFrameEnd, kLineEnd };
+  enum class Request : uint8_t { kNone, kStepInto, kStepOver, kStepOut, kRunTo, kFrameEnd, kLineEnd, kFinishFrame };
   static constexpr int kMaxPendingAccesses = 8;
 
   static int Index(board::Side side) { return side == board::Side::kMain ? 0 : 1; }

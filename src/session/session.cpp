@@ -40,7 +40,9 @@ Session::Session(const assets::Roms& roms, const SessionOptions& options, Host& 
   ahead_->Samples.reserve(kSoundReserve);
 }
 
-Session::~Session() = default;
+Session::~Session() {
+  if (debugger_ != nullptr) debugger_->Detach();
+}
 
 std::expected<std::unique_ptr<Session>, common::Error> Session::Create(const assets::Roms& roms, SessionOptions options,
                                                                        Host& host) {
@@ -90,7 +92,7 @@ void Session::RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes) {
   }
   // While the debugger watches, one frame a tick, so that every tick ends
   // between two frames or stopped within its only one.
-  const int wanted = debugger_ && (resuming || debugger_->Checks()) ? std::min(frames, 1) : frames;
+  const int wanted = resuming || (debugger_ && debugger_->Checks()) ? std::min(frames, 1) : frames;
   int ran = 0;
   while (ran < wanted && RunFrame()) {
     tracker_->Frame();
@@ -131,18 +133,16 @@ void Session::FramesEnded(int ran, const std::array<uint8_t, 3>& ranWith) {
   ranFrames_ = true;
 }
 
-bool Session::RunFrame() {
-  if (debugger_ == nullptr || (board_->AtFrameStart() && !debugger_->Checks())) {
-    board_->RunFrame();
-    return true;
-  }
-  if (debugger_->Holding()) return false;
-  return board_->RunFrameChecked(*debugger_);
+void Session::SetDebugger(Debugger* debugger) {
+  if (debugger_ != nullptr) debugger_->Detach();
+  debugger_ = debugger;
+  if (debugger_ != nullptr) debugger_->Attach(*board_);
 }
 
 namespace {
 
-// Asks nothing and stops nowhere.
+// Asks nothing and stops nowhere: what ends a frame a debugger stopped
+// once it is gone.
 class RunThrough final : public board::Probe {
  public:
   bool Before(board::Side, const z80::CPU&) override { return false; }
@@ -152,13 +152,17 @@ class RunThrough final : public board::Probe {
 
 }  // namespace
 
-bool Session::FinishFrame() {
-  if (board_->AtFrameStart()) return false;
-  RunThrough through;
-  board_->RunFrameChecked(through);
-  tracker_->Frame();
-  FramesEnded(1, {board_->In0, board_->In1, board_->In2});
-  return true;
+bool Session::RunFrame() {
+  if (board_->AtFrameStart() && (debugger_ == nullptr || !debugger_->Checks())) {
+    board_->RunFrame();
+    return true;
+  }
+  if (debugger_ == nullptr) {
+    RunThrough through;
+    return board_->RunFrameChecked(through);
+  }
+  if (debugger_->Holding()) return false;
+  return board_->RunFrameChecked(*debugger_);
 }
 
 std::expected<void, common::Error> Session::Writable() const {
@@ -300,6 +304,10 @@ void Session::LoadedState(const SessionState& state, int slot) {
 }
 
 std::expected<void, common::Error> Session::Save(const std::string& path) const {
+  if (!board_->AtFrameStart()) {
+    return std::unexpected(
+        common::Error{"the debugger holds the machine within a frame: a state is saved between frames"});
+  }
   SessionState state;
   TakeSnapshot(state);
   return files::WriteBinaryFile(path, StateFile(state, romSet_));

@@ -47,6 +47,10 @@ class Host {
 // no frame runs, and a frame it stopped goes on at the next tick it lets go.
 class Debugger : public board::Probe {
  public:
+  // The session's board, from SetDebugger until Detach (another debugger
+  // set, or the session's end).
+  virtual void Attach(board::Board& board) = 0;
+  virtual void Detach() = 0;
   virtual bool Checks() const = 0;
   virtual bool Holding() const = 0;
 
@@ -147,7 +151,8 @@ class Session {
 
   // The machine as it stands, as a save state holds it.
   void TakeSnapshot(SessionState& state) const;
-  // Writes a save state of the machine as it stands, between two ticks.
+  // Writes a save state of the machine as it stands, between two ticks;
+  // refused while the debugger holds it within a frame.
   std::expected<void, common::Error> Save(const std::string& path) const;
   // Loads a save state into slot's place (-1: a file named on the command
   // line). The file is checked whole first: a refused one (missing, cut
@@ -173,12 +178,9 @@ class Session {
   };
   Memories Memory();
 
-  // The debugger watching the machine, or nullptr; it stays the caller's.
-  void SetDebugger(Debugger* debugger) { debugger_ = debugger; }
-  // A tick's run in place of RunFrames: the rest of a frame the debugger
-  // stopped, stopping nowhere, its sound Sound's (a state is saved between
-  // frames only); false when the machine stands between two frames.
-  bool FinishFrame();
+  // The debugger watching the machine, or nullptr; it stays the caller's,
+  // and is detached from the board when replaced or when the session ends.
+  void SetDebugger(Debugger* debugger);
   // Between two frames, as save states and the rewind buffer take it.
   bool BetweenFrames() const { return board_->AtFrameStart(); }
 

@@ -338,6 +338,8 @@ class Stopper final : public Debugger {
   }
   bool After(board::Side, const z80::CPU&) override { return false; }
   bool LineEnd(int) override { return false; }
+  void Attach(board::Board&) override {}
+  void Detach() override {}
   bool Checks() const override { return Armed; }
   bool Holding() const override { return Held; }
 
@@ -370,6 +372,12 @@ TEST(Debugger, FramesStoppedWithinEndAsUnbrokenOnes) {
       const size_t rewindStates = stopped.Session->RewindStates();
       stopped.Session->RunFrames(2, kReleased);
       const bool ended = stopped.Session->RanFrames();
+      if (!ended) {
+        auto saved = stopped.Session->Save(stopped.Dir.Path("mid.state"));
+        ASSERT_FALSE(saved.has_value()) << "within a frame";
+        EXPECT_EQ(saved.error().Message,
+                  "the debugger holds the machine within a frame: a state is saved between frames");
+      }
       if (ended) {
         stoppedSound.insert(stoppedSound.end(), stopped.Session->Sound().begin(), stopped.Session->Sound().end());
         ran++;
@@ -425,25 +433,6 @@ TEST(Debugger, WritesReachRamAndAreRefusedWhileRecording) {
   ASSERT_FALSE(write.has_value());
   EXPECT_EQ(poke.error().Message, "an input recording is being made, which could not replay the write");
   EXPECT_EQ(recorded.State(), before);
-}
-
-// A frame stopped within is finished, stopping nowhere, before a state can
-// be taken.
-TEST(Debugger, FinishFrameRunsTheStoppedFrameToItsEnd) {
-  Rig whole, stopped;
-  whole.Build();
-  stopped.Build();
-  Stopper stopper;
-  stopped.Session->SetDebugger(&stopper);
-  EXPECT_FALSE(stopped.Session->FinishFrame()) << "between frames";
-  stopped.Tick();
-  ASSERT_FALSE(stopped.Session->BetweenFrames());
-  ASSERT_TRUE(stopped.Session->FinishFrame());
-  EXPECT_TRUE(stopped.Session->RanFrames());
-  stopped.End();
-  whole.Tick();
-  EXPECT_TRUE(stopped.Session->BetweenFrames());
-  EXPECT_EQ(whole.State(), stopped.State());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "capture/png_file.h"
 #include "common/utf8_path.h"
 #include "common/version.h"
+#include "debug/console.h"
+#include "debug/engine.h"
 #include "options.h"
 #include "pacing/simulation.h"
 #include "picture/game_picture.h"
@@ -153,6 +156,69 @@ class TimedGame : public platform::Game {
   size_t queuePeak_ = 0;
 };
 
+// The debugger's console over the cabinet's machine, its machine running
+// the run's own ticks.
+class DebugHost final : public debug::ConsoleHost {
+ public:
+  DebugHost(cabinet::Cabinet& cabinet, debug::Engine& engine, const std::function<bool()>& runTick)
+      : cabinet_(cabinet), engine_(engine), runTick_(runTick) {}
+  session::Session& Session() override { return cabinet_.Session(); }
+  bool Run() override {
+    while (!engine_.Holding()) {
+      if (!runTick_()) return false;
+    }
+    return true;
+  }
+  std::expected<void, common::Error> SaveState(const std::string& path) override { return cabinet_.SaveState(path); }
+  std::expected<void, common::Error> LoadState(const std::string& path) override { return cabinet_.LoadState(path); }
+
+ private:
+  cabinet::Cabinet& cabinet_;
+  debug::Engine& engine_;
+  const std::function<bool()>& runTick_;
+};
+
+// Runs --debug's script, each command echoed after "> " with its answer;
+// then drops every breakpoint, watchpoint and trace and lets the machine go
+// on. False when the script or a label file cannot be read.
+bool RunDebugScript(const headless::Options& options, cabinet::Cabinet& cabinet, debug::Engine& engine,
+                    const std::function<bool()>& runTick) {
+  cabinet.Session().SetDebugger(&engine);
+  DebugHost host(cabinet, engine, runTick);
+  debug::Console console(engine, host);
+  for (const auto& [side, path] :
+       {std::pair{board::Side::kMain, options.Symbols}, {board::Side::kSound, options.SoundSymbols}}) {
+    if (!path) continue;
+    if (auto loaded = console.LoadSymbols(side, *path); !loaded) {
+      std::fprintf(stderr, "raidline-headless: %s\n", loaded.error().Message.c_str());
+      return false;
+    }
+  }
+  std::FILE* script = *options.Debug == "-" ? stdin : std::fopen(options.Debug->c_str(), "r");
+  if (script == nullptr) {
+    std::fprintf(stderr, "raidline-headless: cannot read %s: %s\n", options.Debug->c_str(), std::strerror(errno));
+    return false;
+  }
+  std::string line;
+  for (int c = std::fgetc(script); c != EOF || !line.empty(); c = std::fgetc(script)) {
+    if (c != '\n' && c != EOF) {
+      line += static_cast<char>(c);
+      continue;
+    }
+    const std::string answer = console.Execute(line);
+    if (!answer.empty()) std::printf("> %s\n%s", line.c_str(), answer.c_str());
+    std::fflush(stdout);
+    line.clear();
+    if (c == EOF) break;
+  }
+  if (script != stdin) std::fclose(script);
+  while (!engine.Breakpoints().empty()) engine.Delete(engine.Breakpoints().front().Id);
+  while (!engine.Watchpoints().empty()) engine.Delete(engine.Watchpoints().front().Id);
+  engine.StopTrace();
+  engine.Continue();
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -219,6 +285,8 @@ int main(int argc, char** argv) {
   for (const auto& pad : options.Pads) fakePlatform.Input.HoldButton(0, pad.Button, pad.From - 1, pad.To - 1);
   for (const auto& click : options.Clicks) fakePlatform.Input.Click(click.X, click.Y, click.At - 1);
 
+  // Outlives the cabinet, whose session may watch through it.
+  debug::Engine debugEngine;
   auto created = cabinet::Cabinet::Create(
       cabinet::CabinetOptions{.ZipPaths = options.Zips,
                               .View = cabinet::StartViewFromFlags(options.Classic, options.Plus),
@@ -263,14 +331,18 @@ int main(int argc, char** argv) {
   const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   int ticks = 0;
   int toastTicks = 0;
-  while (ticks < frames) {
+  bool ended = false;  // the last tick ran, the cabinet ended the run or a tick failed
+  // One tick of the run and what the command line writes after it; false
+  // once the run has ended.
+  auto runTick = [&]() -> bool {
+    if (ended || ticks >= frames) return !(ended = true);
     const platform::UpdateResult r = fakePlatform.Tick(timed);
     if (!r) {
       std::fprintf(stderr, "raidline-headless: %s\n", r.error().Message.c_str());
       status = 1;
-      break;
+      return !(ended = true);
     }
-    if (*r == platform::Step::kTerminate) break;
+    if (*r == platform::Step::kTerminate) return !(ended = true);
     ticks++;
     if (options.MachineWAV) AppendPcm(cabinet.MachineSound(), machinePcm);
     if (options.Toasts) {
@@ -286,6 +358,10 @@ int main(int argc, char** argv) {
       if (snap.After == ticks && !pictures.Write(snap.Path)) status = 1;
     }
     saveStatesAfter(ticks);
+    return true;
+  };
+  if (options.Debug && !RunDebugScript(options, cabinet, debugEngine, runTick)) status = 1;
+  while (runTick()) {
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -58,6 +58,12 @@ const char* const kUsage =
     "  --rate-control on|off  with --pacing-sim: steer the sound's rate by the queue's\n"
     "                       fill (on, the default), or queue it at the game's rate as\n"
     "                       a program without rate control would (off)\n"
+    "  --debug SCRIPT       before tick 1, run the debugger's console commands of SCRIPT\n"
+    "                       (- for standard input), one a line, each command's answer\n"
+    "                       on standard output; once it ends, every breakpoint and\n"
+    "                       watchpoint is dropped and the run goes on to its last tick\n"
+    "  --symbols FILE       the main CPU's names for the debugger (a label file)\n"
+    "  --sound-symbols FILE the sound CPU's names\n"
     "  --toasts             print each message the cabinet shows, as \"tick T: TEXT\"\n"
     "  --bench              print ticks per second of Update plus Draw\n"
     "  --help, -h           print this text and end\n"
@@ -257,6 +263,9 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
       o.PNGAt.push_back({*t, v.substr(colon + 1)});
     } else if (a == "--wav" || a == "--machine-wav") {
       (a == "--wav" ? o.WAV : o.MachineWAV) = v;
+    } else if (a == "--debug" || a == "--symbols" || a == "--sound-symbols") {
+      if (v.empty()) return bad();
+      (a == "--debug" ? o.Debug : a == "--symbols" ? o.Symbols : o.SoundSymbols) = v;
     } else {
       return Unreadable("unknown option " + a);
     }
@@ -267,6 +276,7 @@ std::expected<Options, common::Error> Parse(const std::vector<std::string>& args
     sim.Ticks = o.Frames.value_or(kDefaultFrames);
     o.PacingSim = sim;
   }
+  if ((o.Symbols || o.SoundSymbols) && !o.Debug) return Unreadable("--symbols and --sound-symbols go with --debug");
   // A recording played back is all that changes its machine.
   if (o.Replay && o.LoadState) return Unreadable("--load-state and --replay do not go together");
   return o;

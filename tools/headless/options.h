@@ -63,6 +63,9 @@ struct Options {
   // otherwise takes.
   bool SyncGiven = false;
   bool FrameDelayGiven = false;
+  // --debug: the debugger's console commands, run before tick 1 ("-":
+  // standard input); --symbols and --sound-symbols: the CPUs' label files.
+  std::optional<std::string> Debug, Symbols, SoundSymbols;
   bool Bench = false;
   bool Toasts = false;            // --toasts: each message the cabinet shows, with its tick
   bool Help = false;              // --help: the usage, and nothing else

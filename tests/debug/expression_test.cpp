@@ -56,19 +56,19 @@ Symbols SomeSymbols() {
 }
 
 struct ValueCase {
-  std::string_view text;
-  uint32_t value;
+  std::string_view Text;
+  uint32_t Value;
 };
 
 void ExpectValues(std::span<const ValueCase> cases, const Symbols* symbols = nullptr) {
   const TestMachine machine = SomeMachine();
   for (const ValueCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto expression = Expression::Compile(c.text, symbols);
+    SCOPED_TRACE(c.Text);
+    const auto expression = Expression::Compile(c.Text, symbols);
     ASSERT_TRUE(expression.has_value()) << expression.error().Message;
-    EXPECT_EQ(expression->Evaluate(machine), c.value);
-    EXPECT_EQ(expression->Holds(machine), c.value != 0);
-    EXPECT_EQ(expression->Text(), c.text);
+    EXPECT_EQ(expression->Evaluate(machine), c.Value);
+    EXPECT_EQ(expression->Holds(machine), c.Value != 0);
+    EXPECT_EQ(expression->Text(), c.Text);
   }
 }
 
@@ -161,8 +161,8 @@ TEST(Expression, OperatorsAndPrecedence) {
 }
 
 struct ErrorCase {
-  std::string text;
-  std::string_view message;
+  std::string Text;
+  std::string_view Message;
 };
 
 TEST(Expression, RefusesWhatItCannotReadSayingWhereAndWhy) {
@@ -195,10 +195,10 @@ TEST(Expression, RefusesWhatItCannotReadSayingWhereAndWhy) {
       {std::string(Expression::kMaxTextLength + 1, ' '), "expression longer than 256 characters"},
   };
   for (const ErrorCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    const auto expression = Expression::Compile(c.text);
+    SCOPED_TRACE(c.Text);
+    const auto expression = Expression::Compile(c.Text);
     ASSERT_FALSE(expression.has_value());
-    EXPECT_EQ(expression.error().Message, c.message);
+    EXPECT_EQ(expression.error().Message, c.Message);
   }
 }
 
@@ -268,9 +268,9 @@ TEST(Registers, EveryNameReadsItsRegister) {
 }
 
 struct WriteCase {
-  Register reg;
-  uint32_t value;
-  z80::CpuState after;  // from a zeroed state
+  Register Reg;
+  uint32_t Value;
+  z80::CpuState After;  // from a zeroed state
 };
 
 TEST(Registers, WritesPairsHalvesAndFlags) {
@@ -285,11 +285,11 @@ TEST(Registers, WritesPairsHalvesAndFlags) {
       {Register::kR, 0xFF, {.R = 0xFF}},
   };
   for (const WriteCase& c : cases) {
-    SCOPED_TRACE(RegisterName(c.reg));
+    SCOPED_TRACE(RegisterName(c.Reg));
     z80::CpuState cpu;
-    ASSERT_TRUE(WriteRegister(cpu, c.reg, c.value));
-    EXPECT_EQ(cpu, c.after);
-    EXPECT_EQ(ReadRegister(cpu, c.reg), c.value);
+    ASSERT_TRUE(WriteRegister(cpu, c.Reg, c.Value));
+    EXPECT_EQ(cpu, c.After);
+    EXPECT_EQ(ReadRegister(cpu, c.Reg), c.Value);
   }
 
   z80::CpuState cpu;

@@ -36,9 +36,9 @@ TEST(Symbols, ReadsWhatZ80asmWrites) {
 }
 
 struct LineCase {
-  const char* name;
-  std::string_view line;
-  std::optional<Symbol> read;  // nothing: the line defines nothing
+  const char* Name;
+  std::string_view Line;
+  std::optional<Symbol> Read;  // nothing: the line defines nothing
 };
 
 const LineCase kLines[] = {
@@ -61,18 +61,18 @@ const LineCase kLines[] = {
 
 TEST(Symbols, ReadsEachFormOfLine) {
   for (const LineCase& c : kLines) {
-    SCOPED_TRACE(c.name);
-    const Symbols symbols = Parsed(std::string("first = $4321\n") + std::string(c.line) + "\nlast = $4322\n");
+    SCOPED_TRACE(c.Name);
+    const Symbols symbols = Parsed(std::string("first = $4321\n") + std::string(c.Line) + "\nlast = $4322\n");
     std::vector<Symbol> expected = {{"first", 0x4321}, {"last", 0x4322}};
-    if (c.read) expected.insert(c.read->Address < 0x4321 ? expected.begin() : expected.end(), *c.read);
+    if (c.Read) expected.insert(c.Read->Address < 0x4321 ? expected.begin() : expected.end(), *c.Read);
     EXPECT_EQ(All(symbols), expected);
   }
 }
 
 struct DamageCase {
-  const char* name;
-  std::string line;
-  std::string_view message;  // after "labels.sym: line 2: "
+  const char* Name;
+  std::string Line;
+  std::string_view Message;  // after "labels.sym: line 2: "
 };
 
 const DamageCase kDamage[] = {
@@ -97,10 +97,10 @@ const DamageCase kDamage[] = {
 
 TEST(Symbols, RefusesADamagedLineNamingFileAndLine) {
   for (const DamageCase& c : kDamage) {
-    SCOPED_TRACE(c.name);
-    const auto symbols = Symbols::Parse("first = 1\n" + std::string(c.line) + "\nlast = 2\n", "labels.sym");
+    SCOPED_TRACE(c.Name);
+    const auto symbols = Symbols::Parse("first = 1\n" + std::string(c.Line) + "\nlast = 2\n", "labels.sym");
     ASSERT_FALSE(symbols.has_value());
-    EXPECT_EQ(symbols.error().Message, "labels.sym: line 2: " + std::string(c.message));
+    EXPECT_EQ(symbols.error().Message, "labels.sym: line 2: " + std::string(c.Message));
   }
 }
 

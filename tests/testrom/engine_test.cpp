@@ -40,36 +40,36 @@ debug::Symbols ReadSymbols(const char* path) {
 // command.
 struct Rig {
   Rig() {
-    engine.Attach(*cart.Board);
-    engine.SetSymbols(Side::kMain, &mainSymbols);
-    engine.SetSymbols(Side::kSound, &soundSymbols);
+    Watcher.Attach(*Cart.Board);
+    Watcher.SetSymbols(Side::kMain, &MainSymbols);
+    Watcher.SetSymbols(Side::kSound, &SoundSymbols);
   }
-  uint16_t Main(const char* name) const { return *mainSymbols.AddressOf(name); }
-  uint16_t Sound(const char* name) const { return *soundSymbols.AddressOf(name); }
-  const z80::CPU& Cpu(Side side) const { return side == Side::kMain ? cart.Board->MainCpu : cart.Board->Sound.Cpu; }
+  uint16_t Main(const char* name) const { return *MainSymbols.AddressOf(name); }
+  uint16_t Sound(const char* name) const { return *SoundSymbols.AddressOf(name); }
+  const z80::CPU& Cpu(Side side) const { return side == Side::kMain ? Cart.Board->MainCpu : Cart.Board->Sound.Cpu; }
 
   // Runs, frames begun anew as the program would (the fast way when nothing
   // is set), until the engine holds; false after maxFrames frames.
   bool RunUntilHolding(int maxFrames = 300) {
     for (int frames = 0; frames < maxFrames;) {
-      cart.Board->In0 = frame_ >= 30 && frame_ <= 33 ? 0x7F : 0xFF;
+      Cart.Board->In0 = frame_ >= 30 && frame_ <= 33 ? 0x7F : 0xFF;
       bool ended;
-      if (engine.Checks() || !cart.Board->AtFrameStart()) {
-        ended = engine.RunChecked();
+      if (Watcher.Checks() || !Cart.Board->AtFrameStart()) {
+        ended = Watcher.RunChecked();
       } else {
-        cart.Board->RunFrame();
+        Cart.Board->RunFrame();
         ended = true;
       }
       if (ended) frame_++, frames++;
-      if (engine.Holding()) return true;
+      if (Watcher.Holding()) return true;
     }
     return false;
   }
 
-  Cartridge cart;
-  debug::Symbols mainSymbols = ReadSymbols(RAIDLINE_TESTROM_MAIN_SYMBOLS);
-  debug::Symbols soundSymbols = ReadSymbols(RAIDLINE_TESTROM_SOUND_SYMBOLS);
-  Engine engine;
+  Cartridge Cart;
+  debug::Symbols MainSymbols = ReadSymbols(RAIDLINE_TESTROM_MAIN_SYMBOLS);
+  debug::Symbols SoundSymbols = ReadSymbols(RAIDLINE_TESTROM_SOUND_SYMBOLS);
+  Engine Watcher;
 
  private:
   int frame_ = 0;
@@ -87,35 +87,35 @@ struct StopCase {
 
 TEST(Engine, BreakpointsAndWatchpointsStopWhereTheyShould) {
   const std::vector<StopCase> cases = {
-      {"break", [](Rig& r) { ASSERT_TRUE(r.engine.AddBreakpoint(Side::kMain, r.Main("nmi_handler"))); }, Side::kMain,
+      {"break", [](Rig& r) { ASSERT_TRUE(r.Watcher.AddBreakpoint(Side::kMain, r.Main("nmi_handler"))); }, Side::kMain,
        StopKind::kBreakpoint, 0x0104, 198166, "main: break 1 at 0104 (nmi_handler)"},
       {"break with a condition",
-       [](Rig& r) { ASSERT_TRUE(r.engine.AddBreakpoint(Side::kMain, r.Main("nmi_handler"), "(frame) == 5")); },
+       [](Rig& r) { ASSERT_TRUE(r.Watcher.AddBreakpoint(Side::kMain, r.Main("nmi_handler"), "(frame) == 5")); },
        Side::kMain, StopKind::kBreakpoint, 0x0104, 451608, "main: break 1 at 0104 (nmi_handler)"},
       {"break from the third hit",
-       [](Rig& r) { ASSERT_TRUE(r.engine.AddBreakpoint(Side::kMain, r.Main("nmi_handler"), {}, 3)); }, Side::kMain,
+       [](Rig& r) { ASSERT_TRUE(r.Watcher.AddBreakpoint(Side::kMain, r.Main("nmi_handler"), {}, 3)); }, Side::kMain,
        StopKind::kBreakpoint, 0x0104, 299542, "main: break 1 at 0104 (nmi_handler)"},
-      {"sound break", [](Rig& r) { ASSERT_TRUE(r.engine.AddBreakpoint(Side::kSound, r.Sound("sound_irq"))); },
+      {"sound break", [](Rig& r) { ASSERT_TRUE(r.Watcher.AddBreakpoint(Side::kSound, r.Sound("sound_irq"))); },
        Side::kSound, StopKind::kBreakpoint, 0x0103, 915043, "sound: break 1 at 0103 (sound_irq)"},
-      {"main read", [](Rig& r) { ASSERT_TRUE(r.engine.AddWatchpoint(Side::kMain, WatchKind::kRead, 0x8100, 0x8100)); },
+      {"main read", [](Rig& r) { ASSERT_TRUE(r.Watcher.AddWatchpoint(Side::kMain, WatchKind::kRead, 0x8100, 0x8100)); },
        Side::kMain, StopKind::kWatchpoint, 0x00A8, 70263, "main: watch 1 read 8100=FF by 00A5 at 00A8"},
       {"main write to the sound latch",
-       [](Rig& r) { ASSERT_TRUE(r.engine.AddWatchpoint(Side::kMain, WatchKind::kWrite, 0x8200, 0x8200)); }, Side::kMain,
-       StopKind::kWatchpoint, 0x0237, 1570566, "main: watch 1 write 8200=01 by 0234 at 0237"},
+       [](Rig& r) { ASSERT_TRUE(r.Watcher.AddWatchpoint(Side::kMain, WatchKind::kWrite, 0x8200, 0x8200)); },
+       Side::kMain, StopKind::kWatchpoint, 0x0237, 1570566, "main: watch 1 write 8200=01 by 0234 at 0237"},
       {"main write with a condition",
        [](Rig& r) {
          ASSERT_TRUE(
-             r.engine.AddWatchpoint(Side::kMain, WatchKind::kWrite, r.Main("frame"), r.Main("frame"), "(frame) == 3"));
+             r.Watcher.AddWatchpoint(Side::kMain, WatchKind::kWrite, r.Main("frame"), r.Main("frame"), "(frame) == 3"));
        },
        Side::kMain, StopKind::kWatchpoint, 0x014C, 302551, "main: watch 1 write 4100=03 by 014B at 014C"},
-      {"sound out", [](Rig& r) { ASSERT_TRUE(r.engine.AddWatchpoint(Side::kSound, WatchKind::kOut, 0x40, 0x40)); },
+      {"sound out", [](Rig& r) { ASSERT_TRUE(r.Watcher.AddWatchpoint(Side::kSound, WatchKind::kOut, 0x40, 0x40)); },
        Side::kSound, StopKind::kWatchpoint, 0x00D7, 21682, "sound: watch 1 out 40=00 by 00D5 at 00D7"},
-      {"sound in", [](Rig& r) { ASSERT_TRUE(r.engine.AddWatchpoint(Side::kSound, WatchKind::kIn, 0x80, 0x80)); },
+      {"sound in", [](Rig& r) { ASSERT_TRUE(r.Watcher.AddWatchpoint(Side::kSound, WatchKind::kIn, 0x80, 0x80)); },
        Side::kSound, StopKind::kWatchpoint, 0x00EC, 27214, "sound: watch 1 in 80=2E by 00EA at 00EC"},
       {"sound write",
        [](Rig& r) {
-         ASSERT_TRUE(r.engine.AddWatchpoint(Side::kSound, WatchKind::kWrite, r.Sound("cmd_tail"), r.Sound("cmd_tail"),
-                                            "(cmd_tail) != 0"));
+         ASSERT_TRUE(r.Watcher.AddWatchpoint(Side::kSound, WatchKind::kWrite, r.Sound("cmd_tail"), r.Sound("cmd_tail"),
+                                             "(cmd_tail) != 0"));
        },
        Side::kSound, StopKind::kWatchpoint, 0x0000, 0, nullptr},
   };
@@ -124,7 +124,7 @@ TEST(Engine, BreakpointsAndWatchpointsStopWhereTheyShould) {
     Rig rig;
     c.Set(rig);
     ASSERT_TRUE(rig.RunUntilHolding());
-    const debug::Stop& stop = *rig.engine.LastStop();
+    const debug::Stop& stop = *rig.Watcher.LastStop();
     const z80::CPU& cpu = rig.Cpu(c.Cpu);
     EXPECT_EQ(stop.Kind, c.Kind);
     EXPECT_EQ(stop.Side, c.Cpu);
@@ -139,7 +139,7 @@ TEST(Engine, BreakpointsAndWatchpointsStopWhereTheyShould) {
     if (c.Kind == StopKind::kWatchpoint) {
       // Stopped after the instruction that made the access.
       const debug::Access& hit = stop.Hit;
-      EXPECT_EQ(uint16_t(hit.By + rig.engine.Disassemble(c.Cpu, hit.By).Length), cpu.PC);
+      EXPECT_EQ(uint16_t(hit.By + rig.Watcher.Disassemble(c.Cpu, hit.By).Length), cpu.PC);
     }
   }
 }
@@ -150,7 +150,7 @@ TEST(Engine, BreakpointsAndWatchpointsStopWhereTheyShould) {
 // handler.
 TEST(Engine, StepsOverAndOutOfCallsRestartsAndInterrupts) {
   Rig rig;
-  Engine& engine = rig.engine;
+  Engine& engine = rig.Watcher;
   const z80::CPU& sound = rig.Cpu(Side::kSound);
   const uint16_t loop = rig.Sound("sound_loop");  // call wait_tick
   ASSERT_TRUE(engine.AddBreakpoint(Side::kSound, loop));
@@ -194,7 +194,7 @@ TEST(Engine, StepsOverAndOutOfCallsRestartsAndInterrupts) {
   EXPECT_EQ(engine.LastStop()->Text, "sound: stepped out to 00AF");
 
   // RST 38h from sound RAM: over the interrupt handler it enters.
-  board::Board& board = *rig.cart.Board;
+  board::Board& board = *rig.Cart.Board;
   board.Sound.Ram[0x300] = 0xFF;  // rst 38h
   board.Sound.Cpu.PC = 0x8300;
   engine.StepOver();
@@ -248,17 +248,17 @@ std::vector<uint8_t> Encoded(const board::Board& b) {
 
 // The engine as the cartridge's probe, continuing after every stop.
 struct Continuing final : board::Probe {
-  bool Before(Side side, const z80::CPU& cpu) override { return Count(engine->Before(side, cpu)); }
-  bool After(Side side, const z80::CPU& cpu) override { return Count(engine->After(side, cpu)); }
-  bool LineEnd(int line) override { return Count(engine->LineEnd(line)); }
+  bool Before(Side side, const z80::CPU& cpu) override { return Count(Watcher->Before(side, cpu)); }
+  bool After(Side side, const z80::CPU& cpu) override { return Count(Watcher->After(side, cpu)); }
+  bool LineEnd(int line) override { return Count(Watcher->LineEnd(line)); }
   bool Count(bool stopped) {
     if (stopped) {
-      Stops[int(engine->LastStop()->Kind)]++;
-      engine->Continue();
+      Stops[int(Watcher->LastStop()->Kind)]++;
+      Watcher->Continue();
     }
     return stopped;
   }
-  Engine* engine = nullptr;
+  Engine* Watcher = nullptr;
   int Stops[8] = {};
 };
 
@@ -267,7 +267,7 @@ TEST(Engine, FramesStoppedAndResumedEndAsFramesRunWhole) {
   Engine engine;
   engine.Attach(*checked.Board);
   Continuing probe;
-  probe.engine = &engine;
+  probe.Watcher = &engine;
   checked.Probe = &probe;
   ASSERT_TRUE(engine.AddBreakpoint(Side::kMain, 0x0104));   // nmi_handler
   ASSERT_TRUE(engine.AddBreakpoint(Side::kMain, 0x0125));   // commit
@@ -320,11 +320,11 @@ TEST(Engine, TracesInstructionsWithinItsLimits) {
   {
     Rig rig;
     const std::string path = dir.Path("main.trace");
-    ASSERT_TRUE(rig.engine.StartTrace({.Path = path, .Only = Side::kMain, .Limit = 4}));
-    EXPECT_TRUE(rig.engine.Checks());
-    rig.cart.Board->RunFrameChecked(rig.engine);
-    EXPECT_FALSE(rig.engine.Tracing());
-    EXPECT_FALSE(rig.engine.Checks());
+    ASSERT_TRUE(rig.Watcher.StartTrace({.Path = path, .Only = Side::kMain, .Limit = 4}));
+    EXPECT_TRUE(rig.Watcher.Checks());
+    rig.Cart.Board->RunFrameChecked(rig.Watcher);
+    EXPECT_FALSE(rig.Watcher.Tracing());
+    EXPECT_FALSE(rig.Watcher.Checks());
     EXPECT_EQ(Lines(path),
               (std::vector<std::string>{
                   "main  0000  F3            di                       AF=FFFF BC=0000 DE=0000 HL=0000 IX=0000 "
@@ -341,9 +341,9 @@ TEST(Engine, TracesInstructionsWithinItsLimits) {
     // One instruction of the sound CPU's program, the call in its timer loop.
     Rig rig;
     const std::string path = dir.Path("irq.trace");
-    ASSERT_TRUE(rig.engine.StartTrace({.Path = path, .Only = Side::kSound, .First = 0x00F0, .Last = 0x00F0}));
-    for (int frame = 0; frame < 3; frame++) rig.cart.Board->RunFrameChecked(rig.engine);
-    rig.engine.StopTrace();
+    ASSERT_TRUE(rig.Watcher.StartTrace({.Path = path, .Only = Side::kSound, .First = 0x00F0, .Last = 0x00F0}));
+    for (int frame = 0; frame < 3; frame++) rig.Cart.Board->RunFrameChecked(rig.Watcher);
+    rig.Watcher.StopTrace();
     const std::vector<std::string> lines = Lines(path);
     ASSERT_FALSE(lines.empty());
     for (const std::string& line : lines) {

@@ -124,6 +124,23 @@ bool warmUp(board::Board& b, CommandCounter& commands) {
          b.Sound.Ay[1].State.Reg[12] != 0 && b.Sound.Filter == 0xABC;
 }
 
+// A board running both programs, warmed up, and the counter of its sound
+// commands; nullptr, the benchmark skipped, when they do not run as intended.
+struct WarmBoard {
+  CommandCounter Commands;
+  std::unique_ptr<board::Board> Board;
+};
+
+std::unique_ptr<WarmBoard> warmBoard(benchmark::State& state) {
+  auto warm = std::make_unique<WarmBoard>();
+  warm->Board = std::make_unique<board::Board>(*busyRoms());
+  if (!warmUp(*warm->Board, warm->Commands)) {
+    state.SkipWithError("the benchmark programs do not run as intended");
+    return nullptr;
+  }
+  return warm;
+}
+
 // allocs: the heap allocations of the whole process over the timed frames.
 void report(benchmark::State& state, uint64_t allocs, uint64_t samples) {
   const double frames = double(state.iterations());
@@ -134,13 +151,9 @@ void report(benchmark::State& state, uint64_t allocs, uint64_t samples) {
 
 // The host's way: a new sample list per frame.
 void BM_RunFrameAndDrain(benchmark::State& state) {
-  auto roms = busyRoms();
-  auto b = std::make_unique<board::Board>(*roms);
-  CommandCounter commands;
-  if (!warmUp(*b, commands)) {
-    state.SkipWithError("the benchmark programs do not run as intended");
-    return;
-  }
+  const auto warm = warmBoard(state);
+  if (!warm) return;
+  board::Board* const b = warm->Board.get();
   uint64_t samples = 0;
   const uint64_t before = testsupport::Allocations();
   for (auto _ : state) {
@@ -155,15 +168,11 @@ BENCHMARK(BM_RunFrameAndDrain)->Unit(benchmark::kMicrosecond);
 
 // Draining into a buffer the caller keeps: no allocation at all.
 void BM_RunFrameAndDrainInto(benchmark::State& state) {
-  auto roms = busyRoms();
-  auto b = std::make_unique<board::Board>(*roms);
+  const auto warm = warmBoard(state);
+  if (!warm) return;
+  board::Board* const b = warm->Board.get();
   std::vector<float> buf;
   buf.reserve(4096);
-  CommandCounter commands;
-  if (!warmUp(*b, commands)) {
-    state.SkipWithError("the benchmark programs do not run as intended");
-    return;
-  }
   uint64_t samples = 0;
   const uint64_t before = testsupport::Allocations();
   for (auto _ : state) {
@@ -179,13 +188,9 @@ BENCHMARK(BM_RunFrameAndDrainInto)->Unit(benchmark::kMicrosecond);
 
 // One snapshot of the drained board into the same storage, over and over.
 void BM_TakeSnapshot(benchmark::State& state) {
-  auto roms = busyRoms();
-  auto b = std::make_unique<board::Board>(*roms);
-  CommandCounter commands;
-  if (!warmUp(*b, commands)) {
-    state.SkipWithError("the benchmark programs do not run as intended");
-    return;
-  }
+  const auto warm = warmBoard(state);
+  if (!warm) return;
+  board::Board* const b = warm->Board.get();
   board::Snapshot snapshot;
   const uint64_t before = testsupport::Allocations();
   for (auto _ : state) {
@@ -199,13 +204,9 @@ BENCHMARK(BM_TakeSnapshot);
 
 // The board put back to one snapshot, over and over.
 void BM_Restore(benchmark::State& state) {
-  auto roms = busyRoms();
-  auto b = std::make_unique<board::Board>(*roms);
-  CommandCounter commands;
-  if (!warmUp(*b, commands)) {
-    state.SkipWithError("the benchmark programs do not run as intended");
-    return;
-  }
+  const auto warm = warmBoard(state);
+  if (!warm) return;
+  board::Board* const b = warm->Board.get();
   board::Snapshot snapshot;
   b->TakeSnapshot(snapshot);
   b->RunFrame();
@@ -221,13 +222,9 @@ BENCHMARK(BM_Restore);
 // The program's frame with the debugger's engine attached and nothing set:
 // Checks() is false, so it is RunFrame, at RunFrame's cost.
 void BM_RunFrameEngineIdle(benchmark::State& state) {
-  auto roms = busyRoms();
-  auto b = std::make_unique<board::Board>(*roms);
-  CommandCounter commands;
-  if (!warmUp(*b, commands)) {
-    state.SkipWithError("the benchmark programs do not run as intended");
-    return;
-  }
+  const auto warm = warmBoard(state);
+  if (!warm) return;
+  board::Board* const b = warm->Board.get();
   debug::Engine engine;
   engine.Attach(*b);
   std::vector<float> buf;
@@ -251,13 +248,9 @@ BENCHMARK(BM_RunFrameEngineIdle)->Unit(benchmark::kMicrosecond);
 // the cost of asking the engine around every instruction. "real time ratio"
 // is board time over the time taken: how many times faster than the machine.
 void BM_RunFrameCheckedBreakpoints(benchmark::State& state) {
-  auto roms = busyRoms();
-  auto b = std::make_unique<board::Board>(*roms);
-  CommandCounter commands;
-  if (!warmUp(*b, commands)) {
-    state.SkipWithError("the benchmark programs do not run as intended");
-    return;
-  }
+  const auto warm = warmBoard(state);
+  if (!warm) return;
+  board::Board* const b = warm->Board.get();
   debug::Engine engine;
   engine.Attach(*b);
   for (uint16_t address : {0x1000, 0x2000}) {

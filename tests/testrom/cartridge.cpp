@@ -1,8 +1,13 @@
 #include "cartridge.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#include "board/snapshot.h"
+#include "common/bytes.h"
 
 namespace testrom {
 
@@ -121,5 +126,36 @@ int Cartridge::Ships() const {
 }
 
 int Count(const std::vector<uint8_t>& sent, uint8_t cmd) { return int(std::count(sent.begin(), sent.end(), cmd)); }
+
+void HoldGame(Cartridge& c) {
+  c.Hold(Control::kCoinA, 30, 33);
+  c.Hold(Control::kStart1, 60, 63);
+  c.Hold(Control::kFire, 200, 260);
+  c.Hold(Control::kBomb, 280, 282);
+  c.Hold(Control::kLeft, 220, 300);
+}
+
+namespace {
+
+std::vector<uint8_t> Encoded(const board::Board& b) {
+  board::Snapshot snapshot;
+  b.TakeSnapshot(snapshot);
+  std::vector<uint8_t> bytes;
+  common::ByteWriter out(bytes);
+  board::EncodeSnapshot(snapshot, out);
+  return bytes;
+}
+
+}  // namespace
+
+void ExpectSameFrames(Cartridge& whole, Cartridge& other, int frames) {
+  for (int frame = 0; frame < frames; frame++) {
+    whole.Run(1);
+    other.Run(1);
+    ASSERT_EQ(Encoded(*whole.Board), Encoded(*other.Board)) << "frame " << frame;
+    ASSERT_EQ(whole.Board->DrainSamples(), other.Board->DrainSamples()) << "frame " << frame;
+  }
+  EXPECT_EQ(whole.Sent, other.Sent);
+}
 
 }  // namespace testrom

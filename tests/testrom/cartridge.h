@@ -86,4 +86,12 @@ class Cartridge {
 // Counts the occurrences of cmd in the commands sent.
 int Count(const std::vector<uint8_t>& sent, uint8_t cmd);
 
+// A game to play the same on two cartridges: a coin, start, fire, a bomb and
+// the ship to the left.
+void HoldGame(Cartridge& c);
+// Runs both cartridges frame by frame and expects, after each frame, the
+// same machine (as a save state's data holds it) and the same sound, and at
+// the end the same sound commands.
+void ExpectSameFrames(Cartridge& whole, Cartridge& other, int frames);
+
 }  // namespace testrom

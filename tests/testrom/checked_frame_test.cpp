@@ -6,11 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
-#include "board/snapshot.h"
 #include "cartridge.h"
-#include "common/bytes.h"
 
 namespace testrom {
 namespace {
@@ -37,33 +34,13 @@ class StoppingProbe final : public board::Probe {
   int period_ = 1;
 };
 
-std::vector<uint8_t> Encoded(const board::Board& b) {
-  board::Snapshot snapshot;
-  b.TakeSnapshot(snapshot);
-  std::vector<uint8_t> bytes;
-  common::ByteWriter out(bytes);
-  board::EncodeSnapshot(snapshot, out);
-  return bytes;
-}
-
 TEST(CheckedFrame, StoppedAnywhereEndsAsTheWholeFrame) {
   Cartridge whole, checked;
   StoppingProbe probe;
   checked.Probe = &probe;
-  for (Cartridge* c : {&whole, &checked}) {
-    c->Hold(Control::kCoinA, 30, 33);
-    c->Hold(Control::kStart1, 60, 63);
-    c->Hold(Control::kFire, 200, 260);
-    c->Hold(Control::kBomb, 280, 282);
-    c->Hold(Control::kLeft, 220, 300);
-  }
-  for (int frame = 0; frame < 400; frame++) {
-    whole.Run(1);
-    checked.Run(1);
-    ASSERT_EQ(Encoded(*whole.Board), Encoded(*checked.Board)) << "frame " << frame;
-    ASSERT_EQ(whole.Board->DrainSamples(), checked.Board->DrainSamples()) << "frame " << frame;
-  }
-  EXPECT_EQ(whole.Sent, checked.Sent);
+  HoldGame(whole);
+  HoldGame(checked);
+  ExpectSameFrames(whole, checked, 400);
   EXPECT_GT(whole.Sent.size(), 3u);
   for (int kind = 0; kind < 5; kind++) EXPECT_GT(probe.Stops[kind], 10) << "kind " << kind;
 }

@@ -237,15 +237,6 @@ TEST(Engine, StepsOverAndOutOfCallsRestartsAndInterrupts) {
   EXPECT_TRUE(board.AtFrameStart());
 }
 
-std::vector<uint8_t> Encoded(const board::Board& b) {
-  board::Snapshot snapshot;
-  b.TakeSnapshot(snapshot);
-  std::vector<uint8_t> bytes;
-  common::ByteWriter out(bytes);
-  board::EncodeSnapshot(snapshot, out);
-  return bytes;
-}
-
 // The engine as the cartridge's probe, continuing after every stop.
 struct Continuing final : board::Probe {
   bool Before(Side side, const z80::CPU& cpu) override { return Count(Watcher->Before(side, cpu)); }
@@ -278,19 +269,9 @@ TEST(Engine, FramesStoppedAndResumedEndAsFramesRunWhole) {
   ASSERT_TRUE(engine.AddWatchpoint(Side::kSound, WatchKind::kIn, 0x00, 0xFF));
   engine.Prepare();
   EXPECT_NE(checked.Board->MainCpu.bus, &checked.Board->MainMap);
-  for (Cartridge* c : {&whole, &checked}) {
-    c->Hold(Control::kCoinA, 30, 33);
-    c->Hold(Control::kStart1, 60, 63);
-    c->Hold(Control::kFire, 200, 260);
-    c->Hold(Control::kLeft, 220, 300);
-  }
-  for (int frame = 0; frame < 320; frame++) {
-    whole.Run(1);
-    checked.Run(1);
-    ASSERT_EQ(Encoded(*whole.Board), Encoded(*checked.Board)) << "frame " << frame;
-    ASSERT_EQ(whole.Board->DrainSamples(), checked.Board->DrainSamples()) << "frame " << frame;
-  }
-  EXPECT_EQ(whole.Sent, checked.Sent);
+  HoldGame(whole);
+  HoldGame(checked);
+  ExpectSameFrames(whole, checked, 320);
   EXPECT_GT(probe.Stops[int(StopKind::kBreakpoint)], 1000);
   EXPECT_GT(probe.Stops[int(StopKind::kWatchpoint)], 1000);
 

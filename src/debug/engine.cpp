@@ -8,6 +8,7 @@
 #include "debug/disassembler.h"
 #include "debug/registers.h"
 #include "debug/symbols.h"
+#include "files/small_file.h"
 
 namespace debug {
 
@@ -472,7 +473,7 @@ void Engine::Hold(StopKind kind, board::Side side, int id) {
 
 std::expected<void, common::Error> Engine::StartTrace(const TraceOptions& options) {
   StopTrace();
-  std::FILE* file = std::fopen(options.Path.c_str(), "w");
+  std::FILE* file = files::OpenFile(options.Path, "w");
   if (file == nullptr) {
     const int error = errno;
     return std::unexpected(common::Error{.Message = Format("cannot write the trace to %s", options.Path.c_str()),

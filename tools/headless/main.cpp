@@ -22,6 +22,7 @@
 #include "common/version.h"
 #include "debug/console.h"
 #include "debug/engine.h"
+#include "files/small_file.h"
 #include "options.h"
 #include "pacing/simulation.h"
 #include "picture/game_picture.h"
@@ -194,7 +195,7 @@ bool RunDebugScript(const headless::Options& options, cabinet::Cabinet& cabinet,
       return false;
     }
   }
-  std::FILE* script = *options.Debug == "-" ? stdin : std::fopen(options.Debug->c_str(), "r");
+  std::FILE* script = *options.Debug == "-" ? stdin : files::OpenFile(*options.Debug, "r");
   if (script == nullptr) {
     std::fprintf(stderr, "raidline-headless: cannot read %s: %s\n", options.Debug->c_str(), std::strerror(errno));
     return false;

@@ -2,26 +2,16 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdarg>
-#include <cstdio>
 #include <optional>
 #include <utility>
 
 #include "debug/expression.h"
+#include "debug/format.h"
 #include "debug/registers.h"
 
 namespace debug {
 
 namespace {
-
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
 
 std::string Error(std::string_view message) { return "error: " + std::string(message) + "\n"; }
 

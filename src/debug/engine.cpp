@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdarg>
 #include <system_error>
 
 #include "debug/disassembler.h"
+#include "debug/format.h"
 #include "debug/registers.h"
 #include "debug/symbols.h"
 #include "files/small_file.h"
@@ -13,16 +13,6 @@
 namespace debug {
 
 namespace {
-
-// printf's formatting into a string: the stop texts and trace lines.
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
-  char text[256];
-  va_list arguments;
-  va_start(arguments, format);
-  const int length = std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  return std::string(text, size_t(std::clamp(length, 0, int(sizeof text) - 1)));
-}
 
 // One CPU as conditions read it: its registers, and its memory through the
 // engine's side-effect-free maps.
@@ -121,6 +111,7 @@ void Engine::Attach(board::Board& board) {
   board.SoundMap.MapMemory(peekMaps_[1]);
   buses_[0] = std::make_unique<WatchingBus>(*this, board::Side::kMain, board.MainMap);
   buses_[1] = std::make_unique<WatchingBus>(*this, board::Side::kSound, board.SoundMap);
+  Prepare();
 }
 
 void Engine::Detach() {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+namespace debug {
+
+// printf's formatting into a string, for the debugger's texts: stops, trace
+// lines and the console's answers (a line of up to 255 bytes).
+[[gnu::format(printf, 1, 2)]] inline std::string Format(const char* format, ...) {
+  char text[256];
+  va_list arguments;
+  va_start(arguments, format);
+  const int length = std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  return std::string(text, size_t(std::clamp(length, 0, int(sizeof text) - 1)));
+}
+
+}  // namespace debug

@@ -9,7 +9,8 @@ namespace debug {
 
 // printf's formatting into a string, for the debugger's texts: stops, trace
 // lines and the console's answers (a line of up to 255 bytes).
-[[gnu::format(printf, 1, 2)]] inline std::string Format(const char* format, ...) {
+// (gnu_printf: MinGW's C++ library formats as C99 does, %zu and %llu included.)
+[[gnu::format(gnu_printf, 1, 2)]] inline std::string Format(const char* format, ...) {
   char text[256];
   va_list arguments;
   va_start(arguments, format);

@@ -187,8 +187,9 @@ const std::vector<Unassemblable> kUnassemblable = {
     {{0xDD, 0xDD, 0xFD, 0x00}, "[$DD,$DD,$FD] nop", kIgnoredPrefix},
 };
 
-// Whether opcode `op` of a group with one prefix has its form in the table.
-bool IsUnassemblable(const Group& group, uint8_t op) {
+// Whether opcode `op` of a group with one prefix has its form in the table
+// (both used by the round trip through z80asm, where there is one).
+[[maybe_unused]] bool IsUnassemblable(const Group& group, uint8_t op) {
   for (const Unassemblable& form : kUnassemblable) {
     if (group.Prefix.size() == 1 && form.Bytes[0] == group.Prefix[0] && form.Bytes[1] == op) return true;
   }
@@ -197,7 +198,7 @@ bool IsUnassemblable(const Group& group, uint8_t op) {
 
 // The families checked by rule: an ignored prefix, and DD CB d op with a
 // register field other than 6.
-bool IsCheckedByRule(const Group& group, uint8_t op) {
+[[maybe_unused]] bool IsCheckedByRule(const Group& group, uint8_t op) {
   if (group.DisplacementFirst) return (op & 7) != 6;
   return group.Prefix.size() == 1 && group.Prefix[0] != 0xCB && group.Prefix[0] != 0xED && !UsesIndex(op);
 }

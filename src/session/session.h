@@ -119,9 +119,10 @@ class Session {
   bool Replaying() const { return replay_ != nullptr; }
 
   // Runs frames board frames (0 to kFastForwardFrames) with these input
-  // bytes, with the statistics after each; under a debugger, see Debugger. A running coin pulse counts down
-  // once when the bytes hold the coin line low: the controls made them while
-  // it ran, live or recorded. Their sound is Sound's.
+  // bytes, with the statistics after each (under a debugger, see Debugger).
+  // A running coin pulse counts down once when the bytes hold the coin line
+  // low: the controls made them while it ran, live or recorded. Their sound
+  // is Sound's.
   void RunFrames(int frames, const std::array<uint8_t, 3>& inputBytes);
   // Puts the machine back by one state of the rewind buffer; at the oldest
   // it stays. Nothing without a rewind buffer (CanStepBack).

@@ -81,3 +81,18 @@ find_path(RAIDLINE_STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb REQUIRED)
 add_library(raidline_stb INTERFACE)
 target_include_directories(raidline_stb SYSTEM INTERFACE ${RAIDLINE_STB_INCLUDE_DIR})
 
+
+# Dear ImGui draws the debugger's window (debugui). Debian ships the library,
+# and its SDL2 and SDL_Renderer backends as sources under its documentation,
+# which are built here against the SDL2 the program uses. The Windows build
+# has no package of it and leaves the window out (RAIDLINE_HAS_IMGUI off).
+if(NOT WIN32)
+  pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
+  set(RAIDLINE_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)
+  add_library(raidline_imgui STATIC ${RAIDLINE_IMGUI_BACKENDS}/imgui_impl_sdl.cpp
+                                    ${RAIDLINE_IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp)
+  target_include_directories(raidline_imgui SYSTEM PUBLIC ${IMGUI_INCLUDE_DIRS} ${IMGUI_INCLUDE_DIRS}/backends)
+  target_compile_options(raidline_imgui PRIVATE -w)  # not our code
+  target_link_libraries(raidline_imgui PUBLIC PkgConfig::IMGUI raidline_sdl2)
+  set(RAIDLINE_HAS_IMGUI ON)
+endif()

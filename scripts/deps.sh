@@ -9,6 +9,7 @@ packages=(
   # Video recording: FFmpeg's codec, container, scaling and resampling libraries.
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libsamplerate0-dev   # the live sound's rate control
+  libimgui-dev         # Dear ImGui and its SDL backends' sources: the debugger's window
   libgtest-dev libgmock-dev libbenchmark-dev
   z80asm libstb-dev
   xvfb xdotool python3

@@ -11,6 +11,10 @@ const char* const kUsage =
     "  -plus, --plus        start in the landscape view with the statistics (RAIDLINE+)\n"
     "  --record FILE        write an input recording of the session to FILE as it goes\n"
     "  --run-ahead N        run 0, 1 or 2 frames ahead for this session\n"
+    "  --debugger           open the debugger's window at the start, the machine stopped\n"
+    "                       (Pause opens it during play; not in the Windows build)\n"
+    "  --symbols FILE       the main CPU's labels for the debugger (z80asm --label)\n"
+    "  --sound-symbols FILE the sound CPU's labels\n"
     "  --help               print this text and end\n"
     "  --version            print the version and end\n"
     "Other arguments starting with \"-\" are ignored. Settings, statistics and save\n"
@@ -30,6 +34,10 @@ CommandLine ParseArgs(std::span<const std::string_view> args) {
         const std::string_view frames = args[++i];
         commandLine.RunAhead = frames == "1" ? 1 : frames == "2" ? 2 : 0;
       }
+    } else if (arg == "--symbols" || arg == "--sound-symbols") {
+      if (i + 1 < args.size()) (arg == "--symbols" ? commandLine.Symbols : commandLine.SoundSymbols) = args[++i];
+    } else if (arg == "--debugger") {
+      commandLine.Debugger = true;
     } else if (arg == "-classic" || arg == "--classic") {
       commandLine.Classic = true;
     } else if (arg == "-plus" || arg == "--plus") {

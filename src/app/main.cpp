@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <expected>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/args.h"
@@ -17,6 +19,9 @@
 #include "files/log.h"
 #include "platform/sdl/platform.h"
 #include "platform/system.h"
+#ifdef RAIDLINE_HAS_IMGUI
+#include "debugui/window.h"
+#endif
 
 namespace {
 
@@ -35,6 +40,34 @@ using platform::sdl::Platform;
   host.reset();
   std::exit(1);
 }
+
+#ifdef RAIDLINE_HAS_IMGUI
+// Runs the game with the debugger's window beside it, open from the start
+// with --debugger, else on the Debugger command. A label file that cannot be
+// read is logged and the debugger goes without it.
+std::expected<void, common::Error> RunGame(Platform& host, cabinet::Cabinet& game, const app::CommandLine& commandLine) {
+  debugui::Window debugger(game);
+  for (const auto& [side, path] : {std::pair{board::Side::kMain, commandLine.Symbols},
+                                   std::pair{board::Side::kSound, commandLine.SoundSymbols}}) {
+    if (path.empty()) continue;
+    if (auto loaded = debugger.LoadSymbols(side, path); !loaded) files::Log(loaded.error().Message);
+  }
+  game.SetDebuggerOpener(&debugger);
+  host.SetSideWindow(&debugger);
+  if (commandLine.Debugger) {
+    if (auto opened = debugger.Open(); !opened) files::Log(opened.error().Message);
+  }
+  auto ended = host.Run(game);
+  host.SetSideWindow(nullptr);
+  game.SetDebuggerOpener(nullptr);
+  return ended;
+}
+#else
+// A build without the debugger's window: the Debugger command says so.
+std::expected<void, common::Error> RunGame(Platform& host, cabinet::Cabinet& game, const app::CommandLine&) {
+  return host.Run(game);
+}
+#endif
 
 }  // namespace
 
@@ -77,7 +110,7 @@ int main(int argc, char** argv) {
   host->Window().SetSize(1152, 648);
   host->Window().SetResizable(true);
 
-  auto ended = host->Run(*game);
+  auto ended = RunGame(*host, *game, commandLine);
   game->Close();
   game.reset();  // its texture and sound player belong to the platform, which goes next
   host.reset();

@@ -168,6 +168,10 @@ std::string Console::Run(std::string_view command, const Args& args, std::option
   return Error("unknown command '" + std::string(command) + "' (help lists them)");
 }
 
+std::expected<void, common::Error> ConsoleHost::SaveAtFrameEnd(const std::string&) {
+  return std::unexpected(common::Error{.Message = "the frame has not ended: the state is not saved"});
+}
+
 std::string Console::RunUntilHeld() {
   const bool more = host_.Run();
   if (engine_.Holding()) return engine_.LastStop() ? engine_.LastStop()->Text + "\n" : "held\n";
@@ -496,7 +500,11 @@ std::string Console::State(const Args& args) {
     // first, stopping nowhere.
     engine_.FinishFrame();
     host_.Run();
-    if (!host_.Session().BetweenFrames()) return Error("the frame has not ended: the state is not saved");
+    if (!host_.Session().BetweenFrames()) {
+      if (auto deferred = host_.SaveAtFrameEnd(path); !deferred) return Error(deferred.error().Message);
+      return Format("the machine stands within a frame: the state is taken at the end of frame %llu\n",
+                    static_cast<unsigned long long>(host_.Session().Board().Frames + 1));
+    }
     out = Format("the machine stood within a frame: the state is taken at the end of frame %llu\n",
                  static_cast<unsigned long long>(host_.Session().Board().Frames));
   }

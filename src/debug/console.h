@@ -37,6 +37,10 @@ class ConsoleHost {
   virtual bool Run() = 0;
   virtual std::expected<void, common::Error> SaveState(const std::string& path) = 0;
   virtual std::expected<void, common::Error> LoadState(const std::string& path) = 0;
+  // A program whose Run returns at once (the window) saves the state asked
+  // for while the machine stands within a frame once that frame has ended,
+  // and tells how it went then. Others refuse: their Run has ended the frame.
+  virtual std::expected<void, common::Error> SaveAtFrameEnd(const std::string& path);
 
  protected:
   ~ConsoleHost() = default;

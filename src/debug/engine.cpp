@@ -253,6 +253,10 @@ void Engine::FinishFrame() { Request(Request::kFinishFrame); }
 void Engine::RunToLineEnd() { Request(Request::kLineEnd); }
 void Engine::Continue() { Request(Request::kNone); }
 
+void Engine::Break() {
+  if (board_ != nullptr) Hold(StopKind::kBreak, focus_);
+}
+
 bool Engine::Checks() const {
   if (holding_ || request_ != Request::kNone || trace_ != nullptr) return true;
   const auto enabled = [](const auto& point) { return point.Enabled; };
@@ -430,6 +434,7 @@ std::string Engine::Located(board::Side side, uint16_t address) const {
 void Engine::Hold(StopKind kind, board::Side side, int id) {
   holding_ = true;
   request_ = Request::kNone;
+  stopCount_++;
   const uint16_t pc = Cpu(side).PC;
   stop_ = debug::Stop{.Kind = kind, .Side = side, .Pc = pc, .Id = id};
   const char* const cpu = SideName(side).data();
@@ -457,6 +462,9 @@ void Engine::Hold(StopKind kind, board::Side side, int id) {
       break;
     case StopKind::kLineEnd:
       break;  // written with its line
+    case StopKind::kBreak:
+      stop_->Text = Format("%s: stopped at %s", cpu, Located(side, pc).c_str());
+      break;
   }
 }
 

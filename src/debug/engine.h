@@ -89,7 +89,17 @@ struct Access {
   uint16_t By = 0;  // the address of the instruction that made it
 };
 
-enum class StopKind : uint8_t { kBreakpoint, kWatchpoint, kStep, kStepOver, kStepOut, kRunTo, kFrameEnd, kLineEnd };
+enum class StopKind : uint8_t {
+  kBreakpoint,
+  kWatchpoint,
+  kStep,
+  kStepOver,
+  kStepOut,
+  kRunTo,
+  kFrameEnd,
+  kLineEnd,
+  kBreak,  // asked for by Break
+};
 
 struct Stop {
   StopKind Kind = StopKind::kStep;
@@ -119,6 +129,8 @@ class Engine final : public session::Debugger {
   // disassembly. Detach puts its CPUs' buses and maps back.
   void Attach(board::Board& board) override;
   void Detach() override;
+  // The board attached; nullptr when none is.
+  board::Board* Watched() const { return board_; }
   // The names of one CPU's addresses, for conditions and texts; kept by
   // pointer (nullptr: none).
   void SetSymbols(board::Side side, const Symbols* symbols);
@@ -161,6 +173,10 @@ class Engine final : public session::Debugger {
   void RunToLineEnd();
   // Runs until a breakpoint or watchpoint.
   void Continue();
+  // Stops the machine where it stands now, between two instructions: between
+  // two frames, unless a checked run had it within one. Nothing without a
+  // board.
+  void Break();
 
   std::expected<void, common::Error> StartTrace(const TraceOptions& options);
   void StopTrace();
@@ -170,8 +186,10 @@ class Engine final : public session::Debugger {
   bool Checks() const override;
   // The machine is stopped, until Continue or a step.
   bool Holding() const override { return holding_; }
-  // The last stop, kept after resuming.
+  // The last stop, kept after resuming, and the stops so far: a program
+  // that runs on its own tells a new stop by the count.
   const std::optional<debug::Stop>& LastStop() const { return stop_; }
+  uint64_t StopCount() const { return stopCount_; }
 
   // Installs or removes the watching buses as the watchpoints now need; the
   // watchpoints' changes call it, and so does RunChecked.
@@ -229,6 +247,7 @@ class Engine final : public session::Debugger {
 
   bool holding_ = false;
   std::optional<debug::Stop> stop_;
+  uint64_t stopCount_ = 0;
   // After a stop before an instruction: that side's next Before skips the
   // breakpoints at skipPc_.
   std::array<bool, 2> skip_{};

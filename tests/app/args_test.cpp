@@ -64,5 +64,18 @@ TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
   }
 }
 
+TEST(ParseArgs, DebuggerAndItsLabelFiles) {
+  const std::vector<std::string_view> args = {"--symbols", "main.sym", "a.zip", "--debugger", "--sound-symbols",
+                                              "-x.sym"};
+  const CommandLine cl = ParseArgs(args);
+  EXPECT_TRUE(cl.Debugger);
+  EXPECT_EQ(cl.Symbols, "main.sym");
+  EXPECT_EQ(cl.SoundSymbols, "-x.sym");  // the argument after it, whatever it looks like
+  EXPECT_EQ(cl.ZipPaths, std::vector<std::string>{"a.zip"});
+  const std::vector<std::string_view> last = {"a.zip", "--symbols"};
+  EXPECT_EQ(ParseArgs(last).Symbols, "");
+  EXPECT_FALSE(ParseArgs(last).Debugger);
+}
+
 }  // namespace
 }  // namespace app

@@ -69,12 +69,13 @@ def make_roms(path):
 
 
 class Display(Xvfb):
-    """An Xvfb server of its own, 1280 by 800, whose screen is kept in a file."""
+    """An Xvfb server of its own, 1280 by 800 unless told another size, whose
+    screen is kept in a file."""
 
-    def __init__(self, workdir):
+    def __init__(self, workdir, size="1280x800"):
         self.fbdir = os.path.join(workdir, "fb")
         os.makedirs(self.fbdir)
-        super().__init__(self.fbdir)
+        super().__init__(self.fbdir, size)
 
     def xdo(self, *args):
         out = subprocess.run(["xdotool", *args], env={"DISPLAY": self.name, "PATH": os.environ["PATH"]},
@@ -513,6 +514,121 @@ def scenario_options(ctx):
     check(status == 0, "status %d after Escape, not 0:\n%s" % (status, p.stderr()))
 
 
+# Where the debugger's panes start in its window of 1280 by 800 (x, y, width,
+# height), as it lays them out.
+DEBUGGER_PANES = {
+    "Run": (0, 0, 420, 56), "Registers": (0, 56, 420, 364), "Breakpoints": (0, 420, 420, 140),
+    "Disassembly": (420, 0, 380, 560), "Video": (800, 0, 480, 380), "Sound": (800, 380, 480, 180),
+    "Console": (0, 560, 700, 240), "Memory": (700, 560, 580, 240),
+}
+TITLE_COLOURS = ((41, 74, 122), (10, 10, 10))  # a pane's title bar, focused or not
+
+
+def labels(path):
+    """The addresses of a z80asm label file: name -> int."""
+    out = {}
+    with open(path) as f:
+        for line in f:
+            name, _, value = line.partition(":")
+            value = value.strip()
+            if value.startswith("equ $"):
+                out[name.strip()] = int(value[5:], 16)
+    return out
+
+
+def scenario_debugger(ctx):
+    """The debugger's window beside the game: opened by --debugger with the
+    machine stopped, a breakpoint on a label set and reached from its
+    console, a step by its key, its panes in a screenshot, the held and the
+    running game, closed, and opened again by Pause in the game's window."""
+    check(ctx.testrom and ctx.symbols, "the debugger scenario needs --testrom and --symbols")
+    nmi_handler = labels(ctx.symbols)["nmi_handler"]
+    trace = os.path.join(ctx.work, "step.trace")
+    p = ctx.start(["--debugger", "--symbols", ctx.symbols, ctx.testrom])
+    game = p.window("Raidline")
+    dbg = p.window("Raidline - debugger")
+    ctx.display.xdo("windowmove", "--sync", str(game), "0", "0")
+    ctx.display.xdo("windowmove", "--sync", str(dbg), "1200", "0")
+    _, _, w, h = p.geometry(dbg)
+    check((w, h) == (1280, 800), "the debugger's window is %dx%d, not 1280x800" % (w, h))
+
+    def command(text):
+        # The console's input line, at the bottom of its pane.
+        x, y, pw, ph = DEBUGGER_PANES["Console"]
+        ctx.display.xdo("windowfocus", "--sync", str(dbg))
+        ctx.display.xdo("mousemove", "--window", str(dbg), str(x + pw // 2), str(y + ph - 14))
+        ctx.display.xdo("click", "1")
+        time.sleep(0.3)
+        ctx.display.xdo("type", "--delay", "30", text)
+        ctx.display.xdo("key", "Return")
+        time.sleep(0.5)
+
+    def held(what):
+        first = p.shot(game, ctx.png("debugger-game-" + what))
+        time.sleep(1.0)
+        return first.rows == p.shot(game, ctx.png("debugger-game-" + what + "-later")).rows
+
+    # Stopped from the start: the game's picture stands still.
+    time.sleep(1.0)
+    check(held("start"), "the game's picture changed while the debugger held the machine")
+
+    # A breakpoint by its label, run to; then one step by F11 over the
+    # debugger's window, caught in a trace of the main CPU.
+    command("bp nmi_handler")
+    command("g")
+    command("trace %s main" % trace)
+    ctx.display.xdo("windowfocus", "--sync", str(dbg))
+    ctx.display.xdo("mousemove", "--window", str(dbg), "600", "300")
+    ctx.display.xdo("key", "F11")
+    time.sleep(0.5)
+    command("trace off")
+    with open(trace) as f:
+        lines = f.read().splitlines()
+    check(len(lines) == 1, "the step traced %d instructions, not 1: %r" % (len(lines), lines))
+    check(lines[0].split()[:2] == ["main", "%04X" % nmi_handler],
+          "the step did not run the instruction at nmi_handler (%04X): %r" % (nmi_handler, lines[0]))
+    check(held("at-breakpoint"), "the game's picture changed while stopped at the breakpoint")
+
+    # The panes where they are laid out, each with its title bar and text;
+    # the disassembly marks the PC's row (yellow) and the breakpoint (red).
+    s = p.shot(dbg, ctx.png("debugger"))
+    for name, (x, y, pw, ph) in DEBUGGER_PANES.items():
+        title = s.crop(x + 2, y + 2, pw - 4, 14)
+        check(title.count(lambda r, g, b: (r, g, b) in TITLE_COLOURS) > title.width * title.height // 2,
+              "no title bar of the %s pane at (%d, %d)" % (name, x, y))
+        check(title.count(white) > 20, "no title on the %s pane" % name)
+        check(s.crop(x + 2, y + 20, pw - 4, ph - 24).count(lit) > 300, "nothing in the %s pane" % name)
+    x, y, pw, ph = DEBUGGER_PANES["Disassembly"]
+    rows = s.crop(x, y, pw, ph)
+    check(rows.count(lambda r, g, b: r > 230 and g > 230 and b < 130) > 50, "no PC row in the disassembly")
+    check(rows.count(lambda r, g, b: r > 230 and g < 100 and b < 100) > 5, "no breakpoint mark in the disassembly")
+    x, y, pw, ph = DEBUGGER_PANES["Video"]
+    check(s.crop(x, y, pw, ph).count(lambda r, g, b: max(r, g, b) - min(r, g, b) > 60) > 2000,
+          "no coloured tiles in the video pane")
+
+    # Going on (F5) without the breakpoint: the game moves.
+    command("bpdel all")
+    ctx.display.xdo("key", "F5")
+    time.sleep(0.5)
+    check(not held("running"), "the game's picture stood still after F5")
+
+    # Closing the debugger's window lets the game run on; Pause over the
+    # game's window opens it again.
+    xhelp.close_window(ctx.display.name, dbg)
+    deadline = time.time() + WAIT
+    while ctx.display.xdo("search", "--onlyvisible", "--name", "^Raidline - debugger$").split():
+        check(time.time() < deadline, "the debugger's window stayed after its close button")
+        time.sleep(0.2)
+    check(p.proc.poll() is None, "raidline ended when the debugger's window closed:\n" + p.stderr())
+    check(not held("debugger-closed"), "the game's picture stood still with the debugger closed")
+    p.key(game, "Pause")
+    p.window("Raidline - debugger")
+
+    xhelp.close_window(ctx.display.name, game)
+    status = p.wait("the game window's close button")
+    check(status == 0, "status %d after closing the game window, not 0:\n%s" % (status, p.stderr()))
+
+
 SCENARIOS = {
     "window": scenario_window,
     "error-escape": scenario_error_escape,
@@ -521,12 +637,17 @@ SCENARIOS = {
     "args": scenario_args,
     "states": scenario_states,
     "options": scenario_options,
+    "debugger": scenario_debugger,
 }
+
+# The screen of a scenario whose windows need more room than 1280 by 800.
+SCREENS = {"debugger": "2560x1000"}
 
 
 class Context:
-    def __init__(self, exe, shots, name, work, display):
+    def __init__(self, exe, shots, name, work, display, testrom=(None, None)):
         self.exe = exe
+        self.testrom, self.symbols = testrom
         self.shots = shots
         self.name = name
         self.work = work
@@ -568,6 +689,8 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--exe", required=True)
     ap.add_argument("--shots", default=os.path.join(tempfile.gettempdir(), "raidline-shots"))
+    ap.add_argument("--testrom", help="the self-test ROM set (the debugger scenario)")
+    ap.add_argument("--symbols", help="its main program's label file")
     ap.add_argument("scenario", choices=sorted(SCENARIOS))
     a = ap.parse_args()
     exe = os.path.abspath(a.exe)
@@ -575,7 +698,7 @@ def main():
     # and never again when run at once: the scenario gets one more try on a
     # fresh display, and what the program was doing is printed either way.
     for attempt in (1, 2):
-        failure = run_scenario(exe, a.shots, a.scenario)
+        failure = run_scenario(exe, a.shots, a.scenario, (a.testrom, a.symbols))
         if failure is None:
             print("PASS %s (screenshots in %s)%s" % (a.scenario, a.shots, "" if attempt == 1 else " on the second try"))
             return 0
@@ -585,11 +708,11 @@ def main():
     return 1
 
 
-def run_scenario(exe, shots, scenario):
+def run_scenario(exe, shots, scenario, testrom):
     """Runs one scenario on a display of its own; its failure, or None."""
     with tempfile.TemporaryDirectory(prefix="raidline-e2e-") as work:
-        display = Display(work)
-        ctx = Context(exe, shots, scenario, work, display)
+        display = Display(work, SCREENS.get(scenario, "1280x800"))
+        ctx = Context(exe, shots, scenario, work, display, testrom)
         try:
             SCENARIOS[scenario](ctx)
         except Failure as f:

@@ -1,5 +1,5 @@
 """An Xvfb server of its own for a test, on the first free display number,
-1280 by 800; with fbdir, its screen is also kept there as an XWD file
+1280 by 800 unless told another size; with fbdir, its screen is also kept there as an XWD file
 (Xvfb_screen0)."""
 
 import os
@@ -7,9 +7,9 @@ import subprocess
 
 
 class Xvfb:
-    def __init__(self, fbdir=None):
+    def __init__(self, fbdir=None, size="1280x800"):
         r, w = os.pipe()
-        args = ["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x800x24", "-nolisten", "tcp"]
+        args = ["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp"]
         if fbdir:
             args += ["-fbdir", fbdir]
         self.proc = subprocess.Popen(args, pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

@@ -29,6 +29,30 @@ void WaitUntil(pacing::Nanos at, bool precise) {
   while (Now() < at) std::this_thread::yield();
 }
 
+// The window an event is addressed to; 0 for none (devices, the system).
+uint32_t EventWindow(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      return e.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      return e.key.windowID;
+    case SDL_TEXTEDITING:
+      return e.edit.windowID;
+    case SDL_TEXTINPUT:
+      return e.text.windowID;
+    case SDL_MOUSEMOTION:
+      return e.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return e.button.windowID;
+    case SDL_MOUSEWHEEL:
+      return e.wheel.windowID;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<Platform>, common::Error> Platform::Open() {
@@ -101,6 +125,15 @@ bool Platform::PollEvents() {
     const bool otherDisplay =
         (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) || e.type == SDL_DISPLAYEVENT;
     if (otherDisplay) pacing_.Remeasure(Now());
+    if (side_ != nullptr && side_->Id() != 0 && EventWindow(e) == side_->Id()) {
+      side_->Handle(e);
+      // A key or button let go over the other window is let go in the game too.
+      if (e.type != SDL_KEYUP && e.type != SDL_MOUSEBUTTONUP) continue;
+    }
+    // With a second window open, closing the game's no longer quits by itself.
+    const bool closed = e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE &&
+                        e.window.windowID == SDL_GetWindowID(sdlWindow_);
+    if (closed) return false;
     input_.Handle(e);
   }
   return true;
@@ -126,6 +159,7 @@ void Platform::DrawAndPresent(Game& game, const SurfaceFit& fit, int ticks) {
   game.Draw(surface_);
   if (ticks > 0) pacing_.Observe(lastTickCost_ + (Now() - start));
   SDL_RenderPresent(renderer_);  // waits for the display's vertical blank, with vsync
+  if (side_ != nullptr) side_->Present();
 }
 
 void Platform::FollowVsync() {

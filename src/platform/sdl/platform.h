@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <expected>
 #include <memory>
 
@@ -15,6 +16,22 @@
 #include "platform/sdl/window.h"
 
 namespace platform::sdl {
+
+// A second window the loop serves beside the game's (the debugger's): the
+// events addressed to it reach Handle instead of the game's input, releases
+// of keys and buttons reach both (so that nothing stays held in the game),
+// and it draws after each of the game's presents, without waiting for the
+// display.
+class SideWindow {
+ public:
+  // SDL's id of the window; 0 while there is none.
+  virtual uint32_t Id() const = 0;
+  virtual void Handle(const SDL_Event& e) = 0;
+  virtual void Present() = 0;
+
+ protected:
+  ~SideWindow() = default;
+};
 
 // The real platform: SDL's video, events, game controllers and audio, one
 // hidden window with a vsynced renderer, and the loop that runs a game in it,
@@ -46,6 +63,10 @@ class Platform {
   // Ticks run by the loops so far.
   int64_t Ticks() const { return ticks_; }
 
+  // The second window served from now on; nullptr: none. It must outlive
+  // the loop or be taken away first.
+  void SetSideWindow(SideWindow* side) { side_ = side; }
+
  private:
   Platform(SDL_Window* window, SDL_Renderer* renderer)
       : sdlWindow_(window), renderer_(renderer), window_(window, renderer), surface_(renderer) {}
@@ -70,6 +91,7 @@ class Platform {
   bool vsync_ = true;
   pacing::Nanos lastTickCost_{};  // of the plan's last tick, observed with the draw
   int64_t ticks_ = 0;
+  SideWindow* side_ = nullptr;
 };
 
 }  // namespace platform::sdl

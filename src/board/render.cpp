@@ -1,6 +1,7 @@
 #include "board/render.h"
 
 #include <cstring>
+#include <span>
 
 namespace board {
 
@@ -24,6 +25,9 @@ static_assert((kScreenHeight - 1 + 16) * 512 + 2 * (kScreenWidth - 1) + 1 < kSta
 constexpr int kSpriteBase = 0x40;  // 8 records: row, attributes, colour, column
 constexpr int kBulletBase = 0x60;  // 8 records: -, row, -, column
 constexpr int kFirstSpriteColumn = 17;
+constexpr int kSpriteRecords = 8, kBulletRecords = 8;  // sprites and bullets of a frame
+constexpr int kSpriteSize = 16;
+static_assert(kSpriteRecords + kBulletRecords == kObjectCount);
 
 // Row v & 7 of the tile that map column j shows on image row y. Each map
 // column scrolls vertically on its own, wrapping in the map's 256 rows.
@@ -71,43 +75,85 @@ void DrawStars(const Board& board, const Gfx& gfx, uint8_t* row, int y, uint8_t 
   }
 }
 
-void DrawSprites(const Board& board, const Gfx& gfx, video::Image& image) {
-  for (int n = 7; n >= 0; --n) {  // sprite 0 ends on top
-    const uint8_t* rec = &board.ObjectRam[kSpriteBase + 4 * n];
-    const uint8_t yp = rec[0], attr = rec[1], colour = rec[2], xp = rec[3];
-    const int adj = n < 3 ? 1 : 0;  // the first three sprites sit one row lower
-    const int top = (adj - yp - 16) & 0xFF;
-    const int left = (xp + 1) & 0xFF;
-    const uint8_t* spr = gfx.Sprites[attr & 0x3F].data();
-    const video::Color* pal = &gfx.Palette[(colour & 7) * 4];
-    const bool flipX = attr & 0x40, flipY = attr & 0x80;
-    for (int r = 0; r < 16; ++r) {
-      const int iy = top + r - 16;
-      if (iy < 0 || iy >= kScreenHeight) continue;
-      const uint8_t* src = spr + (flipY ? 15 - r : r) * 16;
-      uint8_t* out = image.At(0, iy);
-      for (int c = 0; c < 16; ++c) {
-        const int ix = left + c;
-        if (ix < kFirstSpriteColumn || ix >= kScreenWidth) continue;
-        const uint8_t p = src[flipX ? 15 - c : c];
-        if (p != 0) Put(out + ix * 4, pal[p]);
-      }
+// Sprite n's 16 x 16 cell. The row byte counts up the picture from its
+// bottom edge; the first three sprites sit one row lower than the rest.
+ObjectBox PlaceSprite(const Board& board, int n) {
+  const uint8_t* rec = &board.ObjectRam[kSpriteBase + 4 * n];
+  const uint8_t yp = rec[0], attr = rec[1], colour = rec[2], xp = rec[3];
+  const int adj = n < 3 ? 1 : 0;
+  const int top = ((adj - yp - 16) & 0xFF) - kSpriteSize;  // -16 to 239
+  const int left = (xp + 1) & 0xFF;                        // 0 to 255; no wrap to the left edge
+  return ObjectBox{.Kind = ObjectBox::Kind::kSprite,
+                   .Index = n,
+                   .X = left,
+                   .Y = top,
+                   .W = kSpriteSize,
+                   .H = kSpriteSize,
+                   .Visible = top + kSpriteSize > 0 && top < kScreenHeight && left + kSpriteSize > kFirstSpriteColumn &&
+                              left < kScreenWidth,
+                   .Code = static_cast<uint8_t>(attr & 0x3F),
+                   .Colour = static_cast<uint8_t>(colour & 7),
+                   .FlipX = (attr & 0x40) != 0,
+                   .FlipY = (attr & 0x80) != 0};
+}
+
+// Bullet n lights the row where its counter, the row byte plus the row,
+// reaches 240 (the first three bullets) or 239: two pixels, at columns
+// 249 - x and 250 - x for the column byte x. The circuit draws one bullet a
+// row, the last of those that match it, so an earlier one on the same row
+// is not drawn at all.
+void PlaceBullets(const Board& board, std::span<ObjectBox, kBulletRecords> boxes) {
+  for (int n = 0; n < kBulletRecords; ++n) {
+    const uint8_t* rec = &board.ObjectRam[kBulletBase + 4 * n];
+    const int target = n < 3 ? 240 : 239;
+    const int y = (target - rec[1]) & 0xFF;
+    const int x = 249 - rec[3];
+    boxes[n] = ObjectBox{.Kind = ObjectBox::Kind::kBullet,
+                         .Index = n,
+                         .X = x,
+                         .Y = y,
+                         .W = 2,
+                         .H = 1,
+                         .Visible = y < kScreenHeight && x + 2 > 0};
+  }
+  for (int n = 0; n < kBulletRecords; ++n) {
+    for (int later = n + 1; later < kBulletRecords; ++later) {
+      if (boxes[later].Y == boxes[n].Y) boxes[n].Visible = false;
     }
   }
 }
 
-void DrawBullets(const Board& board, video::Image& image) {
-  for (int y = 0; y < kScreenHeight; ++y) {
-    int match = -1;
-    for (int n = 0; n < 8; ++n) {  // the last match wins
-      const int target = n < 3 ? 240 : 239;
-      if (((y + board.ObjectRam[kBulletBase + 4 * n + 1]) & 0xFF) == target) match = n;
+void DrawSprite(const ObjectBox& box, const Gfx& gfx, video::Image& image) {
+  const uint8_t* spr = gfx.Sprites[box.Code].data();
+  const video::Color* pal = &gfx.Palette[box.Colour * 4];
+  for (int r = 0; r < kSpriteSize; ++r) {
+    const int iy = box.Y + r;
+    if (iy < 0 || iy >= kScreenHeight) continue;
+    const uint8_t* src = spr + (box.FlipY ? 15 - r : r) * 16;
+    uint8_t* out = image.At(0, iy);
+    for (int c = 0; c < kSpriteSize; ++c) {
+      const int ix = box.X + c;
+      if (ix < kFirstSpriteColumn || ix >= kScreenWidth) continue;
+      const uint8_t p = src[box.FlipX ? 15 - c : c];
+      if (p != 0) Put(out + ix * 4, pal[p]);
     }
-    if (match < 0) continue;
-    const int x = board.ObjectRam[kBulletBase + 4 * match + 3];
-    uint8_t* row = image.At(0, y);
-    if (x <= 250) Put(row + (250 - x) * 4, kBulletColor);
-    if (x <= 249) Put(row + (249 - x) * 4, kBulletColor);
+  }
+}
+
+void DrawBullet(const ObjectBox& box, video::Image& image) {
+  uint8_t* row = image.At(0, box.Y);
+  for (int x = box.X; x < box.X + box.W; ++x) {
+    if (x >= 0 && x < kScreenWidth) Put(row + x * 4, kBulletColor);
+  }
+}
+
+void DrawObjects(const Board& board, const Gfx& gfx, video::Image& image) {
+  const std::array<ObjectBox, kObjectCount> boxes = ObjectBoxes(board);
+  for (int n = kSpriteRecords - 1; n >= 0; --n) {  // sprite 0 ends on top
+    if (boxes[n].Visible) DrawSprite(boxes[n], gfx, image);
+  }
+  for (int n = kSpriteRecords; n < kObjectCount; ++n) {
+    if (boxes[n].Visible) DrawBullet(boxes[n], image);
   }
 }
 
@@ -125,11 +171,17 @@ void DrawFrame(const Board& board, const Gfx& gfx, video::Image& image, Layers l
     if (starField && (phase != 2 || (y & 2))) DrawStars(board, gfx, row, y, kBlinkMask[phase]);
   }
   if (layers == Layers::kHud) return;
-  DrawSprites(board, gfx, image);
-  DrawBullets(board, image);
+  DrawObjects(board, gfx, image);
 }
 
 }  // namespace
+
+std::array<ObjectBox, kObjectCount> ObjectBoxes(const Board& board) {
+  std::array<ObjectBox, kObjectCount> boxes;
+  for (int n = 0; n < kSpriteRecords; ++n) boxes[n] = PlaceSprite(board, n);
+  PlaceBullets(board, std::span<ObjectBox, kBulletRecords>(boxes.data() + kSpriteRecords, kBulletRecords));
+  return boxes;
+}
 
 void Render(const Board& board, const Gfx& gfx, video::Image& image) { DrawFrame(board, gfx, image, Layers::kAll); }
 

@@ -150,6 +150,7 @@ platform::UpdateResult Cabinet::Update() {
     if (actions_.Pressed(Action::kFullscreen)) window_->SetFullscreen(!window_->IsFullscreen());
     UpdateCaptureKeys();
     if (actions_.Pressed(Action::kPacing)) pacingShown_ = !pacingShown_;
+    if (actions_.Pressed(Action::kDebugger)) OpenDebugger();
     // A recording being played back is all that changes the machine.
     if (!session_->Replaying() && (actions_.Pressed(Action::kReset) || pad.ResetTap)) dip_->Reset();
   }
@@ -189,6 +190,14 @@ platform::UpdateResult Cabinet::Update() {
   CaptureTick();
   EndRecordedTick();
   return platform::Step::kContinue;
+}
+
+void Cabinet::OpenDebugger() {
+  if (debuggerOpener_) {
+    debuggerOpener_->DebuggerKey();
+  } else {
+    Say("NO DEBUGGER IN THIS BUILD");
+  }
 }
 
 void Cabinet::HandSound() {

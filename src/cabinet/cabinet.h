@@ -116,6 +116,15 @@ struct SoundPacingStatus {
   double RateAdjustPct;  // the resampling ratio's departure from 1; 0 unsteered
 };
 
+// What the Debugger command (Pause by default) reaches: the debugger window, in a build that has one.
+class DebuggerOpener {
+ public:
+  virtual void DebuggerKey() = 0;
+
+ protected:
+  ~DebuggerOpener() = default;
+};
+
 // The platform services the cabinet runs on; they outlive it.
 struct Devices {
   platform::Input& Input;
@@ -285,6 +294,16 @@ class Cabinet final : public platform::Game,
   // The running machine, for a debugger, which watches it through the
   // session (Session::SetDebugger) and changes it only through its methods.
   session::Session& Session() { return *session_; }
+  // What the Debugger command reaches from the next tick on; it outlives
+  // the cabinet or is taken back first. nullptr: none, and the command says
+  // so in a toast.
+  void SetDebuggerOpener(DebuggerOpener* opener) { debuggerOpener_ = opener; }
+  // The boxes of the sprites and bullets (board::ObjectBoxes) outlined on
+  // the board's picture, in both views, from the next picture drawn of a
+  // whole frame on (a machine a debugger holds within a frame keeps the
+  // last whole frame's picture as it was drawn).
+  void SetObjectBoxes(bool shown);
+  bool ObjectBoxesShown() const { return objectBoxes_; }
 
   // Test hook: the machine itself, for a test to set up what no input of the
   // program reaches (the game's RAM, the switch bytes).
@@ -315,6 +334,8 @@ class Cabinet final : public platform::Game,
   std::array<uint8_t, 3> UpdateControls(const PadInput& pad);
   // The DIP screen's share of a tick while it is open.
   void UpdateDips(const PadInput& pad);
+  // The Debugger command: the opener's, or a toast without one.
+  void OpenDebugger();
   // The save state, slot and pause keys (states.cpp).
   void UpdateStateKeys();
   // How many board frames this tick runs (for a recording being played
@@ -473,6 +494,8 @@ class Cabinet final : public platform::Game,
   pacing::SyncMode sync_ = pacing::SyncMode::kAuto;
   std::optional<int> frameDelayMs_;
   bool pacingShown_ = false;  // F5's overlay
+  DebuggerOpener* debuggerOpener_ = nullptr;
+  bool objectBoxes_ = false;  // the sprites' and bullets' boxes drawn on the board's picture
   PacingOverlay pacingOverlay_;
 
   SettingsFile settingsFile_;

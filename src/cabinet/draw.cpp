@@ -7,7 +7,15 @@
 
 namespace cabinet {
 
-void Cabinet::RenderBoard(const board::Board& board) { picture_->Render(board, view_ == Orientation::kLandscape); }
+void Cabinet::RenderBoard(const board::Board& board) {
+  picture_->Render(board, view_ == Orientation::kLandscape);
+  if (objectBoxes_) picture_->DrawBoxes(board::ObjectBoxes(board));
+}
+
+void Cabinet::SetObjectBoxes(bool shown) {
+  objectBoxes_ = shown;
+  shown_ = nullptr;  // the composed picture no longer stands
+}
 
 video::Image& Cabinet::Compose() {
   // The options screen takes the DIP screen's place.

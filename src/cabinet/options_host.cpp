@@ -20,10 +20,10 @@ using platform::Key;
 
 // The rows of the options screen, in the order of controls::Action.
 constexpr std::array<std::string_view, controls::kActionCount> kActionLabels = {
-    "LEFT",       "RIGHT",   "UP",           "DOWN",          "FIRE",       "BOMB",       "COIN",
-    "START 1",    "START 2", "SERVICE",      "VIEW",          "RAIDLINE+",  "DIP SCREEN", "RESET",
-    "FULLSCREEN", "OPTIONS", "PAUSE",        "FRAME ADVANCE", "SAVE STATE", "LOAD STATE", "SLOT DOWN",
-    "SLOT UP",    "REWIND",  "FAST-FORWARD", "RUN-AHEAD",     "SCREENSHOT", "RECORDING",  "PACING",
+    "LEFT",      "RIGHT",         "UP",         "DOWN",       "FIRE",       "BOMB",    "COIN",       "START 1",
+    "START 2",   "SERVICE",       "VIEW",       "RAIDLINE+",  "DIP SCREEN", "RESET",   "FULLSCREEN", "OPTIONS",
+    "PAUSE",     "FRAME ADVANCE", "SAVE STATE", "LOAD STATE", "SLOT DOWN",  "SLOT UP", "REWIND",     "FAST-FORWARD",
+    "RUN-AHEAD", "SCREENSHOT",    "RECORDING",  "PACING",     "DEBUGGER",
 };
 
 // A key as the screen shows it: the letters and digits of the main row by

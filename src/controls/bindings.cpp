@@ -12,10 +12,10 @@ namespace {
 using platform::Key;
 
 constexpr std::array<std::string_view, kActionCount> kActionNames = {
-    "Left",       "Right",   "Up",          "Down",         "Fire",       "Bomb",      "Coin",
-    "Start1",     "Start2",  "Service",     "View",         "Plus",       "DipScreen", "Reset",
-    "Fullscreen", "Options", "Pause",       "FrameAdvance", "SaveState",  "LoadState", "SlotDown",
-    "SlotUp",     "Rewind",  "FastForward", "RunAhead",     "Screenshot", "Recording", "Pacing",
+    "Left",     "Right",        "Up",        "Down",      "Fire",      "Bomb",   "Coin",       "Start1",
+    "Start2",   "Service",      "View",      "Plus",      "DipScreen", "Reset",  "Fullscreen", "Options",
+    "Pause",    "FrameAdvance", "SaveState", "LoadState", "SlotDown",  "SlotUp", "Rewind",     "FastForward",
+    "RunAhead", "Screenshot",   "Recording", "Pacing",    "Debugger",
 };
 
 struct HatName {
@@ -201,6 +201,7 @@ std::array<KeyList, kActionCount> DefaultKeys() {
       {Action::kScreenshot, {Key::kF12}},
       {Action::kRecording, {Key::kF9}},
       {Action::kPacing, {Key::kF5}},
+      {Action::kDebugger, {Key::kPause}},
   };
   std::array<KeyList, kActionCount> keys{};
   for (const Default& d : defaults) {

@@ -46,8 +46,9 @@ enum class Action {
   kScreenshot,
   kRecording,
   kPacing,
+  kDebugger,
 };
-inline constexpr int kActionCount = static_cast<int>(Action::kPacing) + 1;
+inline constexpr int kActionCount = static_cast<int>(Action::kDebugger) + 1;
 
 // The action's name in "settings.json": the enumerator's without its k
 // ("Left", "Start1", "DipScreen", "FastForward").
@@ -162,7 +163,8 @@ struct Bindings {
 // The program's own keys: the arrows, Z, Space and Left Control to fire, X
 // and Left Alt for bombs, 5 for a coin, 1 and 2 to start, 6 for service, L,
 // P, Tab, F3, F11, F1, F10, K, F2, F4, F6, F7, Backspace, Backquote, F8, F12,
-// F9 and F5 for the commands; no device of its own. The same as Bindings{}.
+// F9, F5 and Pause for the commands; no device of its own. The same as
+// Bindings{}.
 Bindings DefaultBindings();
 
 // Whether text is a device GUID as SDL writes one: 32 hex digits.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 
 #include "assets/roms.h"
 #include "board/board.h"
@@ -11,6 +12,10 @@
 #include "video/landscape.h"
 
 namespace picture {
+
+// The outlines DrawBoxes draws around the sprites and the bullets.
+inline constexpr video::Color kSpriteBoxColor{0, 255, 0, 255};
+inline constexpr video::Color kBulletBoxColor{255, 0, 255, 255};
 
 // The game's own picture as the machine stands, in the two views: the
 // board's picture turned upright (the portrait view, 224 x 256), or the
@@ -26,6 +31,12 @@ class GamePicture {
   // Draws the board's picture; for the landscape view its tile layer too,
   // which the side panels are cut from.
   void Render(const board::Board& board, bool landscape);
+
+  // Outlines each visible box on the portrait view of the last Render, which
+  // the landscape view is composed from: a frame one pixel wide just
+  // outside the box, so that it covers nothing of the object, in
+  // kSpriteBoxColor or kBulletBoxColor, clipped to the picture.
+  void DrawBoxes(std::span<const board::ObjectBox> boxes);
 
   // The board's picture as the video circuit draws it, sideways (256 x 224),
   // after a Render for the portrait view.

@@ -106,6 +106,7 @@ constexpr std::array<std::string_view, kKeyCount> kKeyNames = {
     "NumpadDivide",
     "NumpadDecimal",
     "NumpadEnter",
+    "Pause",
 };
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace platform {
 // The keys a player may bind, by their position on a US keyboard (the 5 key
 // of the main row is kDigit5 whatever the layout prints on it): the letters,
 // the digits of the main row, the function keys, the arrows, the main block's
-// other keys, the navigation block and the keypad.
+// other keys, the navigation block, the keypad, and Pause.
 enum class Key {
   kA,
   kB,
@@ -114,11 +114,12 @@ enum class Key {
   kNumpadDivide,
   kNumpadDecimal,
   kNumpadEnter,
+  kPause,
 };
-inline constexpr int kKeyCount = static_cast<int>(Key::kNumpadEnter) + 1;
+inline constexpr int kKeyCount = static_cast<int>(Key::kPause) + 1;
 
 // The key's name as KeyboardEvent.code gives it: "KeyA", "Digit5", "F11",
-// "ArrowLeft", "Backquote", "Numpad0", "NumpadEnter".
+// "ArrowLeft", "Backquote", "Numpad0", "NumpadEnter", "Pause".
 std::string_view KeyName(Key k);
 // The key of that name, matched ignoring ASCII letter case ("keyz" and
 // "SPACE" are keys too), if any; a letter also goes by its bare letter ("K"

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "video/draw.h"
 
@@ -348,6 +351,150 @@ TEST_F(RenderTest, BulletsOnePerRowLastMatchWins) {
     for (const BulletRecord& bl : c.Bullets) Bullet(bl.Number, bl.Row, bl.Column);
     Draw();
     EXPECT_EQ(PixelsOf(kBulletColor), c.Want) << c.Name;
+  }
+}
+
+// The pixels of a box that land on the picture: sprites only from column 17.
+std::set<std::pair<int, int>> BoxPixels(const ObjectBox& box) {
+  const int firstColumn = box.Kind == ObjectBox::Kind::kSprite ? 17 : 0;
+  std::set<std::pair<int, int>> out;
+  for (int y = std::max(box.Y, 0); y < std::min(box.Y + box.H, kScreenHeight); ++y)
+    for (int x = std::max(box.X, firstColumn); x < std::min(box.X + box.W, kScreenWidth); ++x) out.insert({x, y});
+  return out;
+}
+
+// A solid sprite drawn alone fills exactly the part of its box on the
+// picture, for every row and every column position: the box touches the
+// drawn pixels on all four sides, through the row and column wrap-around,
+// the first three sprites' lower row and the hidden first columns.
+TEST_F(RenderTest, SpriteBoxesAreWhereTheSpritesAreDrawn) {
+  Gfx->Sprites[9].fill(3);
+  const video::Color solid = Pal(2 * 4 + 3);
+  for (int number : {0, 2, 3, 7}) {
+    for (int position = 0; position < 256; ++position) {
+      for (bool byRow : {true, false}) {
+        Board->ObjectRam.fill(0);
+        Sprite(number, byRow ? position : 100, 9, 2, byRow ? 100 : position);
+        Draw();
+        const std::array<ObjectBox, kObjectCount> boxes = ObjectBoxes(*Board);
+        const ObjectBox& box = boxes[number];
+        SCOPED_TRACE(testing::Message() << "sprite " << number << (byRow ? " row " : " column ") << position);
+        ASSERT_EQ(box.Kind, ObjectBox::Kind::kSprite);
+        ASSERT_EQ(box.Index, number);
+        ASSERT_EQ(box.W, 16);
+        ASSERT_EQ(box.H, 16);
+        const std::set<std::pair<int, int>> drawn = PixelsOf(solid);
+        ASSERT_EQ(BoxPixels(box), drawn);
+        ASSERT_EQ(box.Visible, !drawn.empty());
+      }
+    }
+  }
+  // The wrap-around by hand: row 240 is the row just above the picture,
+  // 239 shows the sprite's last row; column 255 is column 0.
+  struct Case {
+    const char* Name;
+    int Number;
+    uint8_t Row, Column;
+    int X, Y;
+    bool Visible;
+  };
+  const Case cases[] = {
+      {"row 16: the bottom rows", 3, 16, 100, 101, 208, true},
+      {"sprite 0 one row lower", 0, 16, 100, 101, 209, true},
+      {"row 240 above the picture", 4, 240, 100, 101, -16, false},
+      {"row 239 shows one row", 4, 239, 100, 101, -15, true},
+      {"sprite 1 at row 240 shows one row", 1, 240, 100, 101, -15, true},
+      {"row 0 below the picture", 4, 0, 100, 101, 224, false},
+      {"column 255 is column 0, all hidden", 4, 100, 255, 0, 124, false},
+      {"column 0 ends at column 16, hidden", 4, 100, 0, 1, 124, false},
+      {"column 1 shows column 17 alone", 4, 100, 1, 2, 124, true},
+      {"column 254 shows column 255 alone", 4, 100, 254, 255, 124, true},
+  };
+  for (const Case& c : cases) {
+    Board->ObjectRam.fill(0);
+    Sprite(c.Number, c.Row, 9, 2, c.Column);
+    const ObjectBox box = ObjectBoxes(*Board)[c.Number];
+    EXPECT_EQ(box.X, c.X) << c.Name;
+    EXPECT_EQ(box.Y, c.Y) << c.Name;
+    EXPECT_EQ(box.Visible, c.Visible) << c.Name;
+  }
+}
+
+// The box's graphic, colour group and mirrors are those the sprite is drawn
+// with: a marked pixel lands where they put it in the box.
+TEST_F(RenderTest, SpriteBoxesGraphicColourAndMirrors) {
+  Gfx->Sprites[37][5 * 16 + 2] = 1;  // (2, 5) of the graphic
+  struct Case {
+    uint8_t Attr, Colour;
+    bool FlipX, FlipY;
+  };
+  const Case cases[] = {
+      {0x25, 0xFB, false, false}, {0x65, 0x03, true, false}, {0xA5, 0x0B, false, true}, {0xE5, 0x83, true, true}};
+  for (const Case& c : cases) {
+    Board->ObjectRam.fill(0);
+    Sprite(6, 100, c.Attr, c.Colour, 50);
+    Draw();
+    const ObjectBox box = ObjectBoxes(*Board)[6];
+    SCOPED_TRACE(testing::Message() << "attributes " << int(c.Attr));
+    EXPECT_EQ(box.Code, 37);
+    EXPECT_EQ(box.Colour, 3);
+    EXPECT_EQ(box.FlipX, c.FlipX);
+    EXPECT_EQ(box.FlipY, c.FlipY);
+    const int x = box.X + (box.FlipX ? 15 - 2 : 2), y = box.Y + (box.FlipY ? 15 - 5 : 5);
+    EXPECT_EQ(PixelsOf(Pal(box.Colour * 4 + 1)), (std::set<std::pair<int, int>>{{x, y}}));
+  }
+}
+
+// A bullet's box is the two pixels it lights, for every row and column
+// position; of two bullets on one row only the one drawn is visible.
+TEST_F(RenderTest, BulletBoxesAreTheDrawnPixels) {
+  for (int number : {1, 6}) {
+    for (int position = 0; position < 256; ++position) {
+      for (bool byRow : {true, false}) {
+        Board->ObjectRam.fill(0);
+        Bullet(number, byRow ? position : 100, byRow ? 100 : position);
+        Draw();
+        const ObjectBox box = ObjectBoxes(*Board)[8 + number];
+        SCOPED_TRACE(testing::Message() << "bullet " << number << (byRow ? " row " : " column ") << position);
+        ASSERT_EQ(box.Kind, ObjectBox::Kind::kBullet);
+        ASSERT_EQ(box.Index, number);
+        ASSERT_EQ(box.W, 2);
+        ASSERT_EQ(box.H, 1);
+        const std::set<std::pair<int, int>> drawn = PixelsOf(kBulletColor);
+        ASSERT_EQ(box.Visible, !drawn.empty());
+        // The other bullets, at row position 0, lie below the picture.
+        ASSERT_EQ(BoxPixels(box), drawn);
+      }
+    }
+  }
+  struct BulletRecord {
+    int Number;
+    uint8_t Row, Column;
+    bool Visible;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<BulletRecord> Bullets;
+  };
+  const Case cases[] = {
+      {"same row: the higher number", {{2, 40, 10, false}, {6, 39, 100, true}}},
+      {"same row, the later one off the picture", {{1, 40, 10, false}, {3, 39, 253, false}}},
+      {"different rows", {{1, 40, 10, true}, {3, 40, 100, true}}},
+      {"three on a row", {{0, 40, 10, false}, {4, 39, 20, false}, {5, 39, 30, true}}},
+  };
+  for (const Case& c : cases) {
+    Board->ObjectRam.fill(0);
+    for (const BulletRecord& bl : c.Bullets) Bullet(bl.Number, bl.Row, bl.Column);
+    Draw();
+    const std::array<ObjectBox, kObjectCount> boxes = ObjectBoxes(*Board);
+    for (const BulletRecord& bl : c.Bullets) {
+      EXPECT_EQ(boxes[8 + bl.Number].Visible, bl.Visible) << c.Name << ", bullet " << bl.Number;
+    }
+    std::set<std::pair<int, int>> visible;
+    for (const ObjectBox& box : boxes) {
+      if (box.Visible) visible.merge(BoxPixels(box));
+    }
+    EXPECT_EQ(PixelsOf(kBulletColor), visible) << c.Name;
   }
 }
 

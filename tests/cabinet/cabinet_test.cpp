@@ -1,12 +1,15 @@
 // The Cabinet's frame loop on the fake platform: building it, the sound
 // set-up, the presentations and their scaling, the toggles with their toasts
-// and saves, machine reset, the periodic statistics save and Close.
+// and saves, machine reset, the periodic statistics save, Close, and what
+// the program offers a debugger (its key, the object boxes).
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 
 #include "harness.h"
+#include "picture/game_picture.h"
 #include "stats/palette.h"
 
 namespace cabinet::testing {
@@ -337,6 +340,68 @@ TEST(CabinetClose, StopsTheSoundAndSavesEverything) {
   stats::Tracker back;
   back.Load(rig.Config + "/stats.json");
   EXPECT_EQ(back.Life().Games, 1);
+}
+
+TEST(CabinetDebugger, PauseReachesTheOpenerOrSaysThereIsNone) {
+  struct Opener final : DebuggerOpener {
+    int Calls = 0;
+    void DebuggerKey() override { Calls++; }
+  };
+  Opener opener;
+  Rig rig;
+  rig.Platform.Input.HoldKey(Key::kPause, 2);
+  rig.Platform.Input.HoldKey(Key::kPause, 5, 9);  // held: one press
+  rig.Platform.Input.HoldKey(Key::kTab, 11);      // behind the DIP screen too
+  rig.Platform.Input.HoldKey(Key::kPause, 13);
+  rig.Platform.Input.HoldKey(Key::kPause, 200);
+  rig.Build();
+  rig.RunThrough(2);
+  EXPECT_EQ(rig.View().Toast, "NO DEBUGGER IN THIS BUILD");
+
+  rig.Cabinet->SetDebuggerOpener(&opener);
+  rig.RunThrough(13);
+  EXPECT_EQ(opener.Calls, 2);
+  EXPECT_TRUE(rig.View().DipOpen);
+  rig.RunThrough(199);
+  ASSERT_EQ(rig.View().ToastTicks, 0);
+
+  rig.Cabinet->SetDebuggerOpener(nullptr);
+  rig.RunThrough(200);
+  EXPECT_EQ(opener.Calls, 2);
+  EXPECT_EQ(rig.View().Toast, "NO DEBUGGER IN THIS BUILD");
+  EXPECT_GT(rig.View().ToastTicks, 0);
+}
+
+// The boxes of the sprites and bullets on the portrait picture, shown and
+// hidden between two ticks, at the next Draw.
+TEST(CabinetDebugger, ObjectBoxesOnThePictureWhenShown) {
+  Rig rig;
+  rig.Build(StartView::kClassic);
+  board::Board& machine = rig.Cabinet->BoardForTest();
+  machine.ObjectRam[0x40 + 4 * 4] = 100;      // sprite 4: sideways columns 101-116, rows 124-139
+  machine.ObjectRam[0x40 + 4 * 4 + 3] = 100;  // its frame: upright columns 83-100, rows 100-117
+  machine.ObjectRam[0x60 + 4 * 5 + 1] = 100;  // bullet 5: sideways row 139, columns 149-150
+  machine.ObjectRam[0x60 + 4 * 5 + 3] = 100;  // its frame: upright columns 83-85, rows 148-151
+  rig.RunThrough(1);
+  auto framed = [&rig] {
+    const video::Image picture = rig.Picture();
+    return std::array{
+        picture.Get(83, 100) == picture::kSpriteBoxColor, picture.Get(100, 117) == picture::kSpriteBoxColor,
+        picture.Get(83, 148) == picture::kBulletBoxColor, picture.Get(85, 151) == picture::kBulletBoxColor};
+  };
+  EXPECT_FALSE(rig.Cabinet->ObjectBoxesShown());
+  EXPECT_EQ(framed(), (std::array{false, false, false, false}));
+
+  rig.Cabinet->SetObjectBoxes(true);
+  EXPECT_TRUE(rig.Cabinet->ObjectBoxesShown());
+  rig.Cabinet->Draw(rig.Platform.Surface);
+  EXPECT_EQ(framed(), (std::array{true, true, true, true}));
+  rig.RunThrough(3);
+  EXPECT_EQ(framed(), (std::array{true, true, true, true})) << "on every tick's picture";
+
+  rig.Cabinet->SetObjectBoxes(false);
+  rig.Cabinet->Draw(rig.Platform.Surface);
+  EXPECT_EQ(framed(), (std::array{false, false, false, false}));
 }
 
 TEST(CabinetQuit, EscapeEndsTheLoopWithoutRunningTheBoard) {

@@ -26,6 +26,7 @@ TEST(Names, ActionsAndKeysGoBothWays) {
     EXPECT_EQ(ActionByName(ActionName(a)), a) << ActionName(a);
   }
   EXPECT_EQ(ActionName(Action::kDipScreen), "DipScreen");
+  EXPECT_EQ(ActionName(Action::kDebugger), "Debugger");
   EXPECT_EQ(ActionByName("fastFORWARD"), Action::kFastForward);
   EXPECT_EQ(ActionByName("Quit"), std::nullopt);
   EXPECT_EQ(ActionByName(""), std::nullopt);
@@ -45,6 +46,7 @@ TEST(Names, ActionsAndKeysGoBothWays) {
       {"Quote", Key::kQuote},
       {"MetaRight", Key::kMetaRight},
       {"F12", Key::kF12},
+      {"Pause", Key::kPause},
       {"z", Key::kZ},
       {"keya", Key::kA},
       {"space", Key::kSpace},
@@ -118,6 +120,7 @@ TEST(Bindings, DefaultsAreTheProgramsKeys) {
   EXPECT_EQ(KeysOf(b, Action::kBomb), (std::vector<Key>{Key::kX, Key::kAltLeft}));
   EXPECT_EQ(KeysOf(b, Action::kOptions), std::vector<Key>{Key::kF1});
   EXPECT_EQ(KeysOf(b, Action::kScreenshot), std::vector<Key>{Key::kF12});
+  EXPECT_EQ(KeysOf(b, Action::kDebugger), std::vector<Key>{Key::kPause});
   EXPECT_TRUE(b.Joysticks.empty());
   EXPECT_TRUE(EncodeKeys(b).empty());
   EXPECT_TRUE(EncodeJoysticks(b).empty());
@@ -151,6 +154,9 @@ TEST(Bindings, KeysFromJson) {
       {"F1 is skipped but for Options", R"({"Pause": ["F1", "KeyP"]})", Action::kPause, {Key::kP}},
       {"Options with a key of its own", R"({"Options": ["KeyO", "F1"]})", Action::kOptions, {Key::kO, Key::kF1}},
       {"Options unbound: F1 still opens the screen", R"({"Options": []})", Action::kOptions, {}},
+      {"Debugger on another key", R"({"debugger": ["F8"]})", Action::kDebugger, {Key::kF8}},
+      {"a file from before Debugger keeps Pause on it", R"({"Pacing": ["F6"]})", Action::kDebugger, {Key::kPause}},
+      {"Pause bound to another command", R"({"Pause": ["Pause"]})", Action::kPause, {Key::kPause}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

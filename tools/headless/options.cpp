@@ -21,6 +21,7 @@ const char* const kUsage =
     "                       ControlRight AltLeft AltRight MetaLeft MetaRight Insert Delete\n"
     "                       Home End PageUp PageDown Numpad0 to Numpad9 NumpadAdd\n"
     "                       NumpadSubtract NumpadMultiply NumpadDivide NumpadDecimal NumpadEnter\n"
+    "                       Pause\n"
     "  --pad N@A[-B]        hold standard gamepad button N (0 to 16, 16: home) from tick A to B\n"
     "  --click X,Y@T        left mouse click at window position X,Y on tick T\n"
     "  --size W,H           the drawing surface given to Layout/Draw (default 1152,648)\n"

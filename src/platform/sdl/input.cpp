@@ -113,6 +113,7 @@ constexpr KeyPair kKeys[] = {
     {SDL_SCANCODE_KP_DIVIDE, Key::kNumpadDivide},
     {SDL_SCANCODE_KP_PERIOD, Key::kNumpadDecimal},
     {SDL_SCANCODE_KP_ENTER, Key::kNumpadEnter},
+    {SDL_SCANCODE_PAUSE, Key::kPause},
 };
 
 }  // namespace

@@ -88,6 +88,7 @@ TEST(Input, KeysByPositionAndOnlyOurs) {
       {SDL_SCANCODE_BACKSPACE, Key::kBackspace},
       {SDL_SCANCODE_DELETE, Key::kDelete},
       {SDL_SCANCODE_F12, Key::kF12},
+      {SDL_SCANCODE_PAUSE, Key::kPause},
   };
   for (auto [sc, k] : keys) {
     Input in;

@@ -91,7 +91,8 @@ if(NOT WIN32)
   set(RAIDLINE_IMGUI_BACKENDS /usr/share/doc/libimgui-dev/examples/backends)
   add_library(raidline_imgui STATIC ${RAIDLINE_IMGUI_BACKENDS}/imgui_impl_sdl.cpp
                                     ${RAIDLINE_IMGUI_BACKENDS}/imgui_impl_sdlrenderer.cpp)
-  target_include_directories(raidline_imgui SYSTEM PUBLIC ${IMGUI_INCLUDE_DIRS} ${IMGUI_INCLUDE_DIRS}/backends)
+  find_path(RAIDLINE_IMGUI_BACKEND_HEADERS imgui_impl_sdlrenderer.h PATH_SUFFIXES imgui/backends REQUIRED)
+  target_include_directories(raidline_imgui SYSTEM PUBLIC ${IMGUI_INCLUDE_DIRS} ${RAIDLINE_IMGUI_BACKEND_HEADERS})
   target_compile_options(raidline_imgui PRIVATE -w)  # not our code
   target_link_libraries(raidline_imgui PUBLIC PkgConfig::IMGUI raidline_sdl2)
   set(RAIDLINE_HAS_IMGUI ON)

@@ -45,10 +45,11 @@ using platform::sdl::Platform;
 // Runs the game with the debugger's window beside it, open from the start
 // with --debugger, else on the Debugger command. A label file that cannot be
 // read is logged and the debugger goes without it.
-std::expected<void, common::Error> RunGame(Platform& host, cabinet::Cabinet& game, const app::CommandLine& commandLine) {
+std::expected<void, common::Error> RunGame(Platform& host, cabinet::Cabinet& game,
+                                           const app::CommandLine& commandLine) {
   debugui::Window debugger(game);
-  for (const auto& [side, path] : {std::pair{board::Side::kMain, commandLine.Symbols},
-                                   std::pair{board::Side::kSound, commandLine.SoundSymbols}}) {
+  for (const auto& [side, path] :
+       {std::pair{board::Side::kMain, commandLine.Symbols}, std::pair{board::Side::kSound, commandLine.SoundSymbols}}) {
     if (path.empty()) continue;
     if (auto loaded = debugger.LoadSymbols(side, path); !loaded) files::Log(loaded.error().Message);
   }

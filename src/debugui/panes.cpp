@@ -2,6 +2,8 @@
 // registers, the disassembly, the breakpoints and watchpoints, the memory and
 // the console.
 
+#include "debugui/panes.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 
 #include "debug/format.h"
 #include "debug/registers.h"
-#include "debugui/panes.h"
 
 namespace debugui {
 
@@ -25,14 +26,14 @@ struct Place {
   float X, Y, W, H;
 };
 constexpr Place kControls{0, 0, 420, 56};
-constexpr Place kRegisters{0, 56, 420, 364};
-constexpr Place kPoints{0, 420, 420, 140};
+constexpr Place kRegisters{0, 56, 420, 390};
+constexpr Place kPoints{0, 446, 420, 114};
 constexpr Place kDisassembly{420, 0, 380, 560};
 constexpr Place kConsole{0, 560, 700, 240};
 constexpr Place kMemory{700, 560, 580, 240};
 
-constexpr int kDasmRows = 64;   // instructions listed from the start
-constexpr int kDasmBack = 24;   // bytes looked back for instructions before the PC
+constexpr int kDasmRows = 64;            // instructions listed from the start
+constexpr int kDasmBack = 24;            // bytes looked back for instructions before the PC
 constexpr size_t kLogLimit = 64 * 1024;  // the console's text keeps this much of its end
 
 bool Begin(const char* name, const Place& place) {
@@ -97,9 +98,9 @@ void Panes::Draw() {
 
 // The debugger's own keys, over its window: F5 go or break, F10 step over,
 // F11 step into, Shift+F11 step out.
+// None of them types a character, so they work while a field has the keyboard.
 void Panes::Keys() {
   const ImGuiIO& io = ImGui::GetIO();
-  if (io.WantTextInput) return;
   if (ImGui::IsKeyPressed(SDL_SCANCODE_F5, false) || ImGui::IsKeyPressed(SDL_SCANCODE_PAUSE, false)) {
     engine_.Holding() ? engine_.Continue() : engine_.Break();
   }
@@ -121,10 +122,10 @@ void Panes::Controls() {
     if (ImGui::Button("Line")) Command("line");
     ImGui::SameLine();
     if (ImGui::Button("Frame")) Command("frame");
-    ImGui::SameLine();
     int focus = engine_.Focus() == Side::kMain ? 0 : 1;
     ImGui::SetNextItemWidth(70);
     if (ImGui::Combo("##cpu", &focus, "main\0sound\0")) Command(focus == 0 ? "cpu main" : "cpu sound");
+    ImGui::SameLine();
     ImGui::TextUnformatted(holding ? (engine_.LastStop() ? engine_.LastStop()->Text.c_str() : "held") : "running");
   }
   ImGui::End();
@@ -138,10 +139,10 @@ void Panes::Registers() {
       ImGui::TableSetupColumn("sound");
       ImGui::TableHeadersRow();
       using debug::Register;
-      for (Register reg : {Register::kPC, Register::kSP, Register::kAF, Register::kBC, Register::kDE, Register::kHL,
-                           Register::kIX, Register::kIY, Register::kAFPrime, Register::kBCPrime, Register::kDEPrime,
-                           Register::kHLPrime, Register::kI, Register::kR, Register::kIM, Register::kIFF1,
-                           Register::kIFF2}) {
+      for (Register reg :
+           {Register::kPC, Register::kSP, Register::kAF, Register::kBC, Register::kDE, Register::kHL, Register::kIX,
+            Register::kIY, Register::kAFPrime, Register::kBCPrime, Register::kDEPrime, Register::kHLPrime, Register::kI,
+            Register::kR, Register::kIM, Register::kIFF1, Register::kIFF2}) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::TextUnformatted(debug::RegisterName(reg).data());
@@ -152,12 +153,14 @@ void Panes::Registers() {
           uint32_t value = debug::ReadRegister(state, reg);
           const uint32_t max = debug::RegisterMax(reg);
           ImGui::SetNextItemWidth(-1);
-          const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue |
+          const ImGuiInputTextFlags flags = ImGuiInputTextFlags_CharsHexadecimal |
+                                            ImGuiInputTextFlags_EnterReturnsTrue |
                                             (engine_.Holding() ? 0 : ImGuiInputTextFlags_ReadOnly);
           if (ImGui::InputScalar("##r", ImGuiDataType_U32, &value, nullptr, nullptr, max > 0xFF ? "%04X" : "%02X",
                                  flags) &&
               value <= max && debug::WriteRegister(state, reg, value)) {
-            if (auto written = Session().WriteCpu(side, state); !written) Log("error: " + written.error().Message + "\n");
+            if (auto written = Session().WriteCpu(side, state); !written)
+              Log("error: " + written.error().Message + "\n");
           }
           ImGui::PopID();
         }
@@ -198,7 +201,7 @@ void Panes::RegisterColumn(Side side) {
 // itself: the farthest back of those looked at.
 uint16_t Panes::DisassemblyStart(uint16_t pc) {
   const Side side = engine_.Focus();
-  for (int back = kDasmBack; back > 0; back--) {
+  for (int back = std::min<int>(kDasmBack, pc); back > 0; back--) {
     uint16_t address = static_cast<uint16_t>(pc - back);
     while (static_cast<uint16_t>(pc - address) <= kDasmBack && address != pc) {
       address = static_cast<uint16_t>(address + engine_.Disassemble(side, address).Length);
@@ -230,8 +233,8 @@ void Panes::DisassemblyRow(uint16_t address, uint16_t pc) {
   for (int i = 0; i < instruction.Length && i < 4; i++) {
     bytes += debug::Format("%02X", engine_.Peek(side, static_cast<uint16_t>(address + i)));
   }
-  const std::string row = debug::Format("%c %04X  %-8s  %s", address == pc ? '>' : ' ', address, bytes.c_str(),
-                                        instruction.Text.c_str());
+  const std::string row =
+      debug::Format("%c %04X  %-8s  %s", address == pc ? '>' : ' ', address, bytes.c_str(), instruction.Text.c_str());
   if (address == pc) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 1, 0.4f, 1));
   if (ImGui::Selectable(row.c_str(), cursor_ == address)) cursor_ = address;
   if (address == pc) ImGui::PopStyleColor();
@@ -266,8 +269,7 @@ void Panes::Disassembly() {
     if (!canRun) ImGui::BeginDisabled();
     if (ImGui::Button("Run to cursor") && cursor_) Command(debug::Format("g %04X", *cursor_));
     if (!canRun) ImGui::EndDisabled();
-    ImGui::TextDisabled("%s CPU; click the gutter for a breakpoint, right-click a row for more",
-                        CpuName(side).data());
+    ImGui::TextDisabled("%s CPU; click the gutter for a breakpoint, right-click a row for more", CpuName(side).data());
     ImGui::Separator();
     if (followPc_ && engine_.Holding()) dasmStart_ = DisassemblyStart(pc);
     ImGui::BeginChild("rows");

@@ -17,10 +17,10 @@ constexpr float kVideoX = 800, kVideoY = 0, kVideoW = 480, kVideoH = 380;
 constexpr float kSoundX = 800, kSoundY = 380, kSoundW = 480, kSoundH = 180;
 constexpr int kGreyGroup = 8;  // the viewer's own colours: the four pixel values as grey levels
 
-constexpr const char* kAyRegisters[16] = {"A period lo", "A period hi", "B period lo", "B period hi",
-                                          "C period lo", "C period hi", "noise period", "mixer",
-                                          "A level",     "B level",     "C level",      "envelope lo",
-                                          "envelope hi", "envelope shape", "port A",   "port B"};
+constexpr const char* kAyRegisters[16] = {"A period lo", "A period hi",    "B period lo",  "B period hi",
+                                          "C period lo", "C period hi",    "noise period", "mixer",
+                                          "A level",     "B level",        "C level",      "envelope lo",
+                                          "envelope hi", "envelope shape", "port A",       "port B"};
 
 ImVec4 ToImGui(const video::Color& c) { return {c.R / 255.0f, c.G / 255.0f, c.B / 255.0f, 1}; }
 
@@ -83,8 +83,8 @@ void Panes::UploadTiles() {
   // Value 0 is see-through in the game; here it shows as its colour all the same.
   Lay<8>(std::span(gfx_->Tiles), 8, colours.data(), tileImage_);
   Lay<16>(std::span(gfx_->Sprites), 16, colours.data(), spriteImage_);
-  SDL_UpdateTexture(tiles_, nullptr, tileImage_.Pix, tileImage_.Stride);
-  SDL_UpdateTexture(sprites_, nullptr, spriteImage_.Pix, spriteImage_.Stride);
+  SDL_UpdateTexture(tiles_, nullptr, tileImage_.Pix.data(), tileImage_.Stride);
+  SDL_UpdateTexture(sprites_, nullptr, spriteImage_.Pix.data(), spriteImage_.Stride);
 }
 
 void Panes::Video() {
@@ -114,7 +114,8 @@ void Panes::Tiles() {
   UploadTiles();
   if (tiles_ == nullptr || sprites_ == nullptr) return;
   // Both sheets side by side, as large as the pane lets them be.
-  const float kZoom = std::clamp((ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 256, 1.0f, 3.0f);
+  const float kZoom =
+      std::clamp((ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 256, 1.0f, 3.0f);
   const ImVec2 size{128 * kZoom, 128 * kZoom};
   const ImVec2 origin = ImGui::GetCursorScreenPos();
   ImGui::Image(tiles_, size);
@@ -210,7 +211,7 @@ void Panes::Sound() {
     }
     ImGui::SameLine();
     ImGui::BeginChild("commands");
-    ImGui::TextUnformatted("sound commands, newest first");
+    ImGui::TextUnformatted("sound commands");
     for (int i = 0; i < commands_.Count(); i++) {
       const CommandLog::Entry& entry = commands_.Newest(i);
       ImGui::Text("frame %6llu  %02X  PC %04X", static_cast<unsigned long long>(entry.Frame), entry.Command, entry.Pc);

@@ -37,7 +37,8 @@ std::expected<void, common::Error> Window::LoadSymbols(board::Side side, const s
 std::expected<void, common::Error> Window::Make() {
   window_ = SDL_CreateWindow("Raidline - debugger", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
                              SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (window_ == nullptr) return std::unexpected(common::Error{.Message = std::string("cannot open the debugger: ") + SDL_GetError()});
+  if (window_ == nullptr)
+    return std::unexpected(common::Error{.Message = std::string("cannot open the debugger: ") + SDL_GetError()});
   // Never waits for the display: the game's window sets the pace.
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
@@ -106,6 +107,15 @@ void Window::Handle(const SDL_Event& e) {
     Close();
     return;
   }
+  if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+    const auto key = static_cast<size_t>(e.key.keysym.scancode);
+    if (key >= pressed_.size()) return;
+    if (e.type == SDL_KEYUP && pressed_.test(key)) {
+      releases_.push_back(e);
+      return;
+    }
+    if (e.type == SDL_KEYDOWN) pressed_.set(key);
+  }
   ImGui::SetCurrentContext(imgui_);
   ImGui_ImplSDL2_ProcessEvent(&e);
 }
@@ -133,6 +143,9 @@ void Window::Present() {
   ImGui::NewFrame();
   panes_->Draw();
   ImGui::Render();
+  pressed_.reset();
+  for (const SDL_Event& release : releases_) ImGui_ImplSDL2_ProcessEvent(&release);
+  releases_.clear();
   SDL_SetRenderDrawColor(renderer_, 24, 24, 28, 255);
   SDL_RenderClear(renderer_);
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());

@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <bitset>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/probe.h"
 #include "cabinet/cabinet.h"
@@ -80,6 +82,11 @@ class Window final : public platform::sdl::SideWindow, public cabinet::DebuggerO
   bool open_ = false;
   uint64_t stopsTold_ = 0;
   std::string pendingSave_;  // a state asked for within a frame; empty: none
+  // Keys pressed since the last frame, and their releases held back for the
+  // next: ImGui reads a key once a frame, so a press released before the
+  // frame comes would be lost.
+  std::bitset<SDL_NUM_SCANCODES> pressed_;
+  std::vector<SDL_Event> releases_;
 };
 
 }  // namespace debugui

@@ -65,8 +65,8 @@ TEST(ParseArgs, FlagsPathsAndIgnoredArguments) {
 }
 
 TEST(ParseArgs, DebuggerAndItsLabelFiles) {
-  const std::vector<std::string_view> args = {"--symbols", "main.sym", "a.zip", "--debugger", "--sound-symbols",
-                                              "-x.sym"};
+  const std::vector<std::string_view> args = {"--symbols",  "main.sym",        "a.zip",
+                                              "--debugger", "--sound-symbols", "-x.sym"};
   const CommandLine cl = ParseArgs(args);
   EXPECT_TRUE(cl.Debugger);
   EXPECT_EQ(cl.Symbols, "main.sym");

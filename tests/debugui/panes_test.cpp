@@ -53,9 +53,7 @@ class Context {
   ImGuiContext* context_;
 };
 
-void BuildOnCartridge(Rig& rig) {
-  rig.Build(cabinet::CabinetOptions{.ZipPaths = {RAIDLINE_TESTROM_ZIP}});
-}
+void BuildOnCartridge(Rig& rig) { rig.Build(cabinet::CabinetOptions{.ZipPaths = {RAIDLINE_TESTROM_ZIP}}); }
 
 // Every pane drawn while the game runs and while it is held, with a step
 // asked of the controls between: ImGui's own checks (its ID stack, windows

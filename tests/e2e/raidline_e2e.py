@@ -517,7 +517,7 @@ def scenario_options(ctx):
 # Where the debugger's panes start in its window of 1280 by 800 (x, y, width,
 # height), as it lays them out.
 DEBUGGER_PANES = {
-    "Run": (0, 0, 420, 56), "Registers": (0, 56, 420, 364), "Breakpoints": (0, 420, 420, 140),
+    "Run": (0, 0, 420, 56), "Registers": (0, 56, 420, 390), "Breakpoints": (0, 446, 420, 114),
     "Disassembly": (420, 0, 380, 560), "Video": (800, 0, 480, 380), "Sound": (800, 380, 480, 180),
     "Console": (0, 560, 700, 240), "Memory": (700, 560, 580, 240),
 }
@@ -698,7 +698,7 @@ def main():
     # and never again when run at once: the scenario gets one more try on a
     # fresh display, and what the program was doing is printed either way.
     for attempt in (1, 2):
-        failure = run_scenario(exe, a.shots, a.scenario, (a.testrom, a.symbols))
+        failure = run_scenario(exe, a.shots, a.scenario, tuple(p and os.path.abspath(p) for p in (a.testrom, a.symbols)))
         if failure is None:
             print("PASS %s (screenshots in %s)%s" % (a.scenario, a.shots, "" if attempt == 1 else " on the second try"))
             return 0

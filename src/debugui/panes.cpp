@@ -381,8 +381,9 @@ void Panes::Memory() {
           ImGui::SameLine(charWidth * (6 + 3 * i + (i >= 8 ? 1 : 0)));
           ImGui::PushID(address);
           if (editing_ == address) {
-            ImGui::SetNextItemWidth(charWidth * 2 + 2);
-            ImGui::SetKeyboardFocusHere();
+            ImGui::SetNextItemWidth(charWidth * 2 + ImGui::GetStyle().FramePadding.x * 2);
+            if (editFocus_) ImGui::SetKeyboardFocusHere();
+            editFocus_ = false;
             if (ImGui::InputText("##e", editText_.data(), editText_.size(),
                                  ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue |
                                      ImGuiInputTextFlags_AutoSelectAll)) {
@@ -400,6 +401,7 @@ void Panes::Memory() {
             const char text[3] = {"0123456789ABCDEF"[value >> 4], "0123456789ABCDEF"[value & 15], 0};
             if (ImGui::Selectable(text, false, 0, {charWidth * 2, 0})) {
               editing_ = address;
+              editFocus_ = true;
               std::snprintf(editText_.data(), editText_.size(), "%02X", value);
             }
           }

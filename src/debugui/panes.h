@@ -112,6 +112,7 @@ class Panes {
   std::array<char, 32> memoryGoto_{};
   std::optional<uint16_t> memoryScrollTo_;
   std::optional<uint16_t> editing_;  // the byte being edited
+  bool editFocus_ = false;           // its field takes the keyboard in the next frame
   std::array<char, 3> editText_{};
 
   std::unique_ptr<board::Gfx> gfx_;  // decoded from the machine's ROMs

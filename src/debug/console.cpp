@@ -365,18 +365,24 @@ std::string Console::Dump(const Args& args) const {
   return out;
 }
 
+std::expected<std::vector<uint8_t>, common::Error> Console::Bytes(const Args& args, size_t first) const {
+  std::vector<uint8_t> bytes;
+  for (size_t i = first; i < args.size(); i++) {
+    auto byte = Value(args[i], 0xFF);
+    if (!byte) return std::unexpected(std::move(byte.error()));
+    bytes.push_back(static_cast<uint8_t>(*byte));
+  }
+  return bytes;
+}
+
 std::string Console::Poke(const Args& args) {
   if (args.size() < 3) return Error("poke ADDR BYTE...");
   auto address = Address(args[1]);
   if (!address) return Error(address.error().Message);
-  std::vector<uint8_t> bytes;
-  for (size_t i = 2; i < args.size(); i++) {
-    auto byte = Value(args[i], 0xFF);
-    if (!byte) return Error(byte.error().Message);
-    bytes.push_back(static_cast<uint8_t>(*byte));
-  }
-  if (auto poked = host_.Session().Poke(engine_.Focus(), *address, bytes); !poked) return Error(poked.error().Message);
-  return Format("poked %zu at %04X\n", bytes.size(), *address);
+  auto bytes = Bytes(args, 2);
+  if (!bytes) return Error(bytes.error().Message);
+  if (auto poked = host_.Session().Poke(engine_.Focus(), *address, *bytes); !poked) return Error(poked.error().Message);
+  return Format("poked %zu at %04X\n", bytes->size(), *address);
 }
 
 std::string Console::Fill(const Args& args) {
@@ -398,12 +404,9 @@ std::string Console::Find(const Args& args) const {
   if (!address) return Error(address.error().Message);
   auto length = Count(args[2], kMaxListed);
   if (!length) return Error(length.error().Message);
-  std::vector<uint8_t> bytes;
-  for (size_t i = 3; i < args.size(); i++) {
-    auto byte = Value(args[i], 0xFF);
-    if (!byte) return Error(byte.error().Message);
-    bytes.push_back(static_cast<uint8_t>(*byte));
-  }
+  auto wanted = Bytes(args, 3);
+  if (!wanted) return Error(wanted.error().Message);
+  const std::vector<uint8_t>& bytes = *wanted;
   std::string out;
   int found = 0;
   for (uint64_t offset = 0; offset + bytes.size() <= *length && found < kMaxFound; offset++) {

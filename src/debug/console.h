@@ -73,6 +73,8 @@ class Console {
   // An address or value: an expression on the CPU in focus.
   std::expected<uint32_t, common::Error> Value(std::string_view text, uint32_t max) const;
   std::expected<uint16_t, common::Error> Address(std::string_view text) const;
+  // The byte values of args from first on.
+  std::expected<std::vector<uint8_t>, common::Error> Bytes(const Args& args, size_t first) const;
 
   std::string Registers() const;
   std::string SetRegisters(const Args& args);

@@ -493,4 +493,14 @@ Instruction Disassemble(uint16_t address, std::span<const uint8_t> bytes, const 
   return Disassemble(SpanReader(address, bytes), address, names);
 }
 
+bool IsReturnAt(const MemoryReader& memory, uint16_t address) {
+  int prefixes = 0;
+  while (prefixes <= kMaxIgnoredPrefixes && IsPrefix(memory.Peek(uint16_t(address + prefixes)))) prefixes++;
+  if (prefixes > kMaxIgnoredPrefixes) return false;
+  const uint8_t op = memory.Peek(uint16_t(address + prefixes));
+  // RET, RET cc; RETN, RETI and their mirrors (ED 45 to ED 7D).
+  if (op == 0xC9 || (op & 0xC7) == 0xC0) return true;
+  return op == 0xED && (memory.Peek(uint16_t(address + prefixes + 1)) & 0xC7) == 0x45;
+}
+
 }  // namespace debug

@@ -96,4 +96,9 @@ Instruction Disassemble(const MemoryReader& memory, uint16_t address, const Addr
 // byte for each); bytes past the end of `bytes` read as 0.
 Instruction Disassemble(uint16_t address, std::span<const uint8_t> bytes, const AddressNamer* names = nullptr);
 
+// Whether the instruction at address returns, conditionally or not (its
+// Flow is kReturn or kConditionalReturn), read without its text: what a step
+// out asks before every instruction, allocating nothing.
+bool IsReturnAt(const MemoryReader& memory, uint16_t address);
+
 }  // namespace debug

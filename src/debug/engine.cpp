@@ -44,8 +44,6 @@ class MapReader final : public MemoryReader {
 
 bool IsPort(WatchKind kind) { return kind == WatchKind::kIn || kind == WatchKind::kOut; }
 
-bool IsReturn(Flow flow) { return flow == Flow::kReturn || flow == Flow::kConditionalReturn; }
-
 bool StepsOver(Flow flow) {
   return flow == Flow::kCall || flow == Flow::kConditionalCall || flow == Flow::kRestart || flow == Flow::kLoop;
 }
@@ -139,16 +137,23 @@ Instruction Engine::Disassemble(board::Side side, uint16_t address) const {
 
 // --- Breakpoints and watchpoints.
 
+std::expected<std::optional<Expression>, common::Error> Engine::CompileCondition(board::Side side,
+                                                                                 std::string_view text) const {
+  if (text.empty()) return std::nullopt;
+  auto compiled = Expression::Compile(text, symbols_[Index(side)]);
+  if (!compiled) return std::unexpected(std::move(compiled.error()));
+  return std::move(*compiled);
+}
+
 std::expected<int, common::Error> Engine::AddBreakpoint(board::Side side, uint16_t address, std::string_view condition,
                                                         uint64_t stopAfter) {
-  Breakpoint point{.Id = nextId_, .Side = side, .Address = address, .StopAfter = std::max<uint64_t>(stopAfter, 1)};
-  if (!condition.empty()) {
-    auto compiled = Expression::Compile(condition, symbols_[Index(side)]);
-    if (!compiled) return std::unexpected(compiled.error());
-    point.Condition = std::move(*compiled);
-  }
-  nextId_++;
-  breakpoints_.push_back(std::move(point));
+  auto compiled = CompileCondition(side, condition);
+  if (!compiled) return std::unexpected(std::move(compiled.error()));
+  breakpoints_.push_back({.Id = nextId_++,
+                          .Side = side,
+                          .Address = address,
+                          .Condition = std::move(*compiled),
+                          .StopAfter = std::max<uint64_t>(stopAfter, 1)});
   RebuildBreakpointTable();
   return breakpoints_.back().Id;
 }
@@ -157,14 +162,10 @@ std::expected<int, common::Error> Engine::AddWatchpoint(board::Side side, WatchK
                                                         std::string_view condition) {
   if (first > last) std::swap(first, last);
   if (IsPort(kind) && last > 0xFF) return std::unexpected(common::Error{"a port range is of low bytes, 00 to FF"});
-  Watchpoint point{.Id = nextId_, .Side = side, .Kind = kind, .First = first, .Last = last};
-  if (!condition.empty()) {
-    auto compiled = Expression::Compile(condition, symbols_[Index(side)]);
-    if (!compiled) return std::unexpected(compiled.error());
-    point.Condition = std::move(*compiled);
-  }
-  nextId_++;
-  watchpoints_.push_back(std::move(point));
+  auto compiled = CompileCondition(side, condition);
+  if (!compiled) return std::unexpected(std::move(compiled.error()));
+  watchpoints_.push_back(
+      {.Id = nextId_++, .Side = side, .Kind = kind, .First = first, .Last = last, .Condition = std::move(*compiled)});
   Prepare();
   return watchpoints_.back().Id;
 }
@@ -318,7 +319,7 @@ bool Engine::Before(board::Side side, const z80::CPU& cpu) {
     }
   }
   if (request_ == Request::kStepOut && side == focus_) {
-    returning_ = IsReturn(debug::Disassemble(MapReader(peekMaps_[index]), cpu.PC).Flow);
+    returning_ = IsReturnAt(MapReader(peekMaps_[index]), cpu.PC);
   }
   instructionPc_[index] = cpu.PC;
   pendingCount_[index] = 0;

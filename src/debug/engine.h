@@ -219,6 +219,9 @@ class Engine final : public session::Debugger {
   static int Index(board::Side side) { return side == board::Side::kMain ? 0 : 1; }
   const z80::CPU& Cpu(board::Side side) const;
   void Request(enum Request request);
+  // A point's condition, compiled with the side's symbols; none for no text.
+  std::expected<std::optional<Expression>, common::Error> CompileCondition(board::Side side,
+                                                                           std::string_view text) const;
   void RebuildBreakpointTable();
   bool BreakpointStops(board::Side side, const z80::CPU& cpu);
   bool WatchpointStops(board::Side side, const z80::CPU& cpu);

@@ -452,6 +452,24 @@ TEST(DisassemblerTest, ReadingWrapsAtTheEndOfMemory) {
   EXPECT_EQ(Disassemble(memory, 0xFFFE).Target, 0x0004);
 }
 
+// The quick test for returns agrees with the whole decoding on every first
+// two bytes, alone and after one, two and more prefixes than are shown.
+TEST(DisassemblerTest, IsReturnAtAgreesWithTheFlow) {
+  Memory memory;
+  for (int prefixes : {0, 1, 2, debug::kMaxIgnoredPrefixes + 1}) {
+    for (int word = 0; word < 0x10000; word++) {
+      std::vector<uint8_t> bytes(static_cast<size_t>(prefixes), word & 1 ? 0xDD : 0xFD);
+      bytes.push_back(static_cast<uint8_t>(word >> 8));
+      bytes.push_back(static_cast<uint8_t>(word));
+      bytes.resize(bytes.size() + 4, 0x00);
+      const debug::Flow flow = Disassemble(kOrigin, bytes).Flow;
+      const bool returns = flow == debug::Flow::kReturn || flow == debug::Flow::kConditionalReturn;
+      std::copy(bytes.begin(), bytes.end(), memory.Bytes.begin() + kOrigin);
+      ASSERT_EQ(debug::IsReturnAt(memory, kOrigin), returns) << prefixes << " prefixes, then " << std::hex << word;
+    }
+  }
+}
+
 // A run of prefixes longer than the disassembler shows at once is data.
 TEST(DisassemblerTest, LongRunOfPrefixesIsShownAsData) {
   std::vector<uint8_t> bytes(debug::kMaxIgnoredPrefixes + 1, 0xDD);

@@ -51,20 +51,6 @@ std::expected<uint64_t, common::Error> Count(std::string_view text, uint64_t max
   return value;
 }
 
-// An expression's machine: a CPU's registers, its memory through the engine.
-class CpuMachine final : public Machine {
- public:
-  CpuMachine(const z80::CpuState& cpu, const Engine& engine, board::Side side)
-      : cpu_(cpu), engine_(engine), side_(side) {}
-  uint32_t Get(Register reg) const override { return ReadRegister(cpu_, reg); }
-  uint8_t Peek(uint16_t address) const override { return engine_.Peek(side_, address); }
-
- private:
-  const z80::CpuState& cpu_;
-  const Engine& engine_;
-  board::Side side_;
-};
-
 constexpr int kDefaultDasmLines = 10;
 constexpr int kDefaultDumpBytes = 64;
 constexpr uint64_t kMaxListed = 0x10000;
@@ -111,7 +97,7 @@ const z80::CPU& Console::Cpu() const {
 std::expected<uint32_t, common::Error> Console::Value(std::string_view text, uint32_t max) const {
   auto expression = Expression::Compile(text, &symbols_[Index(engine_.Focus())]);
   if (!expression) return std::unexpected(std::move(expression.error()));
-  const uint32_t value = expression->Evaluate(CpuMachine(Cpu(), engine_, engine_.Focus()));
+  const uint32_t value = engine_.Evaluate(engine_.Focus(), *expression);
   if (value > max)
     return std::unexpected(common::Error{Format("'%.*s' is %X, above %X", int(text.size()), text.data(), value, max)});
   return value;

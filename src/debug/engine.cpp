@@ -131,6 +131,10 @@ uint8_t Engine::Peek(board::Side side, uint16_t address) const {
   return MapReader(peekMaps_[Index(side)]).Peek(address);
 }
 
+uint32_t Engine::Evaluate(board::Side side, const Expression& expression) const {
+  return expression.Evaluate(CpuMachine(Cpu(side), peekMaps_[Index(side)]));
+}
+
 Instruction Engine::Disassemble(board::Side side, uint16_t address) const {
   return debug::Disassemble(MapReader(peekMaps_[Index(side)]), address, symbols_[Index(side)]);
 }

@@ -203,6 +203,9 @@ class Engine final : public session::Debugger {
   uint8_t Peek(board::Side side, uint16_t address) const;
   // The instruction at address in that CPU's memory, named with its symbols.
   Instruction Disassemble(board::Side side, uint16_t address) const;
+  // The expression's value on that CPU's registers and memory, as a
+  // condition sees them.
+  uint32_t Evaluate(board::Side side, const Expression& expression) const;
 
   bool Before(board::Side side, const z80::CPU& cpu) override;
   bool After(board::Side side, const z80::CPU& cpu) override;

@@ -49,7 +49,7 @@ class Window final : public platform::sdl::SideWindow, public cabinet::DebuggerO
   debug::Engine& Engine() { return engine_; }
 
   // The loop's side: SDL's id of the window, its events, one frame of the
-  // panes after each of the game's presents.
+  // panes with each of the game's presents.
   uint32_t Id() const override;
   void Handle(const SDL_Event& e) override;
   void Present() override;

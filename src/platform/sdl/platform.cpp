@@ -158,8 +158,10 @@ void Platform::DrawAndPresent(Game& game, const SurfaceFit& fit, int ticks) {
   surface_.Begin(fit);
   game.Draw(surface_);
   if (ticks > 0) pacing_.Observe(lastTickCost_ + (Now() - start));
-  SDL_RenderPresent(renderer_);  // waits for the display's vertical blank, with vsync
+  // The second window draws in the time the game's present waits anyway,
+  // and its work is not counted as the game's.
   if (side_ != nullptr) side_->Present();
+  SDL_RenderPresent(renderer_);  // waits for the display's vertical blank, with vsync
 }
 
 void Platform::FollowVsync() {

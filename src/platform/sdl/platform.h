@@ -20,7 +20,7 @@ namespace platform::sdl {
 // A second window the loop serves beside the game's (the debugger's): the
 // events addressed to it reach Handle instead of the game's input, releases
 // of keys and buttons reach both (so that nothing stays held in the game),
-// and it draws after each of the game's presents, without waiting for the
+// and it draws before each of the game's presents, without waiting for the
 // display.
 class SideWindow {
  public:
@@ -63,7 +63,7 @@ class Platform {
   // Ticks run by the loops so far.
   int64_t Ticks() const { return ticks_; }
 
-  // The second window served from now on; nullptr: none. It must outlive
+  // The second window served from now on (see SideWindow); nullptr: none. It must outlive
   // the loop or be taken away first.
   void SetSideWindow(SideWindow* side) { side_ = side; }
 

@@ -284,61 +284,55 @@ void Panes::Disassembly() {
   ImGui::End();
 }
 
+// One line taking a new point: its text after the command's name.
+void Panes::PointInput(const char* id, const char* hint, std::span<char> text, std::string_view command) {
+  ImGui::SetNextItemWidth(-60);
+  if (ImGui::InputTextWithHint(id, hint, text.data(), text.size(), ImGuiInputTextFlags_EnterReturnsTrue)) {
+    Command(std::string(command) + " " + text.data());
+    text[0] = 0;
+  }
+  ImGui::SameLine();
+  ImGui::TextUnformatted(command.data(), command.data() + command.size());
+}
+
+// A point's row: its box, what it is, where, its hits and condition, and
+// its delete button; whether that was pressed.
+template <typename Point>
+bool Panes::PointRow(const Point& point, const std::string& what, const std::string& where) {
+  ImGui::PushID(point.Id);
+  ImGui::TableNextRow();
+  ImGui::TableNextColumn();
+  bool enabled = point.Enabled;
+  if (ImGui::Checkbox("##on", &enabled)) engine_.Enable(point.Id, enabled);
+  ImGui::TableNextColumn();
+  ImGui::Text("%d %s", point.Id, what.c_str());
+  ImGui::TableNextColumn();
+  ImGui::Text("%s %s", CpuName(point.Side).data(), where.c_str());
+  ImGui::TableNextColumn();
+  ImGui::Text("hits %llu %s", static_cast<unsigned long long>(point.Hits),
+              point.Condition ? point.Condition->Text().c_str() : "");
+  ImGui::TableNextColumn();
+  const bool deleted = ImGui::SmallButton("x");
+  ImGui::PopID();
+  return deleted;
+}
+
 void Panes::Points() {
   if (Begin("Breakpoints", kPoints)) {
-    ImGui::SetNextItemWidth(-60);
-    if (ImGui::InputTextWithHint("##bp", "ADDR [hits N] [if COND]", breakInput_.data(), breakInput_.size(),
-                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
-      Command("bp " + std::string(breakInput_.data()));
-      breakInput_[0] = 0;
-    }
-    ImGui::SameLine();
-    ImGui::TextUnformatted("bp");
-    ImGui::SetNextItemWidth(-60);
-    if (ImGui::InputTextWithHint("##wp", "r|w|in|out ADDR [LEN] [if COND]", watchInput_.data(), watchInput_.size(),
-                                 ImGuiInputTextFlags_EnterReturnsTrue)) {
-      Command("wp " + std::string(watchInput_.data()));
-      watchInput_[0] = 0;
-    }
-    ImGui::SameLine();
-    ImGui::TextUnformatted("wp");
+    PointInput("##bp", "ADDR [hits N] [if COND]", breakInput_, "bp");
+    PointInput("##wp", "r|w|in|out ADDR [LEN] [if COND]", watchInput_, "wp");
     std::optional<int> deleted;
     if (ImGui::BeginTable("points", 5, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
       for (const debug::Breakpoint& point : engine_.Breakpoints()) {
-        ImGui::PushID(point.Id);
-        ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        bool enabled = point.Enabled;
-        if (ImGui::Checkbox("##on", &enabled)) engine_.Enable(point.Id, enabled);
-        ImGui::TableNextColumn();
-        ImGui::Text("%d bp", point.Id);
-        ImGui::TableNextColumn();
         const std::string_view name = console_.SymbolsOf(point.Side).NameOf(point.Address);
-        ImGui::Text("%s %04X %.*s", CpuName(point.Side).data(), point.Address, static_cast<int>(name.size()),
-                    name.data());
-        ImGui::TableNextColumn();
-        ImGui::Text("hits %llu %s", static_cast<unsigned long long>(point.Hits),
-                    point.Condition ? point.Condition->Text().c_str() : "");
-        ImGui::TableNextColumn();
-        if (ImGui::SmallButton("x")) deleted = point.Id;
-        ImGui::PopID();
+        if (PointRow(point, "bp",
+                     debug::Format("%04X %.*s", point.Address, static_cast<int>(name.size()), name.data()))) {
+          deleted = point.Id;
+        }
       }
       for (const debug::Watchpoint& point : engine_.Watchpoints()) {
-        ImGui::PushID(point.Id);
-        ImGui::TableNextRow();
-        ImGui::TableNextColumn();
-        bool enabled = point.Enabled;
-        if (ImGui::Checkbox("##on", &enabled)) engine_.Enable(point.Id, enabled);
-        ImGui::TableNextColumn();
-        ImGui::Text("%d wp %s", point.Id, debug::WatchKindName(point.Kind).data());
-        ImGui::TableNextColumn();
-        ImGui::Text("%s %04X-%04X", CpuName(point.Side).data(), point.First, point.Last);
-        ImGui::TableNextColumn();
-        ImGui::Text("hits %llu %s", static_cast<unsigned long long>(point.Hits),
-                    point.Condition ? point.Condition->Text().c_str() : "");
-        ImGui::TableNextColumn();
-        if (ImGui::SmallButton("x")) deleted = point.Id;
-        ImGui::PopID();
+        const std::string what = "wp " + std::string(debug::WatchKindName(point.Kind));
+        if (PointRow(point, what, debug::Format("%04X-%04X", point.First, point.Last))) deleted = point.Id;
       }
       ImGui::EndTable();
     }

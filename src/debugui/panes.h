@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,9 @@ class Panes {
   void DisassemblyRow(uint16_t address, uint16_t pc);
   uint16_t DisassemblyStart(uint16_t pc);
   void Points();
+  void PointInput(const char* id, const char* hint, std::span<char> text, std::string_view command);
+  template <typename Point>
+  bool PointRow(const Point& point, const std::string& what, const std::string& where);
   void Memory();
   void ConsolePane();
 

@@ -41,6 +41,19 @@ void Lay(const std::span<const std::array<uint8_t, N * N>> elements, int n, cons
   }
 }
 
+// A sheet of 128 by 128 pixels of n x n elements, zoomed, with the code of
+// the element under the mouse.
+void Sheet(SDL_Texture* texture, int n, float zoom, const char* format) {
+  const ImVec2 origin = ImGui::GetCursorScreenPos();
+  ImGui::Image(texture, {128 * zoom, 128 * zoom});
+  if (!ImGui::IsItemHovered()) return;
+  const ImVec2 mouse = ImGui::GetMousePos();
+  const int column = static_cast<int>((mouse.x - origin.x) / (static_cast<float>(n) * zoom));
+  const int row = static_cast<int>((mouse.y - origin.y) / (static_cast<float>(n) * zoom));
+  const int perRow = 128 / n;
+  ImGui::SetTooltip(format, std::clamp(row * perRow + column, 0, perRow * perRow - 1));
+}
+
 SDL_Texture* MakeTexture(SDL_Renderer* renderer) {
   SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, 128, 128);
   if (texture != nullptr) SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
@@ -114,27 +127,10 @@ void Panes::Tiles() {
   UploadTiles();
   if (tiles_ == nullptr || sprites_ == nullptr) return;
   // Both sheets side by side, as large as the pane lets them be.
-  const float kZoom =
-      std::clamp((ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 256, 1.0f, 3.0f);
-  const ImVec2 size{128 * kZoom, 128 * kZoom};
-  const ImVec2 origin = ImGui::GetCursorScreenPos();
-  ImGui::Image(tiles_, size);
-  // The element under the mouse, by its code.
-  if (ImGui::IsItemHovered()) {
-    const ImVec2 mouse = ImGui::GetMousePos();
-    const int code = static_cast<int>((mouse.y - origin.y) / (8 * kZoom)) * 16 +
-                     static_cast<int>((mouse.x - origin.x) / (8 * kZoom));
-    ImGui::SetTooltip("tile %02X", code & 0xFF);
-  }
+  const float zoom = std::clamp((ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) / 256, 1.0f, 3.0f);
+  Sheet(tiles_, 8, zoom, "tile %02X");
   ImGui::SameLine();
-  const ImVec2 spriteOrigin = ImGui::GetCursorScreenPos();
-  ImGui::Image(sprites_, size);
-  if (ImGui::IsItemHovered()) {
-    const ImVec2 mouse = ImGui::GetMousePos();
-    const int code = static_cast<int>((mouse.y - spriteOrigin.y) / (16 * kZoom)) * 8 +
-                     static_cast<int>((mouse.x - spriteOrigin.x) / (16 * kZoom));
-    ImGui::SetTooltip("sprite %02X", code & 0x3F);
-  }
+  Sheet(sprites_, 16, zoom, "sprite %02X");
   ImGui::TextDisabled("tiles 00-FF (8 x 8)          sprites 00-3F (16 x 16)");
 }
 

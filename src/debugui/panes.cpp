@@ -25,8 +25,8 @@ using board::Side;
 struct Place {
   float X, Y, W, H;
 };
-constexpr Place kControls{0, 0, 420, 56};
-constexpr Place kRegisters{0, 56, 420, 390};
+constexpr Place kControls{0, 0, 420, 60};
+constexpr Place kRegisters{0, 60, 420, 386};
 constexpr Place kPoints{0, 446, 420, 114};
 constexpr Place kDisassembly{420, 0, 380, 560};
 constexpr Place kConsole{0, 560, 700, 240};
@@ -36,10 +36,10 @@ constexpr int kDasmRows = 64;            // instructions listed from the start
 constexpr int kDasmBack = 24;            // bytes looked back for instructions before the PC
 constexpr size_t kLogLimit = 64 * 1024;  // the console's text keeps this much of its end
 
-bool Begin(const char* name, const Place& place) {
+bool Begin(const char* name, const Place& place, ImGuiWindowFlags flags = 0) {
   ImGui::SetNextWindowPos({place.X, place.Y}, ImGuiCond_FirstUseEver);
   ImGui::SetNextWindowSize({place.W, place.H}, ImGuiCond_FirstUseEver);
-  return ImGui::Begin(name);
+  return ImGui::Begin(name, nullptr, flags);
 }
 
 std::string_view CpuName(Side side) { return debug::SideName(side); }
@@ -109,7 +109,7 @@ void Panes::Keys() {
 }
 
 void Panes::Controls() {
-  if (Begin("Run", kControls)) {
+  if (Begin("Run", kControls, ImGuiWindowFlags_NoScrollbar)) {
     const bool holding = engine_.Holding();
     if (ImGui::Button(holding ? "Go (F5)" : "Break (F5)")) holding ? engine_.Continue() : engine_.Break();
     ImGui::SameLine();

@@ -517,7 +517,7 @@ def scenario_options(ctx):
 # Where the debugger's panes start in its window of 1280 by 800 (x, y, width,
 # height), as it lays them out.
 DEBUGGER_PANES = {
-    "Run": (0, 0, 420, 56), "Registers": (0, 56, 420, 390), "Breakpoints": (0, 446, 420, 114),
+    "Run": (0, 0, 420, 60), "Registers": (0, 60, 420, 386), "Breakpoints": (0, 446, 420, 114),
     "Disassembly": (420, 0, 380, 560), "Video": (800, 0, 480, 380), "Sound": (800, 380, 480, 180),
     "Console": (0, 560, 700, 240), "Memory": (700, 560, 580, 240),
 }

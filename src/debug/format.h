@@ -7,10 +7,17 @@
 
 namespace debug {
 
+// MinGW's C++ library formats as C99 does, %zu and %llu included, which GCC
+// checks as gnu_printf there; clang knows the formats as printf's.
+#ifdef __MINGW32__
+#define RAIDLINE_PRINTF_CHECKED [[gnu::format(gnu_printf, 1, 2)]]
+#else
+#define RAIDLINE_PRINTF_CHECKED [[gnu::format(printf, 1, 2)]]
+#endif
+
 // printf's formatting into a string, for the debugger's texts: stops, trace
 // lines and the console's answers (a line of up to 255 bytes).
-// (gnu_printf: MinGW's C++ library formats as C99 does, %zu and %llu included.)
-[[gnu::format(gnu_printf, 1, 2)]] inline std::string Format(const char* format, ...) {
+RAIDLINE_PRINTF_CHECKED inline std::string Format(const char* format, ...) {
   char text[256];
   va_list arguments;
   va_start(arguments, format);

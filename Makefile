@@ -51,8 +51,10 @@ build: deps
 # Without ROMS, the emulator starts on the project's own self-test ROM set.
 ROMS ?= $(BUILD)/testrom/raidline-selftest.zip
 
+# The self-test set comes with its labels, for the debugger's window (Pause).
+SELFTEST_LABELS = $(if $(filter $(BUILD)/testrom/raidline-selftest.zip,$(ROMS)),--symbols $(BUILD)/testrom/main.sym --sound-symbols $(BUILD)/testrom/sound.sym)
 run: build
-	@exec $(BUILD)/src/app/raidline $(ROMS)
+	@exec $(BUILD)/src/app/raidline $(SELFTEST_LABELS) $(ROMS)
 
 test: build
 	@ctest --preset default -j $(JOBS)

@@ -48,6 +48,7 @@
 #include <string_view>
 
 #include "debug/address_namer.h"
+#include "z80/cpu.h"
 
 namespace debug {
 
@@ -85,8 +86,10 @@ class MemoryReader {
   virtual uint8_t Peek(uint16_t address) const = 0;
 };
 
-// The longest run of DD/FD prefixes shown with the instruction after it.
-inline constexpr int kMaxIgnoredPrefixes = 16;
+// The longest run of DD/FD prefixes shown with the instruction after it: the
+// most the CPU runs in one step. A longer run is shown as data, that many
+// bytes at a time.
+inline constexpr int kMaxIgnoredPrefixes = z80::kMaxPrefixRun;
 
 // The instruction at `address`; reading wraps around at the end of memory.
 Instruction Disassemble(const MemoryReader& memory, uint16_t address, const AddressNamer* names = nullptr);

@@ -101,6 +101,11 @@ struct CpuState {
   bool operator==(const CpuState&) const = default;
 };
 
+// The most DD/FD prefixes one Step runs: a longer run (memory full of them)
+// takes steps of this many, between which no maskable interrupt is taken, as
+// the Z80 takes none after a prefix; the step after goes on with the same run.
+inline constexpr int kMaxPrefixRun = 16;
+
 class CPU : public CpuState {
  public:
   Bus* bus = nullptr;  // set by the owner

@@ -282,6 +282,12 @@ namespace z80 {
   // clang-format on
 }
 
+namespace {
+
+bool IsPrefix(uint8_t op) { return op == 0xDD || op == 0xFD; }
+
+}  // namespace
+
 // One instruction, with the prefixes before it, for Step and Run alike.
 [[gnu::always_inline]] inline void CPU::Execute() {
   InstructionStart = Cycles;
@@ -294,10 +300,15 @@ namespace z80 {
   }
   uint8_t op = FetchOpcode();
   Prefix prefix = Prefix::kNone;
-  // Each DD/FD prefix is an opcode fetch of its own; the last one decides.
-  while (op == 0xDD || op == 0xFD) {
+  // Each DD/FD prefix is an opcode fetch of its own; the last one decides,
+  // so a run cut after kMaxPrefixRun of them goes on alike at the next step.
+  for (int run = 1; IsPrefix(op); run++) {
     Cycles += 4;
     prefix = op == 0xDD ? Prefix::kIX : Prefix::kIY;
+    if (run == kMaxPrefixRun && IsPrefix(ReadByte(PC))) {
+      EIPending = true;  // no interrupt after a prefix
+      return;
+    }
     op = FetchOpcode();
   }
   Exec(op, prefix);

@@ -483,6 +483,18 @@ TEST(DisassemblerTest, LongRunOfPrefixesIsShownAsData) {
   const debug::Instruction last = Disassemble(kOrigin, bytes);
   EXPECT_EQ(last.Length, debug::kMaxIgnoredPrefixes + 1);
   EXPECT_EQ(last.Text.substr(last.Text.size() - 5), "] nop");
+  // The CPU steps as far in both.
+  for (const int prefixes : {debug::kMaxIgnoredPrefixes + 1, debug::kMaxIgnoredPrefixes}) {
+    Ram ram;
+    std::fill_n(ram.Bytes.begin() + kOrigin, prefixes, 0xDD);
+    z80::CPU cpu;
+    cpu.Reset();
+    cpu.bus = &ram;
+    cpu.PC = kOrigin;
+    cpu.Step();
+    const std::span<const uint8_t> memory(ram.Bytes.data() + kOrigin, 32);
+    EXPECT_EQ(cpu.PC, kOrigin + Disassemble(kOrigin, memory).Length) << prefixes;
+  }
 }
 
 class Symbols : public debug::AddressNamer {

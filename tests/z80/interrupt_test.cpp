@@ -87,6 +87,31 @@ TEST(Irq, EachEiRestartsTheDelay) {
   EXPECT_TRUE(m.Cpu.IRQ(0xFF));
 }
 
+// Memory full of prefixes: each step runs sixteen of them, takes no
+// interrupt after them, and the run goes on as one, so the instruction after
+// it comes under the last prefix, as it would in a single step. A core that
+// ran the whole run in one step would never come back.
+TEST(Irq, ALongRunOfPrefixesIsSteppedWithoutInterrupts) {
+  Machine m;
+  Enable(m, 1);
+  for (uint32_t a = 0; a < 0x10000; a++) m.bus.Mem[a] = a % 3 == 0 ? 0xFD : 0xDD;
+  for (int step = 1; step <= 4; step++) {
+    EXPECT_EQ(m.Cpu.Step(), 4 * z80::kMaxPrefixRun);
+    EXPECT_EQ(m.Cpu.PC, step * z80::kMaxPrefixRun);
+    EXPECT_FALSE(m.Cpu.IRQ(0xFF)) << "taken after a prefix";
+  }
+  EXPECT_EQ(m.Cpu.R, 4 * z80::kMaxPrefixRun) << "one refresh per prefix";
+  // Twenty-one prefixes on from here, the last an FD before 21 n n: sixteen,
+  // then five and ld iy,nn (14 cycles with its own prefix).
+  m.bus.Load(0x0054, {0xFD, 0x21, 0x34, 0x12});
+  EXPECT_EQ(m.Cpu.Step(), 4 * z80::kMaxPrefixRun);
+  EXPECT_FALSE(m.Cpu.IRQ(0xFF));
+  EXPECT_EQ(m.Cpu.Step(), 4 * 4 + 14);
+  EXPECT_EQ(Hex{m.Cpu.PC}, Hex{0x0058});
+  EXPECT_EQ(Hex{m.Cpu.IY}, Hex{0x1234});
+  EXPECT_TRUE(m.Cpu.IRQ(0xFF));
+}
+
 TEST(Irq, DiBlocks) {
   Machine m;
   Enable(m, 1);

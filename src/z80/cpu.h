@@ -21,6 +21,9 @@
 //   Q latch); INI/IND/OUTI/OUTD and their repeats clear H and P/V and keep C;
 //   a repeating block instruction that loops back leaves the flags of a single
 //   pass; LD A,I and LD A,R show IFF2 even when an interrupt follows at once.
+// - A run of more than kMaxPrefixRun DD/FD prefixes as one instruction: it is
+//   stepped that many at a time; maskable interrupts wait for its end, but a
+//   non-maskable one can come between two of its steps.
 
 #include <array>
 #include <cstdint>

@@ -10,29 +10,18 @@
 #include "bench_cabinet.h"
 #include "debug/console.h"
 #include "debug/engine.h"
+#include "debugui/host.h"
 #include "debugui/panes.h"
 
 namespace {
 
 enum class Debugger { kNone, kAttached, kPanes };
 
-class Host final : public debug::ConsoleHost {
- public:
-  explicit Host(cabinet::Cabinet& cabinet) : cabinet_(cabinet) {}
-  session::Session& Session() override { return cabinet_.Session(); }
-  bool Run() override { return true; }
-  std::expected<void, common::Error> SaveState(const std::string& path) override { return cabinet_.SaveState(path); }
-  std::expected<void, common::Error> LoadState(const std::string& path) override { return cabinet_.LoadState(path); }
-
- private:
-  cabinet::Cabinet& cabinet_;
-};
-
 void BM_TickWithDebugger(benchmark::State& state, Debugger debugger) {
   cabinet::bench::BenchCabinet b;
   if (!b.Build(state, {.View = cabinet::StartView::kPlus})) return;
   debug::Engine engine;
-  Host host(*b.C);
+  debugui::TickHost host(*b.C);
   debug::Console console(engine, host);
   if (debugger != Debugger::kNone) b.C->Session().SetDebugger(&engine);
   ImGuiContext* context = ImGui::CreateContext();

@@ -126,9 +126,7 @@ void Window::Notice() {
     if (engine_.LastStop()) panes_->Log(engine_.LastStop()->Text + "\n");
     panes_->Stopped();
   }
-  if (!pendingSave_.empty() && cabinet_.Session().BetweenFrames()) {
-    const std::string path = std::move(pendingSave_);
-    pendingSave_.clear();
+  if (const std::string path = host_.TakeFrameEndSave(); !path.empty()) {
     auto saved = cabinet_.SaveState(path);
     panes_->Log(saved ? "saved " + path + "\n" : "error: " + saved.error().Message + "\n");
   }
@@ -150,15 +148,6 @@ void Window::Present() {
   SDL_RenderClear(renderer_);
   ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
   SDL_RenderPresent(renderer_);
-}
-
-std::expected<void, common::Error> Window::SaveState(const std::string& path) { return cabinet_.SaveState(path); }
-
-std::expected<void, common::Error> Window::LoadState(const std::string& path) { return cabinet_.LoadState(path); }
-
-std::expected<void, common::Error> Window::SaveAtFrameEnd(const std::string& path) {
-  pendingSave_ = path;
-  return {};
 }
 
 }  // namespace debugui

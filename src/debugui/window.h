@@ -14,6 +14,7 @@
 #include "common/error.h"
 #include "debug/console.h"
 #include "debug/engine.h"
+#include "debugui/host.h"
 #include "platform/sdl/platform.h"
 
 struct ImGuiContext;
@@ -30,7 +31,7 @@ class Panes;
 // full speed, without the engine, whose breakpoints wait for the next
 // opening. The machine runs in the game's ticks: the console's commands that
 // run it answer "running", and each stop is told in the console as it comes.
-class Window final : public platform::sdl::SideWindow, public cabinet::DebuggerOpener, private debug::ConsoleHost {
+class Window final : public platform::sdl::SideWindow, public cabinet::DebuggerOpener {
  public:
   // The cabinet outlives the window.
   explicit Window(cabinet::Cabinet& cabinet);
@@ -59,14 +60,6 @@ class Window final : public platform::sdl::SideWindow, public cabinet::DebuggerO
   void DebuggerKey() override;
 
  private:
-  // The console's host: the machine runs in the game's ticks, so Run
-  // returns at once; states go through the cabinet.
-  session::Session& Session() override { return cabinet_.Session(); }
-  bool Run() override { return true; }
-  std::expected<void, common::Error> SaveState(const std::string& path) override;
-  std::expected<void, common::Error> LoadState(const std::string& path) override;
-  std::expected<void, common::Error> SaveAtFrameEnd(const std::string& path) override;
-
   std::expected<void, common::Error> Make();
   // What happened since the last frame: a new stop, a state waiting for its
   // frame's end.
@@ -74,14 +67,14 @@ class Window final : public platform::sdl::SideWindow, public cabinet::DebuggerO
 
   cabinet::Cabinet& cabinet_;
   debug::Engine engine_;
-  debug::Console console_{engine_, *this};
+  TickHost host_{cabinet_};
+  debug::Console console_{engine_, host_};
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   ImGuiContext* imgui_ = nullptr;
   std::unique_ptr<Panes> panes_;
   bool open_ = false;
   uint64_t stopsTold_ = 0;
-  std::string pendingSave_;  // a state asked for within a frame; empty: none
   // Keys pressed since the last frame, and their releases held back for the
   // next: ImGui reads a key once a frame, so a press released before the
   // frame comes would be lost.

@@ -7,25 +7,13 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include "debugui/host.h"
 #include "harness.h"
 
 namespace debugui {
 namespace {
 
 using cabinet::testing::Rig;
-
-// The console's host for a program that runs the ticks itself.
-class Host final : public debug::ConsoleHost {
- public:
-  explicit Host(cabinet::Cabinet& cabinet) : cabinet_(cabinet) {}
-  session::Session& Session() override { return cabinet_.Session(); }
-  bool Run() override { return true; }
-  std::expected<void, common::Error> SaveState(const std::string& path) override { return cabinet_.SaveState(path); }
-  std::expected<void, common::Error> LoadState(const std::string& path) override { return cabinet_.LoadState(path); }
-
- private:
-  cabinet::Cabinet& cabinet_;
-};
 
 // A context of ImGui's own with its font built, as a window would have it.
 class Context {
@@ -63,7 +51,7 @@ TEST(Panes, DrawWhileTheGameRunsAndWhileItIsHeld) {
   Rig rig;
   BuildOnCartridge(rig);
   debug::Engine engine;
-  Host host(*rig.Cabinet);
+  TickHost host(*rig.Cabinet);
   debug::Console console(engine, host);
   rig.Cabinet->Session().SetDebugger(&engine);
   Context imgui;
@@ -82,6 +70,34 @@ TEST(Panes, DrawWhileTheGameRunsAndWhileItIsHeld) {
   imgui.Frame(panes);
   EXPECT_TRUE(engine.Holding());
   EXPECT_GT(rig.Board().MainCpu.Cycles, cycles);
+  rig.Cabinet->Session().SetDebugger(nullptr);
+}
+
+// A state asked for while the machine stands within a frame waits for the
+// frame's end, which the next tick brings, and is then handed over once.
+TEST(TickHost, AStateAskedForWithinAFrameWaitsForItsEnd) {
+  Rig rig;
+  BuildOnCartridge(rig);
+  debug::Engine engine;
+  TickHost host(*rig.Cabinet);
+  debug::Console console(engine, host);
+  rig.Cabinet->Session().SetDebugger(&engine);
+  ASSERT_TRUE(engine.AddBreakpoint(board::Side::kMain, 0x0066));  // the NMI's entry, late in the frame
+  for (int tick = 0; tick < 120 && !engine.Holding(); tick++) rig.RunThrough(rig.Next());
+  ASSERT_TRUE(engine.Holding());
+  engine.Delete(engine.Breakpoints().front().Id);
+  ASSERT_FALSE(rig.Cabinet->Session().BetweenFrames());
+  const uint64_t frame = rig.Board().Frames + 1;
+  const std::string path = rig.Dir.Path("mid.state");
+  EXPECT_EQ(
+      console.Execute("state save " + path),
+      "the machine stands within a frame: the state is taken at the end of frame " + std::to_string(frame) + "\n");
+  EXPECT_EQ(host.TakeFrameEndSave(), "");
+  rig.RunThrough(rig.Next());
+  ASSERT_TRUE(rig.Cabinet->Session().BetweenFrames());
+  EXPECT_EQ(rig.Board().Frames, frame);
+  EXPECT_EQ(host.TakeFrameEndSave(), path);
+  EXPECT_EQ(host.TakeFrameEndSave(), "");
   rig.Cabinet->Session().SetDebugger(nullptr);
 }
 

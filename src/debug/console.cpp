@@ -89,22 +89,19 @@ std::expected<void, common::Error> Console::LoadSymbols(board::Side side, const 
   return {};
 }
 
-const z80::CPU& Console::Cpu() const {
-  const board::Board& board = host_.Session().Board();
-  return engine_.Focus() == board::Side::kMain ? board.MainCpu : board.Sound.Cpu;
-}
+const z80::CPU& Console::Cpu() const { return engine_.Cpu(engine_.Focus()); }
 
-std::expected<uint32_t, common::Error> Console::Value(std::string_view text, uint32_t max) const {
-  auto expression = Expression::Compile(text, &symbols_[Index(engine_.Focus())]);
+std::expected<uint32_t, common::Error> Console::Value(board::Side side, std::string_view text, uint32_t max) const {
+  auto expression = Expression::Compile(text, &symbols_[Index(side)]);
   if (!expression) return std::unexpected(std::move(expression.error()));
-  const uint32_t value = engine_.Evaluate(engine_.Focus(), *expression);
+  const uint32_t value = engine_.Evaluate(side, *expression);
   if (value > max)
     return std::unexpected(common::Error{Format("'%.*s' is %X, above %X", int(text.size()), text.data(), value, max)});
   return value;
 }
 
-std::expected<uint16_t, common::Error> Console::Address(std::string_view text) const {
-  auto value = Value(text, 0xFFFF);
+std::expected<uint16_t, common::Error> Console::Address(board::Side side, std::string_view text) const {
+  auto value = Value(side, text, 0xFFFF);
   if (!value) return std::unexpected(std::move(value.error()));
   return static_cast<uint16_t>(*value);
 }

@@ -57,6 +57,10 @@ class Console {
   std::expected<void, common::Error> LoadSymbols(board::Side side, const std::string& path);
   const Symbols& SymbolsOf(board::Side side) const { return symbols_[Index(side)]; }
 
+  // An address as the commands read it (hexadecimal, a name or an
+  // expression), on one CPU's registers, memory and names.
+  std::expected<uint16_t, common::Error> Address(board::Side side, std::string_view text) const;
+
   // Runs one command line and returns what it prints, each line ending in
   // a newline; an error reads "error: ...". Blank lines and lines starting
   // with '#' or ';' print nothing.
@@ -70,9 +74,12 @@ class Console {
   static int Index(board::Side side) { return side == board::Side::kMain ? 0 : 1; }
   const z80::CPU& Cpu() const;
 
-  // An address or value: an expression on the CPU in focus.
-  std::expected<uint32_t, common::Error> Value(std::string_view text, uint32_t max) const;
-  std::expected<uint16_t, common::Error> Address(std::string_view text) const;
+  // An address or value: an expression on a CPU, by default the one in focus.
+  std::expected<uint32_t, common::Error> Value(std::string_view text, uint32_t max) const {
+    return Value(engine_.Focus(), text, max);
+  }
+  std::expected<uint32_t, common::Error> Value(board::Side side, std::string_view text, uint32_t max) const;
+  std::expected<uint16_t, common::Error> Address(std::string_view text) const { return Address(engine_.Focus(), text); }
   // The byte values of args from first on.
   std::expected<std::vector<uint8_t>, common::Error> Bytes(const Args& args, size_t first) const;
 

@@ -14,16 +14,20 @@ namespace debug {
 
 namespace {
 
+// A byte of memory through the engine's side-effect-free maps: what they
+// leave unmapped (devices) reads 0xFF.
+uint8_t PeekMap(const z80::MemoryMap& pages, uint16_t address) {
+  const uint8_t* page = pages.Read[address >> z80::MemoryMap::kPageBits];
+  return page != nullptr ? page[address & 0xFF] : 0xFF;
+}
+
 // One CPU as conditions read it: its registers, and its memory through the
-// engine's side-effect-free maps.
+// engine's maps.
 class CpuMachine final : public Machine {
  public:
   CpuMachine(const z80::CPU& cpu, const z80::MemoryMap& pages) : cpu_(cpu), pages_(pages) {}
   uint32_t Get(Register reg) const override { return ReadRegister(cpu_, reg); }
-  uint8_t Peek(uint16_t address) const override {
-    const uint8_t* page = pages_.Read[address >> z80::MemoryMap::kPageBits];
-    return page != nullptr ? page[address & 0xFF] : 0xFF;
-  }
+  uint8_t Peek(uint16_t address) const override { return PeekMap(pages_, address); }
 
  private:
   const z80::CPU& cpu_;
@@ -33,10 +37,7 @@ class CpuMachine final : public Machine {
 class MapReader final : public MemoryReader {
  public:
   explicit MapReader(const z80::MemoryMap& pages) : pages_(pages) {}
-  uint8_t Peek(uint16_t address) const override {
-    const uint8_t* page = pages_.Read[address >> z80::MemoryMap::kPageBits];
-    return page != nullptr ? page[address & 0xFF] : 0xFF;
-  }
+  uint8_t Peek(uint16_t address) const override { return PeekMap(pages_, address); }
 
  private:
   const z80::MemoryMap& pages_;
@@ -127,9 +128,7 @@ const z80::CPU& Engine::Cpu(board::Side side) const {
   return side == board::Side::kMain ? board_->MainCpu : board_->Sound.Cpu;
 }
 
-uint8_t Engine::Peek(board::Side side, uint16_t address) const {
-  return MapReader(peekMaps_[Index(side)]).Peek(address);
-}
+uint8_t Engine::Peek(board::Side side, uint16_t address) const { return PeekMap(peekMaps_[Index(side)], address); }
 
 uint32_t Engine::Evaluate(board::Side side, const Expression& expression) const {
   return expression.Evaluate(CpuMachine(Cpu(side), peekMaps_[Index(side)]));
@@ -260,6 +259,14 @@ void Engine::Continue() { Request(Request::kNone); }
 
 void Engine::Break() {
   if (board_ != nullptr) Hold(StopKind::kBreak, focus_);
+}
+
+void Engine::GoOrBreak() {
+  if (holding_) {
+    Continue();
+  } else {
+    Break();
+  }
 }
 
 bool Engine::Checks() const {

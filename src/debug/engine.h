@@ -177,6 +177,8 @@ class Engine final : public session::Debugger {
   // two frames, unless a checked run had it within one. Nothing without a
   // board.
   void Break();
+  // Continue when holding, else Break: a debugger's one key for both.
+  void GoOrBreak();
 
   std::expected<void, common::Error> StartTrace(const TraceOptions& options);
   void StopTrace();
@@ -198,6 +200,8 @@ class Engine final : public session::Debugger {
   // when the frame ended.
   bool RunChecked();
 
+  // A CPU of the board attached.
+  const z80::CPU& Cpu(board::Side side) const;
   // A byte of a CPU's address space without side effects: plain memory,
   // 0xFF where devices answer.
   uint8_t Peek(board::Side side, uint16_t address) const;
@@ -220,7 +224,6 @@ class Engine final : public session::Debugger {
   static constexpr int kMaxPendingAccesses = 8;
 
   static int Index(board::Side side) { return side == board::Side::kMain ? 0 : 1; }
-  const z80::CPU& Cpu(board::Side side) const;
   void Request(enum Request request);
   // A point's condition, compiled with the side's symbols; none for no text.
   std::expected<std::optional<Expression>, common::Error> CompileCondition(board::Side side,

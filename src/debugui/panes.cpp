@@ -44,20 +44,6 @@ bool Begin(const char* name, const Place& place, ImGuiWindowFlags flags = 0) {
 
 std::string_view CpuName(Side side) { return debug::SideName(side); }
 
-// A hexadecimal address typed into a field, or a symbol's.
-std::optional<uint16_t> ReadAddress(const char* text, const debug::Symbols& symbols) {
-  std::string_view view(text);
-  while (!view.empty() && view.front() == ' ') view.remove_prefix(1);
-  while (!view.empty() && view.back() == ' ') view.remove_suffix(1);
-  if (auto named = symbols.AddressOf(view)) return named;
-  if (view.starts_with("$")) view.remove_prefix(1);
-  if (view.starts_with("0x") || view.starts_with("0X")) view.remove_prefix(2);
-  unsigned value = 0;
-  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value, 16);
-  if (view.empty() || error != std::errc() || end != view.data() + view.size() || value > 0xFFFF) return std::nullopt;
-  return static_cast<uint16_t>(value);
-}
-
 }  // namespace
 
 Panes::Panes(debug::Engine& engine, debug::Console& console, cabinet::Cabinet& cabinet, SDL_Renderer* renderer)
@@ -70,12 +56,23 @@ Panes::~Panes() {
   if (sprites_ != nullptr) SDL_DestroyTexture(sprites_);
 }
 
-const z80::CPU& Panes::Cpu(Side side) { return side == Side::kMain ? Board().MainCpu : Board().Sound.Cpu; }
-
 void Panes::Log(std::string_view text) {
   log_ += text;
   if (log_.size() > kLogLimit) log_.erase(0, log_.find('\n', log_.size() - kLogLimit) + 1);
   logScroll_ = true;
+}
+
+std::optional<uint16_t> Panes::GotoAddress(Side side, std::string_view text) {
+  auto address = console_.Address(side, text);
+  if (!address) {
+    Log("error: " + address.error().Message + "\n");
+    return std::nullopt;
+  }
+  return *address;
+}
+
+void Panes::WriteCpu(Side side, const z80::CpuState& state) {
+  if (auto written = Session().WriteCpu(side, state); !written) Log("error: " + written.error().Message + "\n");
 }
 
 void Panes::Command(std::string_view line) {
@@ -102,7 +99,7 @@ void Panes::Draw() {
 void Panes::Keys() {
   const ImGuiIO& io = ImGui::GetIO();
   if (ImGui::IsKeyPressed(SDL_SCANCODE_F5, false) || ImGui::IsKeyPressed(SDL_SCANCODE_PAUSE, false)) {
-    engine_.Holding() ? engine_.Continue() : engine_.Break();
+    engine_.GoOrBreak();
   }
   if (ImGui::IsKeyPressed(SDL_SCANCODE_F10)) Command("o");
   if (ImGui::IsKeyPressed(SDL_SCANCODE_F11)) Command(io.KeyShift ? "out" : "s");
@@ -111,7 +108,7 @@ void Panes::Keys() {
 void Panes::Controls() {
   if (Begin("Run", kControls, ImGuiWindowFlags_NoScrollbar)) {
     const bool holding = engine_.Holding();
-    if (ImGui::Button(holding ? "Go (F5)" : "Break (F5)")) holding ? engine_.Continue() : engine_.Break();
+    if (ImGui::Button(holding ? "Go (F5)" : "Break (F5)")) engine_.GoOrBreak();
     ImGui::SameLine();
     if (ImGui::Button("Step (F11)")) Command("s");
     ImGui::SameLine();
@@ -149,7 +146,7 @@ void Panes::Registers() {
         for (Side side : {Side::kMain, Side::kSound}) {
           ImGui::TableNextColumn();
           ImGui::PushID(static_cast<int>(reg) * 2 + (side == Side::kMain ? 0 : 1));
-          z80::CpuState state = Cpu(side);
+          z80::CpuState state = engine_.Cpu(side);
           uint32_t value = debug::ReadRegister(state, reg);
           const uint32_t max = debug::RegisterMax(reg);
           ImGui::SetNextItemWidth(-1);
@@ -159,8 +156,7 @@ void Panes::Registers() {
           if (ImGui::InputScalar("##r", ImGuiDataType_U32, &value, nullptr, nullptr, max > 0xFF ? "%04X" : "%02X",
                                  flags) &&
               value <= max && debug::WriteRegister(state, reg, value)) {
-            if (auto written = Session().WriteCpu(side, state); !written)
-              Log("error: " + written.error().Message + "\n");
+            WriteCpu(side, state);
           }
           ImGui::PopID();
         }
@@ -181,7 +177,7 @@ void Panes::Registers() {
 // The flags of F as eight boxes, editable while the machine is held.
 void Panes::RegisterColumn(Side side) {
   static constexpr char kFlagNames[] = "SZ5H3PNC";
-  z80::CpuState state = Cpu(side);
+  z80::CpuState state = engine_.Cpu(side);
   ImGui::PushID(side == Side::kMain ? "fm" : "fs");
   for (int bit = 7; bit >= 0; bit--) {
     const char name[2] = {kFlagNames[7 - bit], 0};
@@ -189,7 +185,7 @@ void Panes::RegisterColumn(Side side) {
     ImGui::PushID(bit);
     if (ImGui::Selectable(name, set, 0, {8, 0}) && engine_.Holding()) {
       state.F = static_cast<uint8_t>(state.F ^ (1 << bit));
-      if (auto written = Session().WriteCpu(side, state); !written) Log("error: " + written.error().Message + "\n");
+      WriteCpu(side, state);
     }
     ImGui::PopID();
     if (bit > 0) ImGui::SameLine(0, 2);
@@ -211,7 +207,7 @@ uint16_t Panes::DisassemblyStart(uint16_t pc) {
   return pc;
 }
 
-void Panes::DisassemblyRow(uint16_t address, uint16_t pc) {
+uint8_t Panes::DisassemblyRow(uint16_t address, uint16_t pc) {
   const Side side = engine_.Focus();
   const debug::Instruction instruction = engine_.Disassemble(side, address);
   const std::string_view label = console_.SymbolsOf(side).NameOf(address);
@@ -248,18 +244,19 @@ void Panes::DisassemblyRow(uint16_t address, uint16_t pc) {
     ImGui::EndPopup();
   }
   ImGui::PopID();
+  return instruction.Length;
 }
 
 void Panes::Disassembly() {
   if (Begin("Disassembly", kDisassembly)) {
     const Side side = engine_.Focus();
-    const uint16_t pc = Cpu(side).PC;
+    const uint16_t pc = engine_.Cpu(side).PC;
     ImGui::Checkbox("follow PC", &followPc_);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120);
     if (ImGui::InputTextWithHint("##goto", "address or label", dasmGoto_.data(), dasmGoto_.size(),
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
-      if (auto address = ReadAddress(dasmGoto_.data(), console_.SymbolsOf(side))) {
+      if (auto address = GotoAddress(side, dasmGoto_.data())) {
         dasmStart_ = *address;
         followPc_ = false;
       }
@@ -274,10 +271,7 @@ void Panes::Disassembly() {
     if (followPc_ && engine_.Holding()) dasmStart_ = DisassemblyStart(pc);
     ImGui::BeginChild("rows");
     uint16_t address = dasmStart_;
-    for (int i = 0; i < kDasmRows; i++) {
-      DisassemblyRow(address, pc);
-      address = static_cast<uint16_t>(address + engine_.Disassemble(side, address).Length);
-    }
+    for (int i = 0; i < kDasmRows; i++) address = static_cast<uint16_t>(address + DisassemblyRow(address, pc));
     if (ImGui::GetIO().MouseWheel != 0 && ImGui::IsWindowHovered()) followPc_ = false;
     ImGui::EndChild();
   }
@@ -350,7 +344,7 @@ void Panes::Memory() {
     ImGui::SetNextItemWidth(140);
     if (ImGui::InputTextWithHint("##goto", "address or label", memoryGoto_.data(), memoryGoto_.size(),
                                  ImGuiInputTextFlags_EnterReturnsTrue)) {
-      memoryScrollTo_ = ReadAddress(memoryGoto_.data(), console_.SymbolsOf(memorySide_));
+      memoryScrollTo_ = GotoAddress(memorySide_, memoryGoto_.data());
     }
     ImGui::SameLine();
     ImGui::TextDisabled("click a byte of RAM to change it");

@@ -72,7 +72,10 @@ class Panes {
  private:
   session::Session& Session() { return cabinet_.Session(); }
   const board::Board& Board() { return cabinet_.Session().Board(); }
-  const z80::CPU& Cpu(board::Side side);
+  // Registers through the session; a refusal is logged.
+  void WriteCpu(board::Side side, const z80::CpuState& state);
+  // An address typed into a go-to field; a refused one is logged.
+  std::optional<uint16_t> GotoAddress(board::Side side, std::string_view text);
 
   // panes.cpp
   void Controls();
@@ -80,7 +83,8 @@ class Panes {
   void Registers();
   void RegisterColumn(board::Side side);
   void Disassembly();
-  void DisassemblyRow(uint16_t address, uint16_t pc);
+  // One instruction's row (and its label's); its length.
+  uint8_t DisassemblyRow(uint16_t address, uint16_t pc);
   uint16_t DisassemblyStart(uint16_t pc);
   void Points();
   void PointInput(const char* id, const char* hint, std::span<char> text, std::string_view command);

@@ -93,11 +93,7 @@ void Window::DebuggerKey() {
     if (auto opened = Open(); !opened) files::Log(opened.error().Message);
     return;
   }
-  if (engine_.Holding()) {
-    engine_.Continue();
-  } else {
-    engine_.Break();
-  }
+  engine_.GoOrBreak();
 }
 
 uint32_t Window::Id() const { return window_ != nullptr ? SDL_GetWindowID(window_) : 0; }

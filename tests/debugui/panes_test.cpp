@@ -41,19 +41,32 @@ class Context {
   ImGuiContext* context_;
 };
 
-void BuildOnCartridge(Rig& rig) { rig.Build(cabinet::CabinetOptions{.ZipPaths = {RAIDLINE_TESTROM_ZIP}}); }
+Rig& BuildOnCartridge(Rig& rig) {
+  rig.Build(cabinet::CabinetOptions{.ZipPaths = {RAIDLINE_TESTROM_ZIP}});
+  return rig;
+}
+
+// The cabinet on the cartridge with an engine as its session's debugger, and
+// a console over them through the host of a loop that runs the ticks.
+struct Debugged {
+  Rig Cabinet;
+  debug::Engine Engine;
+  TickHost Host{*BuildOnCartridge(Cabinet).Cabinet};
+  debug::Console Console{Engine, Host};
+
+  Debugged() { Cabinet.Cabinet->Session().SetDebugger(&Engine); }
+  ~Debugged() { Cabinet.Cabinet->Session().SetDebugger(nullptr); }
+  Debugged(const Debugged&) = delete;
+  Debugged& operator=(const Debugged&) = delete;
+};
 
 // Every pane drawn while the game runs and while it is held, with a step
 // asked of the controls between: ImGui's own checks (its ID stack, windows
 // begun and ended) pass, the step is carried out by the next ticks and told
 // in the console.
 TEST(Panes, DrawWhileTheGameRunsAndWhileItIsHeld) {
-  Rig rig;
-  BuildOnCartridge(rig);
-  debug::Engine engine;
-  TickHost host(*rig.Cabinet);
-  debug::Console console(engine, host);
-  rig.Cabinet->Session().SetDebugger(&engine);
+  Debugged d;
+  auto& [rig, engine, host, console] = d;
   Context imgui;
   Panes panes(engine, console, *rig.Cabinet, nullptr);
   rig.Platform.Input.HoldKey(platform::Key::kDigit5, 30);
@@ -70,18 +83,13 @@ TEST(Panes, DrawWhileTheGameRunsAndWhileItIsHeld) {
   imgui.Frame(panes);
   EXPECT_TRUE(engine.Holding());
   EXPECT_GT(rig.Board().MainCpu.Cycles, cycles);
-  rig.Cabinet->Session().SetDebugger(nullptr);
 }
 
 // A state asked for while the machine stands within a frame waits for the
 // frame's end, which the next tick brings, and is then handed over once.
 TEST(TickHost, AStateAskedForWithinAFrameWaitsForItsEnd) {
-  Rig rig;
-  BuildOnCartridge(rig);
-  debug::Engine engine;
-  TickHost host(*rig.Cabinet);
-  debug::Console console(engine, host);
-  rig.Cabinet->Session().SetDebugger(&engine);
+  Debugged d;
+  auto& [rig, engine, host, console] = d;
   ASSERT_TRUE(engine.AddBreakpoint(board::Side::kMain, 0x0066));  // the NMI's entry, late in the frame
   for (int tick = 0; tick < 120 && !engine.Holding(); tick++) rig.RunThrough(rig.Next());
   ASSERT_TRUE(engine.Holding());
@@ -98,7 +106,6 @@ TEST(TickHost, AStateAskedForWithinAFrameWaitsForItsEnd) {
   EXPECT_EQ(rig.Board().Frames, frame);
   EXPECT_EQ(host.TakeFrameEndSave(), path);
   EXPECT_EQ(host.TakeFrameEndSave(), "");
-  rig.Cabinet->Session().SetDebugger(nullptr);
 }
 
 // The log keeps the newest commands first, with their frames, and the

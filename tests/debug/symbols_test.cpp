@@ -203,6 +203,13 @@ TEST(Symbols, ReadsTheSelfTestProgramsLabels) {
   const uint16_t handler = static_cast<uint16_t>(program[0x67] | program[0x68] << 8);
   EXPECT_EQ(symbols->NameOf(handler), "nmi_handler");
   EXPECT_EQ(symbols->AddressOf("nmi_handler"), handler);
+
+  // Constants that would name ROM addresses and counts are left out; those
+  // of RAM and of the board's registers stay.
+  EXPECT_EQ(symbols->AddressOf("GRP_YELLOW"), std::nullopt);
+  EXPECT_EQ(symbols->NameOf(0x0001), "");
+  EXPECT_EQ(symbols->AddressOf("game_score"), 0x411E);
+  EXPECT_EQ(symbols->AddressOf("LATCH_NMI"), 0x6801);
 }
 #endif
 
